@@ -1,0 +1,95 @@
+// Sector-level read access to a D88 image file: finds the disks stored in
+// it, makes one current and copies sectors named by track index and ID.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "d88_format.h"
+
+namespace d88 {
+
+// Every value read from the file is untrusted: positions are computed in
+// 64 bits, every read is checked, and a walk ends where the file ends.
+// Failures are results (false, or a count short of what was asked); the
+// reader prints nothing. One instance holds one file position and is not
+// to be shared between threads.
+class D88Reader {
+ public:
+  D88Reader() = default;
+  ~D88Reader();
+  D88Reader(const D88Reader&) = delete;
+  D88Reader& operator=(const D88Reader&) = delete;
+
+  // Closes any file held before and forgets its disks; with a path, opens
+  // it and finds the disks in it. False when the file cannot be opened or
+  // read. With no path (nullptr) only closes, and returns true.
+  bool open(const char* path);
+
+  // Number of disks found by open, 0 to kMaxDisks.
+  [[nodiscard]] int diskCount() const { return disksFound; }
+
+  // Makes disk `index` current. On failure no disk is current and every
+  // sector read fails until a later selectDisk succeeds.
+  bool selectDisk(int index);
+
+  // Sector numbers (R) of the first and last sector of every track: a run
+  // of sectors steps from `last` to `first` on the next track index.
+  void setSectorRange(int first, int last);
+
+  // Copies the data of the first record with ID (c, h, r, n) on `track`
+  // of the current disk: at most `max` bytes and at most its data size.
+  // Returns the bytes copied; 0 when not found or nothing could be read.
+  int readSector(int track, int c, int h, int r, int n, std::uint8_t* dest, int max);
+
+  // Reads `length` bytes that start at sector (c, h, r, n) and go on over
+  // the following sectors, each counted as its nominal size 128 << n.
+  // Returns the bytes of the whole pieces read before the first piece that
+  // could not be read whole: `length` when the run is complete.
+  int readSectors(int track, int c, int h, int r, int n, std::uint8_t* dest, int length);
+
+  // Lists the IDs (C, H, R, N; 4 bytes each) of `track`'s records in
+  // stored order, as many whole IDs as fit in `max` bytes. Returns the
+  // bytes written.
+  int readSectorIds(int track, std::uint8_t* dest, int max);
+
+  // The current disk's name: header bytes 0-15 up to the first NUL,
+  // always NUL-terminated; empty when no disk is current.
+  [[nodiscard]] const char* diskName() const { return name.data(); }
+
+  // The current disk's media type byte, -1 when no disk is current.
+  [[nodiscard]] int mediaType() const { return mediaTypeByte; }
+
+  // The current disk's write-protect byte, -1 when no disk is current.
+  [[nodiscard]] int writeProtect() const { return writeProtectByte; }
+
+  // File offset of the current disk's header, -1 when no disk is current.
+  [[nodiscard]] std::int64_t currentDiskOffset() const { return diskOffset; }
+
+  // The current disk's size field as stored, 0 when no disk is current.
+  [[nodiscard]] std::uint32_t currentDiskSize() const { return diskSize; }
+
+ private:
+  void close();
+  void clearCurrentDisk();
+  bool seekTo(std::int64_t position);
+  bool readExactly(std::uint8_t* dest, std::size_t size);
+  bool seekTrack(int track);
+
+  std::FILE* file = nullptr;
+  int disksFound = 0;
+  int firstSector = 1;
+  int lastSector = 16;
+  std::array<std::int64_t, kMaxDisks> diskOffsets{};
+
+  // The current disk.
+  std::uint32_t diskSize = 0;
+  std::int64_t diskOffset = -1;
+  std::array<std::uint32_t, kTrackCount> trackOffsets{};
+  int mediaTypeByte = -1;
+  int writeProtectByte = -1;
+  std::array<char, kDiskNameLength + 1> name{};
+};
+
+}  // namespace d88
