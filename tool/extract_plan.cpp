@@ -1,0 +1,223 @@
+// The extraction tables of the set and the walk that cuts them.
+#include "extract_plan.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "output_file.h"
+
+namespace d88cut {
+
+namespace {
+
+// The signature sector: track 2, ID C 1 H 0 R 1 N 1; its first byte names the disk.
+constexpr int kSignatureTrack = 2;
+constexpr int kSignatureSize = 256;
+constexpr std::uint8_t kPart1Signature = 0xF3;
+constexpr std::uint8_t kPart2Signature = 0x00;
+constexpr std::uint8_t kPart3Signature = 0x8A;
+
+// Every row is {track index, first sector R, bytes}; beside it the file it
+// gives and the cylinder and head of its first track.
+
+// clang-format off
+// PART-1
+
+constexpr CutEntry kDriver = {1, 1, 4096};  // DRIVER  C  0  H 1
+
+constexpr CutEntry kMa1Table[] = {
+    {   5,    1,  10752},  // MA100  C  2  H 1
+    {  64,   15,   4864},  // MA101  C 32  H 0
+    {  68,   16,   8192},  // MA102  C 34  H 0
+};
+
+constexpr CutEntry kMb1Table[] = {
+    {   7,   11,   5632},  // MB100  C  3  H 1
+    {  63,   10,   2304},  // MB101  C 31  H 1
+    {  64,    5,   2560},  // MB102  C 32  H 0
+    {  66,    2,   3584},  // MB103  C 33  H 0
+    {  66,   16,   8192},  // MB104  C 33  H 0
+    {  70,   16,   2304},  // MB105  C 35  H 0
+    {  71,    9,   2304},  // MB106  C 35  H 1
+};
+
+// PART-2
+
+constexpr CutEntry kMa2Table[] = {
+    {  28,    7,   7936},  // MA200  C 14  H 0
+    {  31,   15,   6912},  // MA201  C 15  H 1
+    {  35,    2,   8192},  // MA202  C 17  H 1
+    {  38,   13,   8704},  // MA203  C 19  H 0
+    {  42,   11,   9216},  // MA204  C 21  H 0
+    {  46,    4,   7680},  // MA205  C 23  H 0
+    {  61,    1,   4352},  // MA206  C 30  H 1
+    {  62,    2,   3840},  // MA207  C 31  H 0
+    {  63,    1,   5120},  // MA208  C 31  H 1
+    {  64,    5,   7168},  // MA209  C 32  H 0
+    {  65,    1,   4096},  // MA210  C 32  H 1
+    {  66,    1,   4096},  // MA211  C 33  H 0
+    {  67,    1,   8192},  // MA212  C 33  H 1
+    {  69,    1,   4096},  // MA213  C 34  H 1
+};
+
+// MA214, numbered after the MA2 table, is joined from two runs in this order.
+constexpr CutEntry kMa214Runs[] = {
+    {  70,    1,   4096},  //         C 35  H 0
+    {  68,    5,   2304},  //         C 34  H 0
+};
+
+constexpr CutEntry kMb2Table[] = {
+    {  30,    6,   6400},  // MB200  C 15  H 0
+    {  33,   10,   6144},  // MB201  C 16  H 1
+    {  37,    2,   6912},  // MB202  C 18  H 1
+    {  40,   15,   7168},  // MB203  C 20  H 0
+    {  44,   10,   7936},  // MB204  C 22  H 0
+    {  47,    8,   6656},  // MB205  C 23  H 1
+    {  53,    1,   4096},  // MB206  C 26  H 1
+    {  54,    1,   4096},  // MB207  C 27  H 0
+    {  55,    1,   4096},  // MB208  C 27  H 1
+    {  56,    1,   4096},  // MB209  C 28  H 0
+    {  57,    1,   4096},  // MB210  C 28  H 1
+    {  58,    1,   4096},  // MB211  C 29  H 0
+    {  59,    1,   4096},  // MB212  C 29  H 1
+    {  60,    1,   4096},  // MB213  C 30  H 0
+};
+// clang-format on
+
+constexpr int sumOfLengths(std::span<const CutEntry> runs) {
+  int sum = 0;
+  for (const CutEntry& run : runs) {
+    sum += run.length;
+  }
+  return sum;
+}
+
+constexpr int longestRow(std::span<const CutEntry> table) {
+  int longest = 0;
+  for (const CutEntry& row : table) {
+    longest = std::max(longest, row.length);
+  }
+  return longest;
+}
+
+static_assert(std::max({kDriver.length, longestRow(kMa1Table), longestRow(kMb1Table), longestRow(kMa2Table),
+                        longestRow(kMb2Table), sumOfLengths(kMa214Runs)}) <= int{kTransferBufferSize},
+              "every file must fit in the transfer buffer");
+
+// Collects the files of a plan in order, naming numbered files "MA1%02d"
+// and so on from their row index.
+class PlanBuilder {
+ public:
+  explicit PlanBuilder(PlanReport& report) : report(report) {}
+
+  void file(const char* name, std::span<const CutEntry> runs) {
+    FileOutcome& outcome = report.files.at(static_cast<std::size_t>(report.count++));
+    outcome = {};
+    std::snprintf(outcome.file.name.data(), outcome.file.name.size(), "%s", name);
+    std::copy(runs.begin(), runs.end(), outcome.file.runs.begin());
+    outcome.file.runCount = static_cast<int>(runs.size());
+  }
+
+  void numberedFile(const char* prefix, int number, std::span<const CutEntry> runs) {
+    std::array<char, 8> name{};
+    std::snprintf(name.data(), name.size(), "%s%02d", prefix, number % 100);
+    file(name.data(), runs);
+  }
+
+  void table(const char* prefix, std::span<const CutEntry> rows) {
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      numberedFile(prefix, static_cast<int>(j), rows.subspan(j, 1));
+    }
+  }
+
+ private:
+  PlanReport& report;
+};
+
+void planFiles(DiskPart part, PlanReport& report) {
+  PlanBuilder plan(report);
+  switch (part) {
+    case DiskPart::part1:
+      plan.file("DRIVER", {&kDriver, 1});
+      plan.table("MA1", kMa1Table);
+      plan.table("MB1", kMb1Table);
+      break;
+    case DiskPart::part2:
+      plan.table("MA2", kMa2Table);
+      plan.numberedFile("MA2", static_cast<int>(std::size(kMa2Table)), kMa214Runs);
+      plan.table("MB2", kMb2Table);
+      break;
+    case DiskPart::part3:
+    case DiskPart::none:
+      break;
+  }
+}
+
+}  // namespace
+
+DiskPart recogniseDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer, int diskNo) {
+  const int got = reader.readSector(kSignatureTrack, kSignatureTrack >> 1, kSignatureTrack & 1, kFirstSector, kSizeCode,
+                                    buffer.data(), std::min(kSignatureSize, int(buffer.size())));
+  switch (diskNo) {
+    case 1:
+      return DiskPart::part1;
+    case 2:
+      return DiskPart::part2;
+    case 3:
+      return DiskPart::part3;
+    default:
+      break;
+  }
+  // Without a readable signature the buffer holds an earlier read's bytes,
+  // which say nothing about this disk.
+  if (got == 0) {
+    return DiskPart::none;
+  }
+  switch (buffer[0]) {
+    case kPart1Signature:
+      return DiskPart::part1;
+    case kPart2Signature:
+      return DiskPart::part2;
+    case kPart3Signature:
+      return DiskPart::part3;
+    default:
+      return DiskPart::none;
+  }
+}
+
+int PlannedFile::length() const { return sumOfLengths(runList()); }
+
+FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file, PlanMode mode) {
+  FileOutcome outcome{file, 0, RunState::missing, 0};
+  const int length = file.length();
+  if (length > int(buffer.size())) {
+    return outcome;
+  }
+  // Every run is read, even after a short one, so that the count tells
+  // how much of the file the disk still holds.
+  bool whole = true;
+  int offset = 0;
+  for (const CutEntry& run : file.runList()) {
+    const int got = reader.readSectors(run.track, run.track >> 1, run.track & 1, run.firstSector, kSizeCode,
+                                       buffer.data() + offset, run.length);
+    outcome.bytesRead += got;
+    whole = whole && got == run.length;
+    offset += run.length;
+  }
+  outcome.state = whole ? RunState::whole : outcome.bytesRead > 0 ? RunState::partial : RunState::missing;
+  if (whole && mode == PlanMode::cut) {
+    outcome.writeError = saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(length)));
+  }
+  return outcome;
+}
+
+PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer, PlanMode mode) {
+  PlanReport report{};
+  planFiles(part, report);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
+    report.files[i] = cutFile(reader, buffer, report.files[i].file, mode);
+  }
+  return report;
+}
+
+}  // namespace d88cut

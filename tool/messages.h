@@ -1,0 +1,31 @@
+// Every text the programs print, in one place. The Japanese messages are
+// Shift_JIS bytes, spelled as escapes with the text beside them.
+#pragma once
+
+namespace msg {
+
+// "Usage: %s [d88file] (DiskNo.)", %s the program's invocation name.
+inline constexpr char kUsage[] = "Usage: %s [d88file] (DiskNo.)\n";
+
+// ファイルをオープンできません. (the file cannot be opened)
+inline constexpr char kCannotOpen[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x83\x49\x81\x5b\x83\x76"
+    "\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"
+    ".\n";
+
+// PART-1 を認識しました. (PART-1 recognised), likewise PART-2 and PART-3.
+inline constexpr char kPart1Recognised[] = "PART-1 \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
+inline constexpr char kPart2Recognised[] = "PART-2 \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
+inline constexpr char kPart3Recognised[] = "PART-3 \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
+
+// One line for every file written, %s its name.
+inline constexpr char kCutting[] = "cutting ... %s\n";
+
+// A file whose runs could not be read whole is not written: %s its name,
+// then the bytes that could be read and the file's length.
+inline constexpr char kNotWritten[] = "d88cut: warning: %s not written: %d of %d bytes could be read\n";
+
+// An output file that could not be written: its name and the system's reason.
+inline constexpr char kCannotWrite[] = "d88cut: cannot write %s: %s\n";
+
+}  // namespace msg
