@@ -1,0 +1,194 @@
+// The D88 writer behind every test image.
+#include "d88_image_builder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+
+#include "d88_format.h"
+
+namespace fixture {
+
+namespace {
+
+void putLe(Bytes& bytes, std::size_t offset, std::uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+
+std::vector<int> layoutOrder(const Disk& disk) {
+  std::vector<int> order;
+  for (int t : disk.storedOrder) {
+    if (disk.tracks.count(t) != 0 && std::find(order.begin(), order.end(), t) == order.end()) {
+      order.push_back(t);
+    }
+  }
+  for (const auto& [t, track] : disk.tracks) {
+    if (std::find(order.begin(), order.end(), t) == order.end()) {
+      order.push_back(t);
+    }
+  }
+  return order;
+}
+
+void appendTrack(Bytes& out, const Track& track) {
+  for (const Sector& sector : track.sectors) {
+    Bytes header(d88::kSectorHeaderSize, 0);
+    header[d88::kSectorCOffset] = sector.c;
+    header[d88::kSectorHOffset] = sector.h;
+    header[d88::kSectorROffset] = sector.r;
+    header[d88::kSectorNOffset] = sector.n;
+    putLe(header, d88::kRecordCountOffset,
+          sector.recordCount.value_or(static_cast<std::uint16_t>(track.sectors.size())), 2);
+    putLe(header, d88::kDataSizeOffset, sector.dataSize.value_or(static_cast<std::uint16_t>(sector.data.size())), 2);
+    out.insert(out.end(), header.begin(), header.end());
+    out.insert(out.end(), sector.data.begin(), sector.data.end());
+  }
+}
+
+}  // namespace
+
+Sector* Disk::sector(int track, int r) { return const_cast<Sector*>(static_cast<const Disk&>(*this).sector(track, r)); }
+
+const Sector* Disk::sector(int track, int r) const {
+  auto found = tracks.find(track);
+  if (found == tracks.end()) {
+    return nullptr;
+  }
+  for (const Sector& s : found->second.sectors) {
+    if (s.r == r) {
+      return &s;
+    }
+  }
+  return nullptr;
+}
+
+void Disk::removeSector(int track, int r) {
+  auto& sectors = tracks.at(track).sectors;
+  sectors.erase(std::find_if(sectors.begin(), sectors.end(), [r](const Sector& s) { return s.r == r; }));
+}
+
+std::uint32_t Disk::trackOffset(int track) const {
+  std::size_t offset = d88::kDiskHeaderSize;
+  for (int t : layoutOrder(*this)) {
+    if (t == track) {
+      return static_cast<std::uint32_t>(offset);
+    }
+    for (const Sector& s : tracks.at(t).sectors) {
+      offset += d88::kSectorHeaderSize + s.data.size();
+    }
+  }
+  throw std::out_of_range("no such track in the disk");
+}
+
+Bytes Disk::bytes() const {
+  Bytes out(d88::kDiskHeaderSize, 0);
+  std::copy_n(name.begin(), std::min(name.size(), d88::kDiskNameFieldSize), out.begin() + d88::kDiskNameOffset);
+  out[d88::kWriteProtectOffset] = writeProtect;
+  out[d88::kMediaTypeOffset] = mediaType;
+  for (int t : layoutOrder(*this)) {
+    if (t >= 0 && t < d88::kTrackCount) {
+      putLe(out, d88::kTrackTableOffset + static_cast<std::size_t>(t) * d88::kTrackEntrySize,
+            static_cast<std::uint32_t>(out.size()), 4);
+    }
+    appendTrack(out, tracks.at(t));
+  }
+  for (const auto& [t, offset] : trackOffsets) {
+    putLe(out, d88::kTrackTableOffset + static_cast<std::size_t>(t) * d88::kTrackEntrySize, offset, 4);
+  }
+  putLe(out, d88::kDiskSizeOffset, sizeField.value_or(static_cast<std::uint32_t>(out.size())), 4);
+  return out;
+}
+
+Bytes sectorData(int seed, int track, int r, std::size_t size) {
+  Bytes data(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    std::uint32_t v = static_cast<std::uint32_t>(seed) * 0x9E3779B1u ^ static_cast<std::uint32_t>(track) * 0x85EBCA6Bu ^
+                      static_cast<std::uint32_t>(r) * 0xC2B2AE35u ^ static_cast<std::uint32_t>(i) * 0x27D4EB2Fu;
+    v ^= v >> 15;
+    v *= 0x2C1B3C6Du;
+    v ^= v >> 12;
+    data[i] = static_cast<std::uint8_t>(v);
+  }
+  return data;
+}
+
+Disk fullDisk(int seed, int tracks) {
+  Disk disk;
+  for (int t = 0; t < tracks; ++t) {
+    Track& track = disk.tracks[t];
+    for (int r = 1; r <= 16; ++r) {
+      track.sectors.push_back({static_cast<std::uint8_t>(t / 2),
+                               static_cast<std::uint8_t>(t % 2),
+                               static_cast<std::uint8_t>(r),
+                               1,
+                               sectorData(seed, t, r),
+                               {},
+                               {}});
+    }
+  }
+  return disk;
+}
+
+Disk signedDisk(std::uint8_t signature, int seed) {
+  Disk disk = fullDisk(seed);
+  disk.sector(2, 1)->data[0] = signature;
+  return disk;
+}
+
+void shuffleSectors(Disk& disk, unsigned seed) {
+  std::mt19937 random(seed);
+  for (auto& [t, track] : disk.tracks) {
+    std::shuffle(track.sectors.begin(), track.sectors.end(), random);
+  }
+}
+
+Bytes image(const std::vector<Disk>& disks) {
+  Bytes out;
+  for (const Disk& disk : disks) {
+    Bytes bytes = disk.bytes();
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+Bytes runBytes(const Disk& disk, int track, int r, int length) {
+  Bytes out;
+  while (static_cast<int>(out.size()) < length) {
+    const auto piece = static_cast<std::size_t>(std::min(256, length - static_cast<int>(out.size())));
+    const Sector* sector = disk.sector(track, r);
+    if (sector == nullptr || sector->c != track / 2 || sector->h != track % 2 || sector->data.size() < piece) {
+      return {};
+    }
+    out.insert(out.end(), sector->data.begin(), sector->data.begin() + static_cast<std::ptrdiff_t>(piece));
+    if (r == 16) {
+      ++track;
+      r = 1;
+    } else {
+      ++r;
+    }
+  }
+  return out;
+}
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+}
+
+Bytes readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read " + path.string());
+  }
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace fixture

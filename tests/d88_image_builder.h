@@ -1,0 +1,87 @@
+// Builds D88 images in memory for the tests, the fuzz corpus and the demo:
+// disks, tracks and sectors in any stored order, with knobs for every kind
+// of damage a real dump shows (missing or short sectors, wrong counts,
+// duplicate IDs, odd header values, truncation).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Sector {
+  std::uint8_t c = 0;
+  std::uint8_t h = 0;
+  std::uint8_t r = 1;
+  std::uint8_t n = 1;
+  Bytes data;
+  // What the header stores; by default the track's sector count and the
+  // data's real size.
+  std::optional<std::uint16_t> recordCount;
+  std::optional<std::uint16_t> dataSize;
+};
+
+struct Track {
+  std::vector<Sector> sectors;  // in stored order
+};
+
+struct Disk {
+  std::string name = "D88CUT TEST";  // the name field's bytes, at most 17
+  std::uint8_t mediaType = 0x00;
+  std::uint8_t writeProtect = 0x00;
+  std::map<int, Track> tracks;  // by track index
+  // Order in which the tracks are laid out in the file; tracks left out
+  // follow in ascending order.
+  std::vector<int> storedOrder;
+  // What the header stores instead of the real disk size / track offsets.
+  std::optional<std::uint32_t> sizeField;
+  std::map<int, std::uint32_t> trackOffsets;
+
+  // The first sector of `track` whose R is `r`; nullptr if there is none.
+  Sector* sector(int track, int r);
+  [[nodiscard]] const Sector* sector(int track, int r) const;
+  void removeSector(int track, int r);
+
+  [[nodiscard]] Bytes bytes() const;
+  // File offset, within this disk, of `track`'s first record as laid out.
+  [[nodiscard]] std::uint32_t trackOffset(int track) const;
+};
+
+// The data every full disk holds in sector R of track `track`: a pattern
+// that differs from disk to disk (`seed`), track to track and sector to
+// sector, so that a misplaced byte shows.
+Bytes sectorData(int seed, int track, int r, std::size_t size = 256);
+
+// A 2D disk: `tracks` tracks (cylinder t / 2, head t % 2) of sectors R 1-16,
+// N 1, 256 bytes each, filled with sectorData(seed, ...).
+Disk fullDisk(int seed, int tracks = 80);
+
+// The signature bytes of the set's disks (first byte of track 2 sector 1).
+inline constexpr std::uint8_t kPart1Signature = 0xF3;
+inline constexpr std::uint8_t kPart2Signature = 0x00;
+inline constexpr std::uint8_t kPart3Signature = 0x8A;
+
+// A full disk whose signature sector starts with `signature`.
+Disk signedDisk(std::uint8_t signature, int seed);
+
+// Stores the sectors of every track in an order shuffled by `seed`.
+void shuffleSectors(Disk& disk, unsigned seed);
+
+// Disks back to back, as one D88 file.
+Bytes image(const std::vector<Disk>& disks);
+
+// `length` bytes from sector `r` of `track` onwards as the disk holds them:
+// 256 bytes a sector, R 1-16, then sector 1 of the next track index. Empty
+// when a sector of the run is missing or shorter than its share.
+Bytes runBytes(const Disk& disk, int track, int r, int length);
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes);
+Bytes readFile(const std::filesystem::path& path);
+
+}  // namespace fixture

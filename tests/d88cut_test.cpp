@@ -1,0 +1,325 @@
+// End to end: the built d88cut, run in a fresh directory on built images;
+// every byte it prints and writes is compared.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "d88_image_builder.h"
+#include "disk_set.h"
+#include "test_support.h"
+
+namespace {
+
+using disk_set::kPart1;
+using disk_set::kPart2;
+using disk_set::kPart3;
+using fixture::Bytes;
+using fixture::Disk;
+using testing_support::sameBytes;
+
+const std::string kUsage = "Usage: d88cut [d88file] (DiskNo.)\n";
+
+class D88cutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(work()); }
+
+  [[nodiscard]] std::filesystem::path work() const { return scratch / "work"; }
+
+  std::string writeImage(const std::vector<Disk>& disks) {
+    fixture::writeFile(scratch / "image.d88", fixture::image(disks));
+    return (scratch / "image.d88").string();
+  }
+
+  testing_support::RunResult cut(const std::vector<std::string>& args, testing_support::RunOptions options = {}) {
+    options.workingDir = work();
+    return testing_support::run(D88CUT_PATH, "d88cut", args, options);
+  }
+
+  [[nodiscard]] std::map<std::string, Bytes> files() const { return testing_support::directoryContents(work()); }
+
+  // Every file of `plan` as `disk` gives it, added to `into`.
+  static void expectFiles(std::map<std::string, Bytes>& into, const Disk& disk,
+                          const std::vector<disk_set::File>& plan) {
+    for (const disk_set::File& file : plan) {
+      into[file.name] = disk_set::contents(disk, file);
+    }
+  }
+
+  static void expectSameFiles(const std::map<std::string, Bytes>& expected, const std::map<std::string, Bytes>& got) {
+    std::vector<std::string> expectedNames;
+    std::vector<std::string> gotNames;
+    for (const auto& [name, bytes] : expected) {
+      expectedNames.push_back(name);
+    }
+    for (const auto& [name, bytes] : got) {
+      gotNames.push_back(name);
+    }
+    ASSERT_EQ(expectedNames, gotNames);
+    for (const auto& [name, bytes] : expected) {
+      EXPECT_TRUE(sameBytes(bytes, got.at(name))) << name;
+    }
+  }
+
+  testing_support::ScratchDir scratch;
+};
+
+Disk shuffled(Disk disk, unsigned seed) {
+  fixture::shuffleSectors(disk, seed);
+  return disk;
+}
+
+// --- the command line -----------------------------------------------------------
+
+TEST_F(D88cutTest, BadArgumentsGiveTheUsageBeforeTheFileIsTouched) {
+  const std::string image = writeImage({fixture::signedDisk(fixture::kPart1Signature, 1)});
+  const std::string missing = (scratch / "missing.d88").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {image, "1", "x"}, {image, "0"}, {image, "4"}, {image, "a"}, {image, ""}, {missing, "9"}, {missing, ""},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto result = cut(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, kUsage);
+  }
+  EXPECT_TRUE(files().empty());
+  const auto named = testing_support::run(D88CUT_PATH, "./bin/cutter", {});
+  EXPECT_EQ(named.err, "Usage: ./bin/cutter [d88file] (DiskNo.)\n");
+}
+
+TEST_F(D88cutTest, UnopenableFileGivesTheOpenFailure) {
+  for (const std::string& path : {(scratch / "missing.d88").string(), scratch.path().string()}) {
+    SCOPED_TRACE(path);
+    const auto result = cut({path});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, disk_set::kCannotOpen);
+  }
+}
+
+TEST_F(D88cutTest, FileShorterThanAHeaderIsQuietlyEmpty) {
+  fixture::writeFile(scratch / "short.d88", Bytes(687, 0xF3));
+  const auto result = cut({(scratch / "short.d88").string()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+// --- recognition and the plans ----------------------------------------------------
+
+TEST_F(D88cutTest, CutsAThreeDiskSet) {
+  const std::vector<Disk> disks = {shuffled(fixture::signedDisk(fixture::kPart1Signature, 1), 1),
+                                   shuffled(fixture::signedDisk(fixture::kPart2Signature, 2), 2),
+                                   shuffled(fixture::signedDisk(fixture::kPart3Signature, 3), 3)};
+  const auto result = cut({writeImage(disks)});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + kPart2 +
+                            disk_set::cuttingLines(disk_set::part2Files()) + kPart3);
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disks[0], disk_set::part1Files());
+  expectFiles(expected, disks[1], disk_set::part2Files());
+  ASSERT_EQ(expected.size(), 40u);
+  expectSameFiles(expected, files());
+}
+
+// The runs worth seeing spelled out: across sector 16, from head 1 to the
+// next cylinder, overlapping, and the joined MA214.
+TEST_F(D88cutTest, RunsCrossTracksOverlapAndJoin) {
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Disk part2 = fixture::signedDisk(fixture::kPart2Signature, 2);
+  ASSERT_EQ(cut({writeImage({part1, part2})}).exitCode, 0);
+  const auto got = files();
+  auto sectors = [](int seed, int track, int first, int last) {
+    Bytes out;
+    for (int r = first; r <= last; ++r) {
+      const Bytes data = fixture::sectorData(seed, track, r);
+      out.insert(out.end(), data.begin(), data.end());
+    }
+    return out;
+  };
+  auto join = [](std::vector<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) {
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+  };
+  // Track 5 is C 2 H 1: the run goes on at track 6 (C 3 H 0), then track 7.
+  EXPECT_TRUE(sameBytes(join({sectors(1, 5, 1, 16), sectors(1, 6, 1, 16), sectors(1, 7, 1, 10)}), got.at("MA100")));
+  EXPECT_TRUE(sameBytes(join({sectors(1, 68, 16, 16), sectors(1, 69, 1, 16), sectors(1, 70, 1, 15)}), got.at("MA102")));
+  EXPECT_TRUE(sameBytes(join({sectors(2, 64, 5, 16), sectors(2, 65, 1, 16)}), got.at("MA209")));
+  EXPECT_TRUE(sameBytes(sectors(2, 65, 1, 16), got.at("MA210")));
+  EXPECT_TRUE(sameBytes(join({sectors(2, 70, 1, 16), sectors(2, 68, 5, 13)}), got.at("MA214")));
+}
+
+TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
+  Disk third = fixture::signedDisk(fixture::kPart3Signature, 3);
+  third.removeSector(64, 15);  // MA101's first sector
+  const std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1),
+                                   fixture::signedDisk(fixture::kPart2Signature, 2), third};
+  const auto result = cut({writeImage(disks), "1"});
+  EXPECT_EQ(result.exitCode, 0);
+  std::vector<disk_set::File> thirdFiles = disk_set::part1Files();
+  thirdFiles.erase(thirdFiles.begin() + 2);
+  const std::string all = disk_set::cuttingLines(disk_set::part1Files());
+  EXPECT_EQ(result.out, kPart1 + all + kPart1 + all + kPart1 + disk_set::cuttingLines(thirdFiles));
+  EXPECT_EQ(result.err, "d88cut: warning: MA101 not written: 0 of 4864 bytes could be read\n");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disks[1], disk_set::part1Files());
+  expectFiles(expected, disks[2], thirdFiles);
+  expectSameFiles(expected, files());
+}
+
+TEST_F(D88cutTest, DiskNoTwoAndThreeHandleTheFirstDiskOnly) {
+  const std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1),
+                                   fixture::signedDisk(fixture::kPart2Signature, 2),
+                                   fixture::signedDisk(fixture::kPart3Signature, 3)};
+  const std::string image = writeImage(disks);
+
+  auto result = cut({image, "3"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart3);
+  EXPECT_TRUE(files().empty());
+
+  result = cut({image, "2nd"});  // only the first character counts
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart2 + disk_set::cuttingLines(disk_set::part2Files()));
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disks[0], disk_set::part2Files());
+  expectSameFiles(expected, files());
+}
+
+TEST_F(D88cutTest, UnrecognisedAndUnreadableDisksAreSkipped) {
+  Disk unreadable = fixture::signedDisk(fixture::kPart2Signature, 4);
+  unreadable.removeSector(2, 1);
+  const std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1), fixture::signedDisk(0x55, 2),
+                                   unreadable, fixture::signedDisk(fixture::kPart3Signature, 3)};
+  const auto result = cut({writeImage(disks)});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + kPart3);
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disks[0], disk_set::part1Files());
+  expectSameFiles(expected, files());
+}
+
+// --- damaged disks -------------------------------------------------------------------
+
+TEST_F(D88cutTest, RunsThatAreNotWholeWriteNoFile) {
+  Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  disk.removeSector(64, 15);             // MA101: first sector missing
+  disk.sector(66, 2)->data.resize(128);  // MB103: first sector of 128 bytes
+  disk.sector(6, 3)->data.resize(100);   // MA100: short sector inside the run
+  const Bytes old = {'o', 'l', 'd'};
+  for (const char* name : {"MA100", "MA101", "MB103"}) {
+    fixture::writeFile(work() / name, old);
+  }
+  const auto result = cut({writeImage({disk})});
+  EXPECT_EQ(result.exitCode, 0);
+  std::vector<disk_set::File> written;
+  std::map<std::string, Bytes> expected = {{"MA100", old}, {"MA101", old}, {"MB103", old}};
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    if (expected.count(file.name) == 0) {
+      written.push_back(file);
+      expected[file.name] = disk_set::contents(disk, file);
+    }
+  }
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
+  EXPECT_EQ(result.err,
+            "d88cut: warning: MA100 not written: 4608 of 10752 bytes could be read\n"
+            "d88cut: warning: MA101 not written: 0 of 4864 bytes could be read\n"
+            "d88cut: warning: MB103 not written: 0 of 3584 bytes could be read\n");
+  expectSameFiles(expected, files());
+}
+
+TEST_F(D88cutTest, JoinedFileNeedsBothRunsWhole) {
+  Disk firstBroken = fixture::signedDisk(fixture::kPart2Signature, 2);
+  firstBroken.removeSector(70, 3);  // only MA214 reads track 70
+  Disk secondBroken = fixture::signedDisk(fixture::kPart2Signature, 3);
+  secondBroken.sector(68, 9)->data.resize(255);  // MA212 reads track 68 too
+
+  for (const auto& [disk, warnings] : std::vector<std::pair<Disk, std::string>>{
+           {firstBroken, "d88cut: warning: MA214 not written: 2816 of 6400 bytes could be read\n"},
+           {secondBroken,
+            "d88cut: warning: MA212 not written: 6144 of 8192 bytes could be read\n"
+            "d88cut: warning: MA214 not written: 5120 of 6400 bytes could be read\n"}}) {
+    SCOPED_TRACE(warnings);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    const auto result = cut({writeImage({disk})});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, warnings);
+    std::map<std::string, Bytes> expected;
+    for (const disk_set::File& file : disk_set::part2Files()) {
+      Bytes bytes = disk_set::contents(disk, file);
+      if (!bytes.empty()) {
+        expected[file.name] = bytes;
+      }
+    }
+    EXPECT_EQ(expected.count("MA214"), 0u);
+    expectSameFiles(expected, files());
+  }
+}
+
+// --- output failures -------------------------------------------------------------------
+
+TEST_F(D88cutTest, DirectoryInTheWayIsReportedAndTheRestIsWritten) {
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  std::filesystem::create_directory(work() / "MA100");
+  const auto result = cut({writeImage({disk})});
+  EXPECT_EQ(result.exitCode, 1);
+  std::vector<disk_set::File> written = disk_set::part1Files();
+  written.erase(written.begin() + 1);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
+  EXPECT_EQ(result.err, "d88cut: cannot write MA100: Is a directory\n");
+  std::map<std::string, Bytes> expected = {{"MA100/", {}}};
+  expectFiles(expected, disk, written);
+  expectSameFiles(expected, files());
+}
+
+TEST_F(D88cutTest, FullDiskLeavesNoTruncatedFile) {
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Bytes old = {'o', 'l', 'd'};
+  fixture::writeFile(work() / "MA100", old);
+  testing_support::RunOptions options;
+  options.fileSizeLimit = 5000;  // MA100, MA102, MB100 and MB104 are larger
+  const auto result = cut({writeImage({disk})}, options);
+  EXPECT_EQ(result.exitCode, 1);
+  std::map<std::string, Bytes> expected = {{"MA100", old}};
+  std::vector<disk_set::File> written;
+  std::string errors;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    if (disk_set::length(file) > 5000) {
+      errors += "d88cut: cannot write " + file.name + ": File too large\n";
+    } else {
+      written.push_back(file);
+    }
+  }
+  expectFiles(expected, disk, written);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
+  EXPECT_EQ(result.err, errors);
+  expectSameFiles(expected, files());
+}
+
+TEST_F(D88cutTest, LinksInTheWayAreReplacedNeverFollowed) {
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Bytes victim = {'k', 'e', 'e', 'p'};
+  fixture::writeFile(scratch / "victim", victim);
+  std::filesystem::create_symlink(scratch / "victim", work() / "DRIVER");
+  std::filesystem::create_symlink(scratch / "victim", work() / ".MA100.d88cut-0");  // a stale temporary name
+  const auto result = cut({writeImage({disk})});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(sameBytes(victim, fixture::readFile(scratch / "victim")));
+  std::map<std::string, Bytes> expected = {{".MA100.d88cut-0/", {}}};
+  expectFiles(expected, disk, disk_set::part1Files());
+  expectSameFiles(expected, files());
+}
+
+}  // namespace

@@ -1,0 +1,426 @@
+// D88Reader against images from the builder: enumeration, lookup, the
+// record walks, runs of sectors, damaged and truncated images.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "d88_format.h"
+#include "d88_image_builder.h"
+#include "d88_reader.h"
+#include "test_support.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+using testing_support::sameBytes;
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  // Writes `bytes` as an image file and opens it; true when open succeeded.
+  bool openImage(const Bytes& bytes) {
+    const auto path = scratch / ("image" + std::to_string(images++) + ".d88");
+    fixture::writeFile(path, bytes);
+    return reader.open(path.c_str());
+  }
+
+  bool openDisks(const std::vector<Disk>& disks) { return openImage(fixture::image(disks)); }
+
+  // Reads one sector of the current disk into a buffer of exactly `max` bytes.
+  Bytes sector(int track, int r, int max = 256, int n = 1) {
+    Bytes dest(static_cast<std::size_t>(max));
+    const int got = reader.readSector(track, track >> 1, track & 1, r, n, dest.data(), max);
+    dest.resize(static_cast<std::size_t>(got));
+    return dest;
+  }
+
+  Bytes run(int track, int r, int length) {
+    Bytes dest(static_cast<std::size_t>(length));
+    const int got = reader.readSectors(track, track >> 1, track & 1, r, 1, dest.data(), length);
+    dest.resize(static_cast<std::size_t>(got));
+    return dest;
+  }
+
+  testing_support::ScratchDir scratch;
+  int images = 0;
+  d88::D88Reader reader;
+};
+
+// --- enumeration -----------------------------------------------------------
+
+struct EnumerationCase {
+  const char* what;
+  Bytes image;
+  std::vector<std::int64_t> offsets;  // of the disks found, in order
+};
+
+Disk smallDisk(int seed) { return fixture::fullDisk(seed, 4); }
+
+Disk withSize(Disk disk, std::uint32_t size) {
+  disk.sizeField = size;
+  return disk;
+}
+
+Bytes concat(std::vector<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) {
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return out;
+}
+
+std::vector<EnumerationCase> enumerationCases() {
+  const auto s1 = static_cast<std::int64_t>(smallDisk(1).bytes().size());
+  const Bytes second = fixture::fullDisk(2, 7).bytes();
+  const auto s2 = static_cast<std::int64_t>(second.size());
+  std::vector<Disk> many(65, smallDisk(5));
+  std::vector<std::int64_t> manyOffsets;
+  for (int i = 0; i < 64; ++i) {
+    manyOffsets.push_back(i * s1);
+  }
+  Bytes truncatedSecond = fixture::image({smallDisk(1), smallDisk(2)});
+  truncatedSecond.resize(static_cast<std::size_t>(s1) + d88::kDiskHeaderSize + 10);
+  return {
+      {"empty file", {}, {}},
+      {"shorter than a header", Bytes(687, 0), {}},
+      {"one bare header", withSize(Disk{}, 688).bytes(), {0}},
+      {"three disks of different sizes",
+       fixture::image({smallDisk(1), fixture::fullDisk(2, 7), smallDisk(3)}),
+       {0, s1, s1 + s2}},
+      {"more than 64 disks", fixture::image(many), manyOffsets},
+      {"size 0 ends the walk", concat({withSize(smallDisk(1), 0).bytes(), smallDisk(2).bytes()}), {0}},
+      {"size 687 ends the walk", concat({withSize(smallDisk(1), 687).bytes(), smallDisk(2).bytes()}), {0}},
+      {"size past the end of the file", withSize(smallDisk(1), 0xFFFFFFFF).bytes(), {0}},
+      {"next header cut short", concat({smallDisk(1).bytes(), Bytes(687, 0)}), {0}},
+      {"last disk cut inside its tracks", truncatedSecond, {0, s1}},
+  };
+}
+
+TEST_F(ReaderTest, FindsDisksBackToBack) {
+  for (const EnumerationCase& c : enumerationCases()) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(openImage(c.image));
+    ASSERT_EQ(reader.diskCount(), static_cast<int>(c.offsets.size()));
+    for (std::size_t i = 0; i < c.offsets.size(); ++i) {
+      ASSERT_TRUE(reader.selectDisk(static_cast<int>(i)));
+      EXPECT_EQ(reader.currentDiskOffset(), c.offsets[i]) << "disk " << i;
+    }
+    EXPECT_FALSE(reader.selectDisk(reader.diskCount()));
+  }
+}
+
+TEST_F(ReaderTest, OpenFailsOnMissingFileAndOnDirectory) {
+  EXPECT_FALSE(reader.open((scratch / "no-such.d88").c_str()));
+  EXPECT_FALSE(reader.open(scratch.path().c_str()));
+  EXPECT_EQ(reader.diskCount(), 0);
+  EXPECT_FALSE(reader.selectDisk(0));
+}
+
+TEST_F(ReaderTest, OpenForgetsThePreviousFileAndDisk) {
+  Disk named = smallDisk(1);
+  named.name = "FIRST";
+  named.mediaType = 0x20;
+  ASSERT_TRUE(openDisks({named, smallDisk(2), smallDisk(3)}));
+  ASSERT_TRUE(reader.selectDisk(2));
+
+  ASSERT_TRUE(openDisks({smallDisk(4)}));
+  EXPECT_EQ(reader.diskCount(), 1);
+  EXPECT_STREQ(reader.diskName(), "");
+  EXPECT_EQ(reader.mediaType(), -1);
+  EXPECT_EQ(reader.currentDiskOffset(), -1);
+  EXPECT_TRUE(sector(0, 1).empty()) << "no disk is current until selectDisk";
+
+  ASSERT_TRUE(reader.open(nullptr));
+  EXPECT_EQ(reader.diskCount(), 0);
+  EXPECT_FALSE(reader.selectDisk(0));
+}
+
+TEST_F(ReaderTest, SelectDiskReadsNameMediaAndProtection) {
+  Disk a = smallDisk(1);
+  a.name = "by_github_ORYZAPA";  // 17 bytes, no NUL: the name is the first 16
+  a.mediaType = 0x10;
+  a.writeProtect = 0x10;
+  Disk b = smallDisk(2);
+  b.name = std::string("AB\0CD", 5);
+  ASSERT_TRUE(openDisks({a, b}));
+
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_STREQ(reader.diskName(), "by_github_ORYZAP");
+  EXPECT_EQ(reader.mediaType(), 0x10);
+  EXPECT_EQ(reader.writeProtect(), 0x10);
+  ASSERT_TRUE(reader.selectDisk(1));
+  EXPECT_STREQ(reader.diskName(), "AB");
+  EXPECT_EQ(reader.mediaType(), 0x00);
+
+  EXPECT_FALSE(reader.selectDisk(-1));
+  EXPECT_STREQ(reader.diskName(), "");
+  EXPECT_EQ(reader.mediaType(), -1);
+  EXPECT_TRUE(sector(0, 1).empty()) << "a failed selectDisk leaves no disk current";
+}
+
+TEST_F(ReaderTest, NothingReadsBeforeADiskIsSelected) {
+  EXPECT_TRUE(sector(0, 1).empty());
+  ASSERT_TRUE(openDisks({smallDisk(1)}));
+  EXPECT_TRUE(sector(0, 1).empty());
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_TRUE(sameBytes(fixture::sectorData(1, 0, 1), sector(0, 1)));
+}
+
+// --- track lookup and single sectors ---------------------------------------
+
+TEST_F(ReaderTest, TrackLookupFailures) {
+  Disk disk = smallDisk(1);
+  const std::uint32_t realSize = static_cast<std::uint32_t>(disk.bytes().size());
+  disk.trackOffsets[1] = 0;             // absent, whatever lies there
+  disk.trackOffsets[2] = realSize + 1;  // beyond the disk
+  disk.trackOffsets[3] = 0xFFFFFFFF;
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(sector(0, 1).size(), 256u) << "the intact track still reads";
+  for (int track : {-1, 1, 2, 3, 164, 1000}) {
+    Bytes dest(256);
+    EXPECT_EQ(reader.readSector(track, track >> 1, track & 1, 1, 1, dest.data(), 256), 0) << "track " << track;
+    EXPECT_EQ(reader.readSectorIds(track, dest.data(), 256), 0) << "track " << track;
+  }
+}
+
+TEST_F(ReaderTest, HugeHeaderValuesFailCleanly) {
+  Disk disk = smallDisk(1);
+  disk.sizeField = 0xFFFFFFFF;
+  disk.trackOffsets[0] = 0xFFFFFFF0;
+  disk.trackOffsets[1] = 0x80000000;
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_TRUE(sector(0, 1).empty());
+  EXPECT_TRUE(sector(1, 1).empty());
+  EXPECT_EQ(sector(2, 1).size(), 256u);
+}
+
+struct DataSizeCase {
+  const char* what;
+  std::size_t stored;  // data bytes stored after the header
+  int max;
+  std::size_t expected;
+};
+
+TEST_F(ReaderTest, CopiesTheDataSizeAtMostMax) {
+  const DataSizeCase cases[] = {
+      {"short sector", 128, 256, 128}, {"long sector", 512, 256, 256}, {"long sector, room for all", 512, 1024, 512},
+      {"empty sector", 0, 256, 0},     {"no room", 256, 0, 0},
+  };
+  for (const DataSizeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Disk disk = smallDisk(1);
+    disk.sector(0, 1)->data = fixture::sectorData(9, 0, 1, c.stored);
+    ASSERT_TRUE(openDisks({disk}));
+    ASSERT_TRUE(reader.selectDisk(0));
+    const Bytes got = sector(0, 1, c.max);
+    EXPECT_TRUE(sameBytes(Bytes(disk.sector(0, 1)->data.begin(),
+                                disk.sector(0, 1)->data.begin() + static_cast<std::ptrdiff_t>(c.expected)),
+                          got));
+    EXPECT_EQ(sector(0, 2).size(), 256u) << "the next record is found behind the odd-sized one";
+  }
+}
+
+TEST_F(ReaderTest, MatchesTheWholeIdAndTheFirstDuplicate) {
+  Disk disk = smallDisk(1);
+  auto& sectors = disk.tracks[2].sectors;
+  fixture::Sector duplicate = sectors[4];  // R 5
+  duplicate.data = fixture::sectorData(7, 2, 5);
+  sectors.push_back(duplicate);
+  sectors[6].n = 2;  // R 7 stored with size code 2
+  sectors[7].c = 9;  // R 8 stored with another cylinder
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_TRUE(sameBytes(fixture::sectorData(1, 2, 5), sector(2, 5))) << "first of two equal IDs wins";
+  EXPECT_TRUE(sector(2, 7).empty());
+  EXPECT_EQ(sector(2, 7, 256, 2).size(), 256u);
+  EXPECT_TRUE(sector(2, 8).empty());
+  Bytes dest(256);
+  EXPECT_EQ(reader.readSector(2, 9, 0, 8, 1, dest.data(), 256), 256);
+  EXPECT_EQ(reader.readSector(2, 1, 0, 1 + 256, 1, dest.data(), 256), 0) << "R beyond a byte matches nothing";
+  EXPECT_EQ(reader.readSector(2, 1, 0, 17, 1, dest.data(), 256), 0);
+}
+
+TEST_F(ReaderTest, RecordWalksWithDisagreeingCounts) {
+  // Track 0's headers claim 2 records: sectors behind the second are not seen.
+  Disk fewer = smallDisk(1);
+  for (auto& s : fewer.tracks[0].sectors) {
+    s.recordCount = 2;
+  }
+  // Track 0's first header claims none: the track is empty.
+  Disk none = smallDisk(1);
+  none.tracks[0].sectors[0].recordCount = 0;
+  // Track 0's headers claim 40: the walk runs on into track 1's records,
+  // which follow it in the file, and ends at the end of the file.
+  Disk more = smallDisk(1);
+  for (auto& s : more.tracks[0].sectors) {
+    s.recordCount = 40;
+  }
+  for (auto& s : more.tracks[3].sectors) {
+    s.recordCount = 40;
+  }
+
+  ASSERT_TRUE(openDisks({fewer}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(sector(0, 2).size(), 256u);
+  EXPECT_TRUE(sector(0, 3).empty());
+
+  ASSERT_TRUE(openDisks({none}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_TRUE(sector(0, 2).empty());
+
+  ASSERT_TRUE(openDisks({more}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  Bytes dest(256);
+  EXPECT_EQ(reader.readSector(0, 0, 1, 3, 1, dest.data(), 256), 256) << "track 1's R 3 reached from track 0";
+  EXPECT_TRUE(sameBytes(fixture::sectorData(1, 1, 3), dest));
+  EXPECT_TRUE(sector(3, 17).empty()) << "the walk ends where the file ends";
+}
+
+// --- runs of sectors -------------------------------------------------------
+
+struct RunCase {
+  const char* what;
+  int track;
+  int r;
+  int length;
+};
+
+TEST_F(ReaderTest, RunsCrossSectorsTracksAndHeads) {
+  const RunCase cases[] = {
+      {"inside one track", 6, 3, 2048},
+      {"head 1 to the next cylinder, 42 sectors", 5, 1, 10752},
+      {"head 0 to head 1 of the same cylinder", 4, 15, 1024},
+      {"from sector 16", 68, 16, 8192},
+      {"ends inside a sector", 10, 1, 300},
+      {"a single partial piece", 10, 1, 100},
+  };
+  Disk disk = fixture::fullDisk(3);
+  fixture::shuffleSectors(disk, 11);
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(sameBytes(fixture::runBytes(disk, c.track, c.r, c.length), run(c.track, c.r, c.length)));
+  }
+  EXPECT_TRUE(run(5, 1, 0).empty());
+}
+
+TEST_F(ReaderTest, RunsStopAtTheFirstPieceThatIsNotWhole) {
+  Disk disk = fixture::fullDisk(3);
+  disk.removeSector(20, 2);
+  disk.sector(21, 5)->data.resize(128);
+  disk.sector(22, 16)->data.resize(300);  // longer than its share: still one piece
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(run(20, 1, 4096).size(), 256u) << "second sector missing";
+  EXPECT_TRUE(run(20, 2, 4096).empty()) << "first sector missing";
+  EXPECT_EQ(run(21, 1, 4096).size(), 4u * 256) << "short fifth sector";
+  EXPECT_EQ(run(21, 5, 100).size(), 100u) << "a short sector is whole for a shorter piece";
+  EXPECT_EQ(run(22, 16, 512).size(), 512u);
+  // Sector numbering 1-8: a run steps to the next track after R 8.
+  reader.setSectorRange(1, 8);
+  Bytes expected = fixture::runBytes(disk, 24, 7, 512);
+  const Bytes next = fixture::runBytes(disk, 25, 1, 256);
+  expected.insert(expected.end(), next.begin(), next.end());
+  EXPECT_TRUE(sameBytes(expected, run(24, 7, 768)));
+}
+
+// --- sector IDs -------------------------------------------------------------
+
+TEST_F(ReaderTest, ListsWholeSectorIdsInStoredOrder) {
+  Disk disk = smallDisk(1);
+  fixture::shuffleSectors(disk, 5);
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  Bytes expected;
+  for (const auto& s : disk.tracks[3].sectors) {
+    expected.insert(expected.end(), {s.c, s.h, s.r, s.n});
+  }
+  for (int max : {64, 100, 8, 10, 3, 0}) {
+    SCOPED_TRACE("max " + std::to_string(max));
+    // A canary behind the room given shows any write past it.
+    Bytes dest(static_cast<std::size_t>(max) + 4, 0xEE);
+    const int got = reader.readSectorIds(3, dest.data(), max);
+    const int whole = std::min(64, max / 4 * 4);
+    ASSERT_EQ(got, whole);
+    EXPECT_TRUE(sameBytes(Bytes(expected.begin(), expected.begin() + whole), Bytes(dest.begin(), dest.begin() + got)));
+    EXPECT_TRUE(std::all_of(dest.begin() + got, dest.end(), [](std::uint8_t b) { return b == 0xEE; }));
+  }
+}
+
+// --- truncation ---------------------------------------------------------------
+
+// Cut at every record boundary and inside every header of one track: no
+// read ever counts a byte the file does not hold, and what it copies is
+// what the file holds.
+TEST_F(ReaderTest, TruncatedImageReadsOnlyWhatIsThere) {
+  Disk disk = fixture::fullDisk(4, 6);
+  fixture::shuffleSectors(disk, 3);
+  const Bytes whole = disk.bytes();
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = d88::kDiskHeaderSize; at <= whole.size(); at += d88::kSectorHeaderSize + 256) {
+    for (std::size_t inside = 0; inside < d88::kSectorHeaderSize + 1; ++inside) {
+      cuts.push_back(at + inside);
+    }
+  }
+  for (std::size_t cut : cuts) {
+    if (cut > whole.size()) {
+      continue;
+    }
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    ASSERT_TRUE(openImage(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut))));
+    ASSERT_EQ(reader.diskCount(), 1);
+    ASSERT_TRUE(reader.selectDisk(0));
+    for (const auto& [t, track] : disk.tracks) {
+      std::size_t recordStart = disk.trackOffset(t);
+      int idsThere = 0;
+      for (const fixture::Sector& s : track.sectors) {
+        const std::size_t dataStart = recordStart + d88::kSectorHeaderSize;
+        const std::size_t there = dataStart > cut ? 0 : std::min<std::size_t>(256, cut - dataStart);
+        const Bytes got = sector(t, s.r);
+        ASSERT_TRUE(sameBytes(Bytes(s.data.begin(), s.data.begin() + static_cast<std::ptrdiff_t>(there)), got))
+            << "track " << t << " R " << int{s.r};
+        idsThere += dataStart <= cut ? 1 : 0;
+        recordStart = dataStart + s.data.size();
+      }
+      Bytes ids(64);
+      EXPECT_EQ(reader.readSectorIds(t, ids.data(), 64), 4 * idsThere) << "track " << t;
+    }
+  }
+}
+
+// --- a real image -------------------------------------------------------------
+
+TEST(SampleImageTest, ReadsTheImageMadeByAnotherTool) {
+  const std::filesystem::path sample = std::filesystem::path(D88_SAMPLES_DIR) / "hubasic-2d.d88";
+  if (!std::filesystem::exists(sample)) {
+    GTEST_SKIP() << "the sample image " << sample << " is not there";
+  }
+  d88::D88Reader reader;
+  ASSERT_TRUE(reader.open(sample.c_str()));
+  ASSERT_EQ(reader.diskCount(), 1);
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_STREQ(reader.diskName(), "by_github_ORYZAP");
+  EXPECT_EQ(reader.mediaType(), 0x00);
+  EXPECT_EQ(reader.currentDiskSize(), 348848u);
+
+  std::array<std::uint8_t, 64> ids{};
+  ASSERT_EQ(reader.readSectorIds(2, ids.data(), 64), 64);
+  for (std::uint8_t r = 1; r <= 16; ++r) {
+    const std::array<std::uint8_t, 4> id = {1, 0, r, 1};
+    EXPECT_EQ(std::memcmp(ids.data() + 4 * (r - 1), id.data(), 4), 0) << "R " << int{r};
+  }
+  std::array<std::uint8_t, 256> data{};
+  ASSERT_EQ(reader.readSector(2, 1, 0, 1, 1, data.data(), 256), 256);
+  EXPECT_EQ(data[0], 0x2d);
+  for (int t = 0; t < 80; ++t) {
+    ASSERT_EQ(reader.readSectorIds(t, ids.data(), 64), 64) << "track " << t;
+  }
+  EXPECT_EQ(reader.readSectorIds(80, ids.data(), 64), 0);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Scratch directories, program runs and byte comparisons for the tests.
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "d88cut-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot create a scratch directory");
+  }
+  root = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  // A test may have taken away write permission; give it back first.
+  std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(root, ignored);
+}
+
+namespace {
+
+std::string readAll(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char chunk[4096];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) {
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+int anonymousFile() {
+  char name[] = "/tmp/d88cut-output-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) {
+    throw std::runtime_error("cannot create a capture file");
+  }
+  unlink(name);
+  return fd;
+}
+
+}  // namespace
+
+RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
+              const RunOptions& options) {
+  std::vector<std::string> words{argv0};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+
+  const int out = anonymousFile();
+  const int err = anonymousFile();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here on.
+    const int devNull = open("/dev/null", O_RDONLY);
+    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(options.workingDir.c_str()) != 0) {
+      _exit(127);
+    }
+    if (options.fileSizeLimit) {
+      const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        _exit(127);
+      }
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  }
+  result.out = readAll(out);
+  result.err = readAll(err);
+  close(out);
+  close(err);
+  return result;
+}
+
+std::map<std::string, fixture::Bytes> directoryContents(const std::filesystem::path& dir) {
+  std::map<std::string, fixture::Bytes> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      contents[name] = fixture::readFile(entry.path());
+    } else {
+      contents[name + "/"] = {};
+    }
+  }
+  return contents;
+}
+
+namespace {
+
+std::string hexLine(const fixture::Bytes& bytes, std::size_t from) {
+  std::ostringstream line;
+  char cell[4];
+  for (std::size_t i = from; i < std::min(bytes.size(), from + 16); ++i) {
+    std::snprintf(cell, sizeof cell, "%02x ", bytes[i]);
+    line << cell;
+  }
+  return line.str();
+}
+
+}  // namespace
+
+::testing::AssertionResult sameBytes(const fixture::Bytes& expected, const fixture::Bytes& actual) {
+  const auto [e, a] = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  if (e == expected.end() && a == actual.end()) {
+    return ::testing::AssertionSuccess();
+  }
+  const auto at = static_cast<std::size_t>(e - expected.begin());
+  const std::size_t row = at & ~std::size_t{15};
+  return ::testing::AssertionFailure() << "sizes " << expected.size() << " (expected) and " << actual.size()
+                                       << " (actual), first difference at offset " << at << "\n  expected " << row
+                                       << ": " << hexLine(expected, row) << "\n  actual   " << row << ": "
+                                       << hexLine(actual, row);
+}
+
+std::string asText(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+}  // namespace testing_support
