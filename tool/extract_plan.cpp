@@ -155,9 +155,15 @@ void planFiles(DiskPart part, PlanReport& report) {
 
 }  // namespace
 
-DiskPart recogniseDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer, int diskNo) {
+int readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
   const int got = reader.readSector(kSignatureTrack, kSignatureTrack >> 1, kSignatureTrack & 1, kFirstSector, kSizeCode,
                                     buffer.data(), std::min(kSignatureSize, int(buffer.size())));
+  // Without a readable signature the buffer holds an earlier read's bytes,
+  // which say nothing about this disk.
+  return got > 0 ? buffer[0] : kNoSignature;
+}
+
+DiskPart partOf(int signature, int diskNo) {
   switch (diskNo) {
     case 1:
       return DiskPart::part1;
@@ -168,12 +174,7 @@ DiskPart recogniseDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer, i
     default:
       break;
   }
-  // Without a readable signature the buffer holds an earlier read's bytes,
-  // which say nothing about this disk.
-  if (got == 0) {
-    return DiskPart::none;
-  }
-  switch (buffer[0]) {
+  switch (signature) {
     case kPart1Signature:
       return DiskPart::part1;
     case kPart2Signature:

@@ -21,11 +21,20 @@ inline constexpr int kSizeCode = 1;
 
 enum class DiskPart { none, part1, part2, part3 };
 
-// Decides which disk of the set the current disk is, from the first byte of
-// its signature sector (read into `buffer`), or as `diskNo` 1-3 forces it
-// (0: decide by the byte). A disk whose signature sector cannot be read is
-// recognised only when forced.
-DiskPart recogniseDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer, int diskNo);
+inline constexpr int kNoSignature = -1;
+
+// The first byte of the current disk's signature sector (track 2, sector 1),
+// read into the start of `buffer`; kNoSignature when it cannot be read.
+int readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer);
+
+// Which disk of the set a signature byte names, or as `diskNo` 1-3 forces
+// it (0: by the byte). A disk without a readable signature is recognised
+// only when forced.
+DiskPart partOf(int signature, int diskNo);
+
+inline DiskPart recogniseDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer, int diskNo) {
+  return partOf(readSignature(reader, buffer), diskNo);
+}
 
 // One row of an extraction table: `length` bytes from sector `firstSector`
 // of `track` (cylinder track >> 1, head track & 1) onwards.
