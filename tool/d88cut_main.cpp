@@ -14,6 +14,20 @@ namespace {
 d88::D88Reader reader;
 std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
 
+constexpr char kHelp[] =
+    "Usage: d88cut IMAGE [DiskNo]\n"
+    "Cuts the data files out of the disks of a D88 image of the PART-1/2/3 set\n"
+    "into the current directory: DRIVER, MA100-MA102 and MB100-MB106 from a\n"
+    "PART-1 disk, MA200-MA214 and MB200-MB213 from a PART-2 disk. A file is\n"
+    "written only when all of its sectors could be read.\n"
+    "\n"
+    "  DiskNo     1: take every disk as PART-1; 2, 3: take the first disk as\n"
+    "             PART-2 or PART-3 (default: decide by each disk's signature)\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Messages are Shift_JIS: d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
+
 int usage(const char* program) {
   std::fprintf(stderr, msg::kUsage, program);
   return 1;
@@ -40,6 +54,15 @@ bool report(const d88cut::PlanReport& plan) {
 
 int main(int argc, char** argv) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
+  // Alone, --help and --version are options; an image of that name is ./--help.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("d88cut %s\n", D88CUT_VERSION);
+    return 0;
+  }
   if (argc != 2 && argc != 3) {
     return usage(program);
   }

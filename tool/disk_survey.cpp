@@ -1,0 +1,59 @@
+// listSectors and surveyDisk: what each track of the current disk lists.
+#include "disk_survey.h"
+
+#include <algorithm>
+
+namespace d88cut {
+
+namespace {
+constexpr int kIdSize = 4;  // C, H, R, N as readSectorIds lists them
+constexpr int kLargestDataSize = 0xFFFF;
+}  // namespace
+
+int listSectors(d88::D88Reader& reader, int track, std::span<SectorInfo> out, std::span<std::uint8_t> buffer) {
+  std::array<std::uint8_t, kMaxListedSectors * kIdSize> ids{};
+  const int room = static_cast<int>(std::min(out.size(), std::size_t{kMaxListedSectors})) * kIdSize;
+  const int count = reader.readSectorIds(track, ids.data(), room) / kIdSize;
+  const int max = static_cast<int>(std::min(buffer.size(), std::size_t{kLargestDataSize}));
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t* id = ids.data() + i * kIdSize;
+    out[static_cast<std::size_t>(i)] = {id[0], id[1], id[2], id[3],
+                                        reader.readSector(track, id[0], id[1], id[2], id[3], buffer.data(), max)};
+  }
+  return count;
+}
+
+void Tally::add(int value) {
+  for (Entry& entry : std::span(entries.data(), static_cast<std::size_t>(kinds))) {
+    if (entry.value == value) {
+      ++entry.count;
+      return;
+    }
+  }
+  if (kinds < static_cast<int>(entries.size())) {
+    entries[static_cast<std::size_t>(kinds++)] = {value, 1};
+  } else {
+    ++others;
+  }
+}
+
+DiskSurvey surveyDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
+  DiskSurvey survey;
+  std::array<SectorInfo, kMaxListedSectors> sectors{};
+  for (int t = 0; t < d88::kTrackCount; ++t) {
+    const int count = listSectors(reader, t, sectors, buffer);
+    if (count == 0) {
+      continue;
+    }
+    survey.present[static_cast<std::size_t>(t)] = true;
+    ++survey.trackCount;
+    survey.sectorCount += count;
+    survey.sectorsPerTrack.add(count);
+    for (const SectorInfo& sector : std::span(sectors.data(), static_cast<std::size_t>(count))) {
+      survey.sectorSizes.add(sector.size);
+    }
+  }
+  return survey;
+}
+
+}  // namespace d88cut

@@ -1,0 +1,56 @@
+// What a disk of an image holds, gathered through the reader alone: which
+// tracks are present, how many sectors, of what sizes, for d88info.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "d88_reader.h"
+
+namespace d88cut {
+
+// One sector as a track lists it: its ID and the data bytes it gives.
+struct SectorInfo {
+  std::uint8_t c;
+  std::uint8_t h;
+  std::uint8_t r;
+  std::uint8_t n;
+  int size;
+};
+
+// More records than any real track holds; a longer listing is cut here.
+inline constexpr int kMaxListedSectors = 256;
+
+// Lists the sectors of `track` in stored order, at most out.size(), with
+// the data bytes a read of each ID gives (the first of equal IDs wins, and
+// a sector cut off by the end of the file gives what is there). `buffer`
+// takes the data and should hold 65535 bytes, the largest data size.
+int listSectors(d88::D88Reader& reader, int track, std::span<SectorInfo> out, std::span<std::uint8_t> buffer);
+
+// How often each value occurs, for the few values a disk has; values past
+// the room are counted in `others`.
+struct Tally {
+  struct Entry {
+    int value;
+    int count;
+  };
+  std::array<Entry, 6> entries{};
+  int kinds = 0;
+  int others = 0;
+
+  void add(int value);
+  [[nodiscard]] std::span<const Entry> list() const { return {entries.data(), static_cast<std::size_t>(kinds)}; }
+};
+
+struct DiskSurvey {
+  std::array<bool, d88::kTrackCount> present{};  // tracks that list a sector
+  int trackCount = 0;
+  int sectorCount = 0;
+  Tally sectorSizes;      // data bytes of each sector
+  Tally sectorsPerTrack;  // sectors listed by each present track
+};
+
+DiskSurvey surveyDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer);
+
+}  // namespace d88cut
