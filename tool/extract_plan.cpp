@@ -103,6 +103,9 @@ constexpr int longestRow(std::span<const CutEntry> table) {
 static_assert(std::max({kDriver.length, longestRow(kMa1Table), longestRow(kMb1Table), longestRow(kMa2Table),
                         longestRow(kMb2Table), sumOfLengths(kMa214Runs)}) <= int{kTransferBufferSize},
               "every file must fit in the transfer buffer");
+static_assert(1 + std::size(kMa1Table) + std::size(kMb1Table) <= kMaxPlanFiles &&
+                  std::size(kMa2Table) + 1 + std::size(kMb2Table) <= kMaxPlanFiles,
+              "every plan must fit in a PlanReport");
 
 // Collects the files of a plan in order, naming numbered files "MA1%02d"
 // and so on from their row index.
@@ -111,7 +114,7 @@ class PlanBuilder {
   explicit PlanBuilder(PlanReport& report) : report(report) {}
 
   void file(const char* name, std::span<const CutEntry> runs) {
-    FileOutcome& outcome = report.files.at(static_cast<std::size_t>(report.count++));
+    FileOutcome& outcome = report.files[static_cast<std::size_t>(report.count++)];
     outcome = {};
     std::snprintf(outcome.file.name.data(), outcome.file.name.size(), "%s", name);
     std::copy(runs.begin(), runs.end(), outcome.file.runs.begin());
