@@ -2,15 +2,13 @@
 // files d88cut can cut whole from it. Reads the image and writes nothing.
 #include <array>
 #include <cerrno>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 
 #include "d88_reader.h"
-#include "disk_survey.h"
+#include "disk_report.h"
 #include "extract_plan.h"
 
 namespace {
@@ -94,205 +92,6 @@ int parseArguments(int argc, char** argv, Options& options) {
   return -1;
 }
 
-const char* mediaName(int media) {
-  switch (media) {
-    case 0x00:
-      return "2D";
-    case 0x10:
-      return "2DD";
-    case 0x20:
-      return "2HD";
-    case 0x30:
-      return "1D";
-    case 0x40:
-      return "1DD";
-    default:
-      return "unknown";
-  }
-}
-
-const char* partName(d88cut::DiskPart part) {
-  switch (part) {
-    case d88cut::DiskPart::part1:
-      return "PART-1";
-    case d88cut::DiskPart::part2:
-      return "PART-2";
-    case d88cut::DiskPart::part3:
-      return "PART-3";
-    case d88cut::DiskPart::none:
-      break;
-  }
-  return "not a disk of the set";
-}
-
-void printName(const char* name) {
-  std::fputs("  name       \"", stdout);
-  for (const char* p = name; *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x20 && byte < 0x7F) {
-      std::putchar(byte);
-    } else {
-      std::printf("\\x%02X", byte);
-    }
-  }
-  std::fputs("\"\n", stdout);
-}
-
-void printTracks(const d88cut::DiskSurvey& survey) {
-  if (survey.trackCount == 0) {
-    std::puts("  tracks     none");
-    return;
-  }
-  std::printf("  tracks     %d:", survey.trackCount);
-  const char* separator = " ";
-  for (int t = 0; t < d88::kTrackCount; ++t) {
-    if (!survey.present[static_cast<std::size_t>(t)]) {
-      continue;
-    }
-    int last = t;
-    while (last + 1 < d88::kTrackCount && survey.present[static_cast<std::size_t>(last + 1)]) {
-      ++last;
-    }
-    std::printf(last == t ? "%s%d" : "%s%d-%d", separator, t, last);
-    separator = ", ";
-    t = last;
-  }
-  std::putchar('\n');
-}
-
-void printSectors(const d88cut::DiskSurvey& survey) {
-  if (survey.sectorCount == 0) {
-    std::puts("  sectors    none");
-    return;
-  }
-  const d88cut::Tally& sizes = survey.sectorSizes;
-  if (sizes.kinds == 1 && sizes.others == 0) {
-    std::printf("  sectors    %d of %d bytes", survey.sectorCount, sizes.entries[0].value);
-  } else {
-    std::printf("  sectors    %d:", survey.sectorCount);
-    const char* separator = " ";
-    for (const d88cut::Tally::Entry& entry : sizes.list()) {
-      std::printf("%s%d of %d bytes", separator, entry.count, entry.value);
-      separator = ", ";
-    }
-    if (sizes.others > 0) {
-      std::printf(", %d of other sizes", sizes.others);
-    }
-  }
-  const d88cut::Tally& perTrack = survey.sectorsPerTrack;
-  if (perTrack.kinds == 1 && perTrack.others == 0) {
-    std::printf(", %d a track\n", perTrack.entries[0].value);
-    return;
-  }
-  bool first = true;
-  for (const d88cut::Tally::Entry& entry : perTrack.list()) {
-    if (first) {
-      std::printf("; %d a track on %d track%s", entry.value, entry.count, entry.count == 1 ? "" : "s");
-    } else {
-      std::printf(", %d on %d", entry.value, entry.count);
-    }
-    first = false;
-  }
-  if (perTrack.others > 0) {
-    std::printf(", other counts on %d", perTrack.others);
-  }
-  std::putchar('\n');
-}
-
-void printSectorList(const d88cut::DiskSurvey& survey) {
-  constexpr int kPerLine = 8;
-  constexpr int kCellWidth = 12;  // "1,0,16,1=256"
-  std::puts("  sector IDs C,H,R,N and data bytes, in stored order:");
-  std::array<d88cut::SectorInfo, d88cut::kMaxListedSectors> sectors{};
-  for (int t = 0; t < d88::kTrackCount; ++t) {
-    if (!survey.present[static_cast<std::size_t>(t)]) {
-      continue;
-    }
-    const int count = d88cut::listSectors(reader, t, sectors, transferBuffer);
-    std::printf("    track %3d", t);
-    for (int i = 0; i < count; ++i) {
-      const d88cut::SectorInfo& s = sectors[static_cast<std::size_t>(i)];
-      char id[32];
-      const int width = std::snprintf(id, sizeof id, "%d,%d,%d,%d=%d", s.c, s.h, s.r, s.n, s.size);
-      const bool lastOnLine = i + 1 == count || (i + 1) % kPerLine == 0;
-      std::printf("  %-*s", lastOnLine ? width : kCellWidth, id);
-      if (lastOnLine && i + 1 < count) {
-        std::fputs("\n             ", stdout);
-      }
-    }
-    std::putchar('\n');
-  }
-}
-
-void printPlan(const d88cut::PlanReport& plan) {
-  int whole = 0;
-  int missing = 0;
-  for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
-    whole += outcome.state == d88cut::RunState::whole ? 1 : 0;
-    missing += outcome.state == d88cut::RunState::missing ? 1 : 0;
-  }
-  std::printf("  files      %d of %d whole", whole, plan.count);
-  if (whole < plan.count) {
-    std::printf(", %d missing, %d short", missing, plan.count - whole - missing);
-  }
-  std::puts("\n    name    track/R        bytes  state");
-  for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
-    char from[32] = "";
-    int used = 0;
-    for (const d88cut::CutEntry& run : outcome.file.runList()) {
-      used += std::snprintf(from + used, sizeof from - static_cast<std::size_t>(used), used == 0 ? "%d/%d" : " + %d/%d",
-                            run.track, run.firstSector);
-    }
-    std::printf("    %-6s  %-13s %6d  ", outcome.file.name.data(), from, outcome.file.length());
-    switch (outcome.state) {
-      case d88cut::RunState::whole:
-        std::puts("whole");
-        break;
-      case d88cut::RunState::missing:
-        std::puts("missing");
-        break;
-      case d88cut::RunState::partial:
-        std::printf("short: %d bytes readable\n", outcome.bytesRead);
-        break;
-    }
-  }
-}
-
-void printDisk(int index, const Options& options) {
-  reader.selectDisk(index);
-  reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
-  const std::int64_t offset = reader.currentDiskOffset();
-  std::printf("disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", index, offset,
-              static_cast<std::uint64_t>(offset), reader.currentDiskSize());
-  printName(reader.diskName());
-  std::printf("  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType()));
-  std::printf("  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? "no" : "yes", reader.writeProtect());
-  const d88cut::DiskSurvey survey = d88cut::surveyDisk(reader, transferBuffer);
-  printTracks(survey);
-  printSectors(survey);
-
-  const int signature = d88cut::readSignature(reader, transferBuffer);
-  const d88cut::DiskPart byByte = d88cut::partOf(signature, 0);
-  if (signature == d88cut::kNoSignature) {
-    std::fputs("  signature  unreadable", stdout);
-  } else {
-    std::printf("  signature  0x%02X %s", signature, partName(byByte));
-  }
-  const d88cut::DiskPart part = d88cut::partOf(signature, options.as);
-  if (options.as != 0) {
-    std::printf("; checked as %s", partName(part));
-  }
-  std::putchar('\n');
-  if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
-    printPlan(d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::check));
-  } else if (part == d88cut::DiskPart::part3) {
-    std::puts("  files      none: PART-3 holds no data files to cut");
-  }
-  if (options.sectors) {
-    printSectorList(survey);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,7 +115,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < disks; ++i) {
     if (options.disk < 0 || options.disk == i) {
       std::putchar('\n');
-      printDisk(i, options);
+      d88cut::printDisk(stdout, reader, transferBuffer, i, options.as, options.sectors);
     }
   }
   return 0;
