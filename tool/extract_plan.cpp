@@ -104,6 +104,12 @@ static_assert(std::max({kDriver.length, longestRow(kMa1Table), longestRow(kMb1Ta
                         longestRow(kMb2Table), sumOfLengths(kMa214Runs)}) <= int{kTransferBufferSize},
               "every file must fit in the transfer buffer");
 
+// Every plan fits its report, so filling one needs no bounds check; at()
+// would also be the one call that ties d88cut to the C++ runtime library
+// (1.9 MiB more peak memory and a slower start, docs/performance.md).
+static_assert(1 + std::size(kMa1Table) + std::size(kMb1Table) <= kMaxPlanFiles, "PART-1 plan too long");
+static_assert(std::size(kMa2Table) + 1 + std::size(kMb2Table) <= kMaxPlanFiles, "PART-2 plan too long");
+
 // Collects the files of a plan in order, naming numbered files "MA1%02d"
 // and so on from their row index.
 class PlanBuilder {
@@ -111,7 +117,7 @@ class PlanBuilder {
   explicit PlanBuilder(PlanReport& report) : report(report) {}
 
   void file(const char* name, std::span<const CutEntry> runs) {
-    FileOutcome& outcome = report.files.at(static_cast<std::size_t>(report.count++));
+    FileOutcome& outcome = report.files[static_cast<std::size_t>(report.count++)];
     outcome = {};
     std::snprintf(outcome.file.name.data(), outcome.file.name.size(), "%s", name);
     std::copy(runs.begin(), runs.end(), outcome.file.runs.begin());
