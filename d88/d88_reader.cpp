@@ -85,8 +85,12 @@ bool D88Reader::open(const char* path) {
   }
   std::setvbuf(file, nullptr, _IONBF, 0);
   std::array<std::uint8_t, kDiskHeaderSize> header{};
+  // The headers lie a disk apart, so they are read straight from the file:
+  // filling the window for each would copy 32 KiB to use 688 bytes.
   std::int64_t diskStart = 0;
-  while (disksFound < kMaxDisks && seekTo(diskStart) && readExactly(header.data(), header.size())) {
+  while (disksFound < kMaxDisks && diskStart <= LONG_MAX &&
+         std::fseek(file, static_cast<long>(diskStart), SEEK_SET) == 0 &&
+         std::fread(header.data(), 1, header.size(), file) == header.size()) {
     diskOffsets[static_cast<std::size_t>(disksFound++)] = diskStart;
     const std::uint32_t size = readLe32(header.data() + kDiskSizeOffset);
     // A size that does not even cover its own header leaves the start of
