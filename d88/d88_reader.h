@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "d88_format.h"
 
@@ -76,7 +77,16 @@ class D88Reader {
   bool seekTo(std::int64_t target);
   bool skip(std::uint16_t size) { return seekTo(position + size); }
   std::size_t readAtPosition(std::uint8_t* dest, std::size_t size);
-  bool readExactly(std::uint8_t* dest, std::size_t size) { return readAtPosition(dest, size) == size; }
+  // Inline for the walks' many small reads that the window already holds.
+  bool readExactly(std::uint8_t* dest, std::size_t size) {
+    const std::int64_t offset = position - windowStart;
+    if (offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength) {
+      std::memcpy(dest, window.data() + offset, size);
+      position += static_cast<std::int64_t>(size);
+      return true;
+    }
+    return readAtPosition(dest, size) == size;
+  }
   bool fillWindow();
   bool seekTrack(int track);
 
