@@ -24,6 +24,8 @@ void D88Reader::close() {
     std::fclose(file);
     file = nullptr;
   }
+  position = 0;
+  windowLength = 0;
   disksFound = 0;
   diskOffsets.fill(0);
   clearCurrentDisk();
@@ -38,14 +40,39 @@ void D88Reader::clearCurrentDisk() {
   name.fill('\0');
 }
 
-bool D88Reader::seekTo(std::int64_t position) {
-  if (position < 0 || position > LONG_MAX) {
+bool D88Reader::seekTo(std::int64_t target) {
+  if (target < 0 || target > LONG_MAX) {
     return false;
   }
-  return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
+  position = target;
+  return true;
 }
 
-bool D88Reader::readExactly(std::uint8_t* dest, std::size_t size) { return std::fread(dest, 1, size, file) == size; }
+bool D88Reader::fillWindow() {
+  windowLength = 0;
+  if (position > LONG_MAX || std::fseek(file, static_cast<long>(position), SEEK_SET) != 0) {
+    return false;
+  }
+  windowStart = position;
+  windowLength = std::fread(window.data(), 1, window.size(), file);
+  return windowLength > 0;
+}
+
+std::size_t D88Reader::readAtPosition(std::uint8_t* dest, std::size_t size) {
+  std::size_t copied = 0;
+  while (copied < size) {
+    if ((position < windowStart || position - windowStart >= static_cast<std::int64_t>(windowLength)) &&
+        !fillWindow()) {
+      break;  // the file ends here, or cannot be read
+    }
+    const auto offset = static_cast<std::size_t>(position - windowStart);
+    const std::size_t piece = std::min(size - copied, windowLength - offset);
+    std::memcpy(dest + copied, window.data() + offset, piece);
+    copied += piece;
+    position += static_cast<std::int64_t>(piece);
+  }
+  return copied;
+}
 
 bool D88Reader::open(const char* path) {
   close();
@@ -56,17 +83,22 @@ bool D88Reader::open(const char* path) {
   if (file == nullptr) {
     return false;
   }
+  std::setvbuf(file, nullptr, _IONBF, 0);
   std::array<std::uint8_t, kDiskHeaderSize> header{};
-  std::int64_t position = 0;
-  while (disksFound < kMaxDisks && seekTo(position) && readExactly(header.data(), header.size())) {
-    diskOffsets[static_cast<std::size_t>(disksFound++)] = position;
+  // The headers lie a disk apart, so they are read straight from the file:
+  // filling the window for each would copy 32 KiB to use 688 bytes.
+  std::int64_t diskStart = 0;
+  while (disksFound < kMaxDisks && diskStart <= LONG_MAX &&
+         std::fseek(file, static_cast<long>(diskStart), SEEK_SET) == 0 &&
+         std::fread(header.data(), 1, header.size(), file) == header.size()) {
+    diskOffsets[static_cast<std::size_t>(disksFound++)] = diskStart;
     const std::uint32_t size = readLe32(header.data() + kDiskSizeOffset);
     // A size that does not even cover its own header leaves the start of
     // the next disk unknown: nothing after this disk can be trusted.
     if (size < kDiskHeaderSize) {
       break;
     }
-    position += size;
+    diskStart += size;
   }
   // A read error (a directory, a failing drive) is not an empty image.
   if (std::ferror(file) != 0) {
@@ -136,9 +168,9 @@ int D88Reader::readSector(int track, int c, int h, int r, int n, std::uint8_t* d
       // Data may be shorter or longer than the size code says; a file cut
       // off inside the data yields only the bytes that are there.
       const auto wanted = static_cast<std::size_t>(std::clamp(max, 0, int{dataSize}));
-      return static_cast<int>(std::fread(dest, 1, wanted, file));
+      return static_cast<int>(readAtPosition(dest, wanted));
     }
-    if (i == recordCount - 1 || std::fseek(file, dataSize, SEEK_CUR) != 0) {
+    if (i == recordCount - 1 || !skip(dataSize)) {
       return 0;
     }
   }
@@ -191,7 +223,7 @@ int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
     std::memcpy(dest + count, header.data() + kSectorCOffset, kSectorIdSize);
     count += static_cast<int>(kSectorIdSize);
     const std::uint16_t dataSize = readLe16(header.data() + kDataSizeOffset);
-    if (i == recordCount - 1 || std::fseek(file, dataSize, SEEK_CUR) != 0) {
+    if (i == recordCount - 1 || !skip(dataSize)) {
       break;
     }
   }

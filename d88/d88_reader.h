@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "d88_format.h"
 
@@ -73,11 +74,36 @@ class D88Reader {
  private:
   void close();
   void clearCurrentDisk();
-  bool seekTo(std::int64_t position);
-  bool readExactly(std::uint8_t* dest, std::size_t size);
+  bool seekTo(std::int64_t target);
+  bool skip(std::uint16_t size) { return seekTo(position + size); }
+  std::size_t readAtPosition(std::uint8_t* dest, std::size_t size);
+  // Inline for the walks' many small reads that the window already holds.
+  bool readExactly(std::uint8_t* dest, std::size_t size) {
+    const std::int64_t offset = position - windowStart;
+    if (offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength) {
+      std::memcpy(dest, window.data() + offset, size);
+      position += static_cast<std::int64_t>(size);
+      return true;
+    }
+    return readAtPosition(dest, size) == size;
+  }
+  bool fillWindow();
   bool seekTrack(int track);
 
   std::FILE* file = nullptr;
+
+  // Every readSector walks its track again from the first record, and the
+  // C library's fseek re-seeks the descriptor on every call, even to a
+  // place inside its own buffer: one system call for each record skipped,
+  // 7514 for a three-disk set. So the reader keeps its own position and a
+  // window of the file, which holds a whole track and its neighbours, and
+  // goes to the file (unbuffered: this is its buffer) only for bytes
+  // outside it.
+  static constexpr std::size_t kWindowSize = 32 * 1024;
+  std::int64_t position = 0;  // where the next read starts
+  std::int64_t windowStart = 0;
+  std::size_t windowLength = 0;  // bytes of `window` that hold the file from windowStart
+  std::array<std::uint8_t, kWindowSize> window;
   int disksFound = 0;
   int firstSector = 1;
   int lastSector = 16;

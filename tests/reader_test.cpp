@@ -224,6 +224,39 @@ TEST_F(ReaderTest, CopiesTheDataSizeAtMostMax) {
   }
 }
 
+// The reader serves its walks from a window of the file that it holds:
+// reads that jump back and forth between disks and tracks, and sectors
+// larger than the window, still get exactly the file's bytes.
+TEST_F(ReaderTest, ReadsAnywhereInTheFileInAnyOrder) {
+  Disk first = fixture::fullDisk(5);
+  fixture::shuffleSectors(first, 5);
+  Disk second = fixture::fullDisk(6);
+  fixture::shuffleSectors(second, 6);
+  // The first record of track 40 gets the largest data size a header can state.
+  fixture::Sector& huge = second.tracks[40].sectors.front();
+  huge.data = fixture::sectorData(7, 40, huge.r, 65535);
+  const fixture::Sector& behind = second.tracks[40].sectors[1];
+  ASSERT_TRUE(openDisks({first, second}));
+  ASSERT_EQ(reader.diskCount(), 2);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int d : {1, 0}) {
+      const Disk& disk = d == 0 ? first : second;
+      ASSERT_TRUE(reader.selectDisk(d));
+      for (int t = 79; t >= 0; t -= 13) {
+        for (int r = 16; r >= 1; r -= 5) {
+          const auto& data = disk.sector(t, r)->data;
+          ASSERT_TRUE(sameBytes(data, sector(t, r, static_cast<int>(data.size()))))
+              << "disk " << d << " track " << t << " R " << r;
+        }
+      }
+      EXPECT_TRUE(sameBytes(fixture::runBytes(disk, 70, 1, 10 * 4096), run(70, 1, 10 * 4096))) << "disk " << d;
+    }
+  }
+  ASSERT_TRUE(reader.selectDisk(1));
+  EXPECT_TRUE(sameBytes(huge.data, sector(40, huge.r, 65535)));
+  EXPECT_TRUE(sameBytes(behind.data, sector(40, behind.r))) << "the record behind the largest one";
+}
+
 TEST_F(ReaderTest, MatchesTheWholeIdAndTheFirstDuplicate) {
   Disk disk = smallDisk(1);
   auto& sectors = disk.tracks[2].sectors;

@@ -103,9 +103,12 @@ constexpr int longestRow(std::span<const CutEntry> table) {
 static_assert(std::max({kDriver.length, longestRow(kMa1Table), longestRow(kMb1Table), longestRow(kMa2Table),
                         longestRow(kMb2Table), sumOfLengths(kMa214Runs)}) <= int{kTransferBufferSize},
               "every file must fit in the transfer buffer");
-static_assert(1 + std::size(kMa1Table) + std::size(kMb1Table) <= kMaxPlanFiles &&
-                  std::size(kMa2Table) + 1 + std::size(kMb2Table) <= kMaxPlanFiles,
-              "every plan must fit in a PlanReport");
+
+// Every plan fits its report, so filling one needs no bounds check; at()
+// would also be the one call that ties d88cut to the C++ runtime library
+// (1.9 MiB more peak memory and a slower start, docs/performance.md).
+static_assert(1 + std::size(kMa1Table) + std::size(kMb1Table) <= kMaxPlanFiles, "PART-1 plan too long");
+static_assert(std::size(kMa2Table) + 1 + std::size(kMb2Table) <= kMaxPlanFiles, "PART-2 plan too long");
 
 // Collects the files of a plan in order, naming numbered files "MA1%02d"
 // and so on from their row index.

@@ -40,6 +40,10 @@ int saveBuffer(const char* name, std::span<const std::uint8_t> data) {
   if (file == nullptr) {
     return error;
   }
+  // The data is written whole with one fwrite: a stream buffer would only
+  // cost an fstat to size it and split the write in two where the length
+  // is not a multiple of it.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   errno = 0;
   if (std::fwrite(data.data(), 1, data.size(), file) != data.size() || std::fflush(file) != 0) {
     error = lastError();

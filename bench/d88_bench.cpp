@@ -1,0 +1,246 @@
+// Google Benchmark timings of the reader and of the plans, on images made
+// by the project's image builder. Each group has a baseline that does only
+// the unavoidable part of the same work, to read the figures against.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "d88_format.h"
+#include "d88_image_builder.h"
+#include "d88_reader.h"
+#include "disk_set.h"
+#include "extract_plan.h"
+#include "output_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTracks = 80;
+constexpr int kSectorsPerTrack = 16;
+constexpr int kSectorSize = 256;
+constexpr int kDiskDataBytes = kTracks * kSectorsPerTrack * kSectorSize;  // 327,680: the whole transfer buffer
+
+fixture::Disk shuffledDisk(std::uint8_t signature, int seed) {
+  fixture::Disk disk = fixture::signedDisk(signature, seed);
+  fixture::shuffleSectors(disk, static_cast<unsigned>(seed));
+  return disk;
+}
+
+// The images, written once into a scratch directory removed at exit.
+struct Images {
+  fs::path dir;
+  fixture::Disk disk = shuffledDisk(fixture::kPart1Signature, 7);
+  std::string full;   // one full 2D disk, sectors in shuffled order (a PART-1 disk)
+  std::string part2;  // one PART-2 disk
+  std::string many;   // 64 PART-1 disks
+  fs::path out;       // where the plans write their files
+
+  Images() {
+    std::string pattern = (fs::temp_directory_path() / "d88cut-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot create a scratch directory");
+    }
+    dir = pattern;
+    full = (dir / "full.d88").string();
+    part2 = (dir / "part2.d88").string();
+    many = (dir / "many.d88").string();
+    out = dir / "out";
+    fs::create_directory(out);
+    fixture::writeFile(full, fixture::image({disk}));
+    fixture::writeFile(part2, fixture::image({shuffledDisk(fixture::kPart2Signature, 8)}));
+    std::vector<fixture::Disk> disks;
+    for (int i = 0; i < d88::kMaxDisks; ++i) {
+      disks.push_back(shuffledDisk(fixture::kPart1Signature, 100 + i));
+    }
+    fixture::writeFile(many, fixture::image(disks));
+  }
+  ~Images() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  Images(const Images&) = delete;
+  Images& operator=(const Images&) = delete;
+};
+
+const Images& images() {
+  static const Images made;
+  return made;
+}
+
+std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
+
+d88::D88Reader& openReader(d88::D88Reader& reader, const std::string& path) {
+  if (!reader.open(path.c_str()) || !reader.selectDisk(0)) {
+    throw std::runtime_error("cannot open " + path);
+  }
+  reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+  return reader;
+}
+
+int planBytes(const std::vector<disk_set::File>& files) {
+  int bytes = 0;
+  for (const disk_set::File& file : files) {
+    bytes += disk_set::length(file);
+  }
+  return bytes;
+}
+
+// --- the reader --------------------------------------------------------------
+
+// Every sector of the disk, one readSector each, in track and R order.
+void BM_ReadSector(benchmark::State& state) {
+  d88::D88Reader reader;
+  openReader(reader, images().full);
+  for (auto _ : state) {
+    int total = 0;
+    for (int t = 0; t < kTracks; ++t) {
+      for (int r = 1; r <= kSectorsPerTrack; ++r) {
+        total += reader.readSector(t, t >> 1, t & 1, r, 1, transferBuffer.data() + total, kSectorSize);
+      }
+    }
+    if (total != kDiskDataBytes) {
+      state.SkipWithError("short read");
+    }
+    benchmark::DoNotOptimize(transferBuffer.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kDiskDataBytes);
+}
+BENCHMARK(BM_ReadSector);
+
+// The whole disk as one run of 1280 sectors.
+void BM_ReadSectors(benchmark::State& state) {
+  d88::D88Reader reader;
+  openReader(reader, images().full);
+  for (auto _ : state) {
+    if (reader.readSectors(0, 0, 0, 1, 1, transferBuffer.data(), kDiskDataBytes) != kDiskDataBytes) {
+      state.SkipWithError("short read");
+    }
+    benchmark::DoNotOptimize(transferBuffer.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kDiskDataBytes);
+}
+BENCHMARK(BM_ReadSectors);
+
+// Baseline of the two above: the same bytes into the same buffer, the
+// sector positions known in advance, the file read with one fread.
+void BM_CopyDiskBaseline(benchmark::State& state) {
+  const Images& made = images();
+  std::vector<std::size_t> positions;
+  for (int t = 0; t < kTracks; ++t) {
+    for (int r = 1; r <= kSectorsPerTrack; ++r) {
+      std::size_t position = made.disk.trackOffset(t) + d88::kSectorHeaderSize;
+      for (const fixture::Sector& sector : made.disk.tracks.at(t).sectors) {
+        if (sector.r == r) {
+          break;
+        }
+        position += d88::kSectorHeaderSize + sector.data.size();
+      }
+      positions.push_back(position);
+    }
+  }
+  static std::array<std::uint8_t, 512 * 1024> whole{};
+  std::FILE* file = std::fopen(made.full.c_str(), "rb");
+  for (auto _ : state) {
+    std::fseek(file, 0, SEEK_SET);
+    const std::size_t got = std::fread(whole.data(), 1, whole.size(), file);
+    std::size_t total = 0;
+    for (std::size_t position : positions) {
+      if (position + kSectorSize > got) {
+        state.SkipWithError("short read");
+        break;
+      }
+      std::copy_n(whole.data() + position, kSectorSize, transferBuffer.data() + total);
+      total += kSectorSize;
+    }
+    benchmark::DoNotOptimize(transferBuffer.data());
+  }
+  std::fclose(file);
+  state.SetBytesProcessed(state.iterations() * kDiskDataBytes);
+}
+BENCHMARK(BM_CopyDiskBaseline);
+
+// Opening a 64-disk file: the enumeration reads every disk's header.
+void BM_Open64Disks(benchmark::State& state) {
+  d88::D88Reader reader;
+  for (auto _ : state) {
+    if (!reader.open(images().many.c_str()) || reader.diskCount() != d88::kMaxDisks) {
+      state.SkipWithError("cannot open");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * d88::kMaxDisks);
+  state.SetBytesProcessed(state.iterations() * d88::kMaxDisks * static_cast<std::int64_t>(d88::kDiskHeaderSize));
+}
+BENCHMARK(BM_Open64Disks);
+
+// --- the plans ---------------------------------------------------------------
+
+// Runs `body` with the output directory as the current directory.
+template <typename Body>
+void inOutputDirectory(Body body) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(images().out);
+  body();
+  fs::current_path(previous);
+}
+
+void runPlan(benchmark::State& state, d88cut::DiskPart part, const std::string& path,
+             const std::vector<disk_set::File>& files) {
+  d88::D88Reader reader;
+  openReader(reader, path);
+  inOutputDirectory([&] {
+    for (auto _ : state) {
+      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::cut);
+      for (const d88cut::FileOutcome& outcome : report.outcomes()) {
+        if (outcome.state != d88cut::RunState::whole || outcome.writeError != 0) {
+          state.SkipWithError("a file was not written");
+        }
+      }
+    }
+  });
+  state.SetBytesProcessed(state.iterations() * planBytes(files));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
+}
+
+void BM_Part1Plan(benchmark::State& state) {
+  runPlan(state, d88cut::DiskPart::part1, images().full, disk_set::part1Files());
+}
+BENCHMARK(BM_Part1Plan);
+
+void BM_Part2Plan(benchmark::State& state) {
+  runPlan(state, d88cut::DiskPart::part2, images().part2, disk_set::part2Files());
+}
+BENCHMARK(BM_Part2Plan);
+
+// Baseline of the plans: only the writing, the same files and sizes saved
+// from memory the way the plans save them (temporary file and rename).
+void writeOnly(benchmark::State& state, const std::vector<disk_set::File>& files) {
+  inOutputDirectory([&] {
+    for (auto _ : state) {
+      for (const disk_set::File& file : files) {
+        const auto length = static_cast<std::size_t>(disk_set::length(file));
+        if (d88cut::saveBuffer(file.name.c_str(), std::span(transferBuffer).first(length)) != 0) {
+          state.SkipWithError("a file was not written");
+        }
+      }
+    }
+  });
+  state.SetBytesProcessed(state.iterations() * planBytes(files));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
+}
+
+void BM_Part1WriteOnlyBaseline(benchmark::State& state) { writeOnly(state, disk_set::part1Files()); }
+BENCHMARK(BM_Part1WriteOnlyBaseline);
+
+void BM_Part2WriteOnlyBaseline(benchmark::State& state) { writeOnly(state, disk_set::part2Files()); }
+BENCHMARK(BM_Part2WriteOnlyBaseline);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+// Writes the images the benchmarks and bench/compare time, each with the
+// plan of the files a cut gives, for cut_baseline: a three-disk set, a
+// 64-disk file of PART-1 disks and a one-disk file.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "baseline_plan.h"
+#include "d88_format.h"
+#include "d88_image_builder.h"
+#include "disk_set.h"
+
+namespace {
+
+struct PlannedDisk {
+  fixture::Disk disk;
+  const std::vector<disk_set::File>* files;  // what a cut gives from it
+};
+
+// File offset, within its disk, of the data of the first sector R `r` of `track`.
+std::uint32_t sectorDataOffset(const fixture::Disk& disk, int track, int r) {
+  std::uint32_t offset = disk.trackOffset(track);
+  for (const fixture::Sector& sector : disk.tracks.at(track).sectors) {
+    if (sector.r == r) {
+      return offset + static_cast<std::uint32_t>(d88::kSectorHeaderSize);
+    }
+    offset += static_cast<std::uint32_t>(d88::kSectorHeaderSize + sector.data.size());
+  }
+  throw std::runtime_error("sector missing from a bench disk");
+}
+
+bench::PlanFile planFile(const fixture::Disk& disk, std::uint32_t diskOffset, const disk_set::File& file) {
+  bench::PlanFile planned{};
+  std::snprintf(planned.name, sizeof planned.name, "%s", file.name.c_str());
+  for (const disk_set::Run& run : file.runs) {
+    int track = run.track;
+    int r = run.r;
+    for (int done = 0; done < run.length; done += 256) {
+      if (planned.pieceCount == bench::kMaxPieces) {
+        throw std::runtime_error("a file of more pieces than a plan holds");
+      }
+      planned.pieces[planned.pieceCount++] = {diskOffset + sectorDataOffset(disk, track, r),
+                                              static_cast<std::uint32_t>(std::min(256, run.length - done))};
+      if (r == 16) {
+        ++track;
+        r = 1;
+      } else {
+        ++r;
+      }
+    }
+  }
+  std::uint32_t first = UINT32_MAX;
+  std::uint32_t end = 0;
+  for (std::uint32_t i = 0; i < planned.pieceCount; ++i) {
+    first = std::min(first, planned.pieces[i].offset);
+    end = std::max(end, planned.pieces[i].offset + planned.pieces[i].length);
+  }
+  planned.spanOffset = first;
+  planned.spanLength = end - first;
+  return planned;
+}
+
+void write(const std::filesystem::path& dir, const std::string& stem, const std::vector<PlannedDisk>& disks) {
+  std::vector<fixture::Disk> plain;
+  std::vector<bench::PlanFile> files;
+  std::uint32_t offset = 0;
+  for (const PlannedDisk& planned : disks) {
+    for (const disk_set::File& file : *planned.files) {
+      files.push_back(planFile(planned.disk, offset, file));
+    }
+    offset += static_cast<std::uint32_t>(planned.disk.bytes().size());
+    plain.push_back(planned.disk);
+  }
+  if (files.size() > bench::kMaxPlanFiles) {
+    throw std::runtime_error("more files than a plan holds");
+  }
+  fixture::writeFile(dir / (stem + ".d88"), fixture::image(plain));
+  const bench::PlanHeader header{static_cast<std::uint32_t>(files.size())};
+  fixture::Bytes plan(sizeof header + files.size() * sizeof(bench::PlanFile));
+  std::memcpy(plan.data(), &header, sizeof header);
+  std::memcpy(plan.data() + sizeof header, files.data(), files.size() * sizeof(bench::PlanFile));
+  fixture::writeFile(dir / (stem + ".plan"), plan);
+}
+
+PlannedDisk shuffledDisk(std::uint8_t signature, int seed, const char* name, const std::vector<disk_set::File>* files) {
+  PlannedDisk planned{fixture::signedDisk(signature, seed), files};
+  planned.disk.name = name;
+  fixture::shuffleSectors(planned.disk, static_cast<unsigned>(seed));
+  return planned;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIRECTORY\n", argc > 0 ? argv[0] : "make_bench_images");
+    return 2;
+  }
+  try {
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    static const std::vector<disk_set::File> none;
+    write(dir, "set",
+          {shuffledDisk(fixture::kPart1Signature, 1, "PART-1", &disk_set::part1Files()),
+           shuffledDisk(fixture::kPart2Signature, 2, "PART-2", &disk_set::part2Files()),
+           shuffledDisk(fixture::kPart3Signature, 3, "PART-3", &none)});
+    std::vector<PlannedDisk> many;
+    for (int i = 0; i < d88::kMaxDisks; ++i) {
+      many.push_back(shuffledDisk(fixture::kPart1Signature, 100 + i, "PART-1", &disk_set::part1Files()));
+    }
+    write(dir, "many", many);
+    write(dir, "one", {many.front()});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_bench_images: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
