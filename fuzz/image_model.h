@@ -20,11 +20,11 @@ class ImageModel {
     std::int64_t position = 0;
     while (disksFound < d88::kMaxDisks && fits(position, d88::kDiskHeaderSize)) {
       offsets.at(static_cast<std::size_t>(disksFound++)) = position;
-      const std::uint32_t size = le32(position + static_cast<std::int64_t>(d88::kDiskSizeOffset));
-      if (size < d88::kDiskHeaderSize) {
+      const std::uint32_t sizeField = le32(position + static_cast<std::int64_t>(d88::kDiskSizeOffset));
+      if (sizeField < d88::kDiskHeaderSize) {
         break;
       }
-      position += size;
+      position += sizeField;
     }
   }
 

@@ -95,7 +95,9 @@ struct Fuzz {
     D88_FUZZ_CHECK(count % static_cast<int>(d88::kSectorIdSize) == 0);
     D88_FUZZ_CHECK(count == model.readSectorIds(track, expected, max));
     D88_FUZZ_CHECK(sameBytes(got.data(), expected, count));
-    return {got.data(), got.data() + count};
+    std::vector<std::uint8_t> listed(static_cast<std::size_t>(count));
+    std::memcpy(listed.data(), got.data(), listed.size());
+    return listed;
   }
 };
 
