@@ -5,6 +5,7 @@
 // so that AddressSanitizer sees any byte written past it.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -96,7 +97,7 @@ struct Fuzz {
     D88_FUZZ_CHECK(count == model.readSectorIds(track, expected, max));
     D88_FUZZ_CHECK(sameBytes(got.data(), expected, count));
     std::vector<std::uint8_t> listed(static_cast<std::size_t>(count));
-    std::memcpy(listed.data(), got.data(), listed.size());
+    std::copy_n(got.data(), listed.size(), listed.begin());
     return listed;
   }
 };
