@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +17,10 @@
 
 namespace testing_support {
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "d88cut-test-XXXXXX").string();
+ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path()) {}
+
+ScratchDir::ScratchDir(const std::filesystem::path& base) {
+  std::string pattern = (base / "d88cut-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot create a scratch directory");
   }
@@ -44,14 +47,13 @@ std::string readAll(int fd) {
 }
 
 int anonymousFile() {
-  char name[] = "/tmp/d88cut-output-XXXXXX";
-  // Close-on-exec, so that a program run from another test thread does not
-  // inherit it; dup2 onto 1 or 2 clears the flag for the program it is for.
-  const int fd = mkostemp(name, O_CLOEXEC);
+  // In memory, and close-on-exec, so that a program run from another test
+  // thread does not inherit it; dup2 onto 1 or 2 clears the flag for the
+  // program it is for.
+  const int fd = memfd_create("d88cut-output", MFD_CLOEXEC);
   if (fd < 0) {
     throw std::runtime_error("cannot create a capture file");
   }
-  unlink(name);
   return fd;
 }
 

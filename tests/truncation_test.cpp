@@ -243,7 +243,12 @@ TEST(TruncationTest, EveryCutLosesFilesButNeverChangesOne) {
   const char* asanOptions = std::getenv("ASAN_OPTIONS");
   const ScopedEnvironment noLeakCheck("ASAN_OPTIONS",
                                       std::string(asanOptions != nullptr ? asanOptions : "") + ":detect_leaks=0");
-  testing_support::ScratchDir scratch;
+  // Each run creates and renames dozens of files: in memory where there is
+  // a memory file system, so that the file system's journal is no bottleneck.
+  std::error_code noShm;
+  const bool shm = std::filesystem::is_directory("/dev/shm", noShm) && access("/dev/shm", W_OK) == 0;
+  const testing_support::ScratchDir scratch(shm ? std::filesystem::path("/dev/shm")
+                                                : std::filesystem::temp_directory_path());
   std::mutex lock;
   std::vector<std::string> failures;
   std::vector<std::thread> threads;
