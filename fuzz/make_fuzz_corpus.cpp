@@ -89,7 +89,7 @@ std::vector<Seed> seeds() {
   }
   {
     Disk disk = small(11);
-    disk.name = "by_github_ORYZAPA";  // 17 bytes: no NUL in the name field
+    disk.name = "NAME-OF-17-BYTES!";  // no NUL in the name field
     disk.mediaType = 0x20;
     disk.writeProtect = 0x10;
     disk.tracks[2].sectors.push_back(disk.tracks[2].sectors[4]);  // a duplicate ID

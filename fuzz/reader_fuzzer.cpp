@@ -58,7 +58,7 @@ struct Fuzz {
     D88_FUZZ_CHECK(selected == (index >= 0 && index < reader.diskCount()));
     const char* name = reader.diskName();
     D88_FUZZ_CHECK(name != nullptr);
-    D88_FUZZ_CHECK(memchr(name, '\0', d88::kDiskNameLength + 1) != nullptr);
+    D88_FUZZ_CHECK(std::memchr(name, '\0', d88::kDiskNameLength + 1) != nullptr);
     D88_FUZZ_CHECK(std::strlen(name) <= d88::kDiskNameLength);
     D88_FUZZ_CHECK(model.diskName() == name);
     D88_FUZZ_CHECK(reader.mediaType() == model.mediaType());
