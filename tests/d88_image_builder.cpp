@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -188,7 +187,14 @@ Bytes readFile(const std::filesystem::path& path) {
   if (!in) {
     throw std::runtime_error("cannot read " + path.string());
   }
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file: byte iterators are slow in sanitizer builds,
+  // and the truncation test reads thousands of files.
+  Bytes bytes(static_cast<std::size_t>(std::filesystem::file_size(path)));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    throw std::runtime_error("cannot read " + path.string());
+  }
+  return bytes;
 }
 
 }  // namespace fixture

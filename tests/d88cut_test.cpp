@@ -142,7 +142,7 @@ TEST_F(D88cutTest, RunsCrossTracksOverlapAndJoin) {
     }
     return out;
   };
-  auto join = [](std::vector<Bytes> parts) {
+  auto join = [](const std::vector<Bytes>& parts) {
     Bytes out;
     for (const Bytes& part : parts) {
       out.insert(out.end(), part.begin(), part.end());

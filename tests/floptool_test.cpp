@@ -11,6 +11,8 @@ namespace {
 
 TEST(FloptoolTest, ThirdPartyReaderSeesTheSectorsTheBuilderWrote) {
   const std::string floptool = FLOPTOOL_PATH;
+  // FLOPTOOL_PATH is empty where CMake found no floptool.
+  // cppcheck-suppress knownConditionTrueFalse
   if (floptool.empty() || !std::filesystem::exists(floptool)) {
     GTEST_SKIP() << "floptool is not installed (Debian package mame-tools); the builder's output is not "
                     "checked against a third-party reader";

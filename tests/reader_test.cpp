@@ -63,7 +63,7 @@ Disk withSize(Disk disk, std::uint32_t size) {
   return disk;
 }
 
-Bytes concat(std::vector<Bytes> parts) {
+Bytes concat(const std::vector<Bytes>& parts) {
   Bytes out;
   for (const Bytes& part : parts) {
     out.insert(out.end(), part.begin(), part.end());
@@ -445,7 +445,7 @@ TEST(SampleImageTest, ReadsTheImageMadeByAnotherTool) {
   ASSERT_EQ(reader.readSectorIds(2, ids.data(), 64), 64);
   for (std::uint8_t r = 1; r <= 16; ++r) {
     const std::array<std::uint8_t, 4> id = {1, 0, r, 1};
-    EXPECT_EQ(std::memcmp(ids.data() + 4 * (r - 1), id.data(), 4), 0) << "R " << int{r};
+    EXPECT_EQ(std::memcmp(ids.data() + std::size_t{4} * (r - 1u), id.data(), 4), 0) << "R " << int{r};
   }
   std::array<std::uint8_t, 256> data{};
   ASSERT_EQ(reader.readSector(2, 1, 0, 1, 1, data.data(), 256), 256);

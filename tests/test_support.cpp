@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +17,10 @@
 
 namespace testing_support {
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "d88cut-test-XXXXXX").string();
+ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path()) {}
+
+ScratchDir::ScratchDir(const std::filesystem::path& base) {
+  std::string pattern = (base / "d88cut-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot create a scratch directory");
   }
@@ -43,12 +47,13 @@ std::string readAll(int fd) {
 }
 
 int anonymousFile() {
-  char name[] = "/tmp/d88cut-output-XXXXXX";
-  const int fd = mkstemp(name);
+  // In memory, and close-on-exec, so that a program run from another test
+  // thread does not inherit it; dup2 onto 1 or 2 clears the flag for the
+  // program it is for.
+  const int fd = memfd_create("d88cut-output", MFD_CLOEXEC);
   if (fd < 0) {
     throw std::runtime_error("cannot create a capture file");
   }
-  unlink(name);
   return fd;
 }
 
@@ -66,20 +71,31 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
 
   const int out = anonymousFile();
   const int err = anonymousFile();
-  const pid_t pid = fork();
-  if (pid == 0) {
+  pid_t pid = -1;
+  if (!options.fileSizeLimit) {
+    // posix_spawn does not copy the test process (which, under the
+    // sanitizers, is slow to fork), so thousands of runs stay cheap.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+      pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  } else if ((pid = fork()) == 0) {
     // Only async-signal-safe calls from here on.
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(options.workingDir.c_str()) != 0) {
       _exit(127);
     }
-    if (options.fileSizeLimit) {
-      const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
-      signal(SIGXFSZ, SIG_IGN);
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-        _exit(127);
-      }
+    const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      _exit(127);
     }
     execv(program.c_str(), argv.data());
     _exit(127);

@@ -1,0 +1,132 @@
+// Writes the seed corpus of the fuzz targets into a directory: images made
+// by the test image builder, whole and damaged in the ways real dumps are.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "d88_format.h"
+#include "d88_image_builder.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+
+Disk small(int seed) { return fixture::fullDisk(seed, 4); }
+
+Disk shuffled(Disk disk, unsigned seed) {
+  fixture::shuffleSectors(disk, seed);
+  return disk;
+}
+
+Bytes cut(Bytes bytes, std::size_t length) {
+  bytes.resize(std::min(bytes.size(), length));
+  return bytes;
+}
+
+struct Seed {
+  std::string name;
+  Bytes bytes;
+};
+
+std::vector<Seed> seeds() {
+  std::vector<Seed> out;
+  auto add = [&out](std::string name, Bytes bytes) { out.push_back({std::move(name), std::move(bytes)}); };
+  auto addDisk = [&add](std::string name, const Disk& disk) { add(std::move(name), disk.bytes()); };
+
+  // Whole disks of the set, alone and back to back.
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Disk part2 = shuffled(fixture::signedDisk(fixture::kPart2Signature, 2), 2);
+  const Disk part3 = fixture::signedDisk(fixture::kPart3Signature, 3);
+  addDisk("part1", part1);
+  addDisk("part2-shuffled", part2);
+  addDisk("part3", part3);
+  add("set-of-three", fixture::image({part1, part2, part3}));
+  add("set-cut-inside-second-disk", cut(fixture::image({part1, part2}), part1.bytes().size() + 100000));
+
+  // Small disks: fast to run, every header field still in play.
+  addDisk("small", small(4));
+  addDisk("small-shuffled", shuffled(small(5), 5));
+  add("three-small", fixture::image({small(1), fixture::fullDisk(2, 7), small(3)}));
+  add("empty", {});
+  add("short-of-a-header", Bytes(d88::kDiskHeaderSize - 1, 0));
+  add("bare-header", [] {
+    Disk disk;
+    disk.sizeField = static_cast<std::uint32_t>(d88::kDiskHeaderSize);
+    return disk.bytes();
+  }());
+  add("many-bare-headers", [] {
+    Disk disk;
+    disk.name = "";
+    return fixture::image(std::vector<Disk>(66, disk));
+  }());
+
+  // Odd header values.
+  for (const std::uint32_t size : {0u, 687u, 688u, 0x80000000u, 0xFFFFFFFFu}) {
+    Disk disk = small(6);
+    disk.sizeField = size;
+    add("size-" + std::to_string(size), fixture::image({disk, small(7)}));
+  }
+  const std::uint32_t realSize = static_cast<std::uint32_t>(small(8).bytes().size());
+  for (const std::uint32_t offset : {0u, 16u, 687u, realSize, realSize + 1, 0xFFFFFFFFu}) {
+    Disk disk = small(8);
+    disk.trackOffsets[1] = offset;
+    addDisk("track-offset-" + std::to_string(offset), disk);
+  }
+  for (const int count : {0, 1, 2, 40, 0xFFFF}) {
+    Disk disk = small(9);
+    for (fixture::Sector& s : disk.tracks[1].sectors) {
+      s.recordCount = static_cast<std::uint16_t>(count);
+    }
+    addDisk("record-count-" + std::to_string(count), disk);
+  }
+  for (const int dataSize : {0, 128, 300, 0xFFFF}) {
+    Disk disk = small(10);
+    disk.sector(1, 3)->dataSize = static_cast<std::uint16_t>(dataSize);
+    addDisk("data-size-" + std::to_string(dataSize), disk);
+  }
+  {
+    Disk disk = small(11);
+    disk.name = "NAME-OF-17-BYTES!";  // no NUL in the name field
+    disk.mediaType = 0x20;
+    disk.writeProtect = 0x10;
+    disk.tracks[2].sectors.push_back(disk.tracks[2].sectors[4]);  // a duplicate ID
+    disk.tracks[2].sectors[6].n = 2;
+    disk.tracks[2].sectors[7].c = 9;
+    disk.sector(3, 5)->data.resize(128);
+    disk.sector(3, 6)->data.resize(512);
+    addDisk("odd-records", disk);
+  }
+  {
+    Disk disk = part1;
+    disk.removeSector(64, 15);
+    disk.sector(66, 2)->data.resize(128);
+    disk.sector(6, 3)->data.resize(100);
+    disk.storedOrder = {70, 3, 2, 1};
+    addDisk("part1-damaged", disk);
+  }
+  add("part1-cut-in-track-5", cut(part1.bytes(), part1.trackOffset(5) + 1000));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argc > 0 ? argv[0] : "make_fuzz_corpus");
+    return 2;
+  }
+  try {
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    for (const Seed& seed : seeds()) {
+      fixture::writeFile(dir / seed.name, seed.bytes);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_fuzz_corpus: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

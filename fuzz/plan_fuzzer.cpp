@@ -1,0 +1,112 @@
+// libFuzzer target for recognition and the extraction plans: the input is a
+// D88 image, walked disk by disk as d88cut walks it, with every plan run in
+// check mode (reads only, nothing written). Every file the plans would write
+// must hold exactly the bytes ImageModel finds for its runs.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "d88_image_builder.h"
+#include "d88_reader.h"
+#include "extract_plan.h"
+#include "fuzz_check.h"
+#include "image_model.h"
+#include "memory_file.h"
+
+namespace {
+
+// Forced plans (DiskNo 1-3) run on this many disks at the front of the file;
+// they take the same paths on every disk, and each costs a few hundred walks.
+constexpr int kForcedDisks = 2;
+
+// The signature sector: track 2 (C 1, H 0), R 1; its first byte names the disk.
+constexpr int kSignatureTrack = 2;
+
+constexpr int kPart1Files = 11;
+constexpr int kPart2Files = 29;
+
+std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
+
+d88cut::DiskPart expectedPart(const d88fuzz::ImageModel& model) {
+  std::array<std::uint8_t, 256> signature{};
+  if (model.readSector(kSignatureTrack, kSignatureTrack >> 1, kSignatureTrack & 1, d88cut::kFirstSector,
+                       d88cut::kSizeCode, signature.data(), static_cast<int>(signature.size())) == 0) {
+    return d88cut::DiskPart::none;
+  }
+  switch (signature[0]) {
+    case fixture::kPart1Signature:
+      return d88cut::DiskPart::part1;
+    case fixture::kPart2Signature:
+      return d88cut::DiskPart::part2;
+    case fixture::kPart3Signature:
+      return d88cut::DiskPart::part3;
+    default:
+      return d88cut::DiskPart::none;
+  }
+}
+
+void checkPlan(d88cut::DiskPart part, d88::D88Reader& reader, const d88fuzz::ImageModel& model) {
+  const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::check);
+  const int files = part == d88cut::DiskPart::part1 ? kPart1Files : part == d88cut::DiskPart::part2 ? kPart2Files : 0;
+  D88_FUZZ_CHECK(report.count == files);
+  // The plan leaves only its last file in the buffer, so each file is cut
+  // again on its own and compared with what the model reads, run by run,
+  // into a buffer of its own.
+  std::vector<std::uint8_t> expected(d88cut::kTransferBufferSize);
+  for (const d88cut::FileOutcome& planned : report.outcomes()) {
+    const d88cut::FileOutcome outcome = d88cut::cutFile(reader, transferBuffer, planned.file, d88cut::PlanMode::check);
+    D88_FUZZ_CHECK(outcome.bytesRead == planned.bytesRead && outcome.state == planned.state);
+    D88_FUZZ_CHECK(outcome.writeError == 0 && planned.writeError == 0);
+    const int length = outcome.file.length();
+    int read = 0;
+    int offset = 0;
+    bool whole = true;
+    for (const d88cut::CutEntry& run : outcome.file.runList()) {
+      const int got = model.readSectors(run.track, run.track >> 1, run.track & 1, run.firstSector, d88cut::kSizeCode,
+                                        expected.data() + offset, run.length);
+      read += got;
+      whole = whole && got == run.length;
+      offset += run.length;
+    }
+    D88_FUZZ_CHECK(offset == length);
+    D88_FUZZ_CHECK(outcome.bytesRead == read);
+    D88_FUZZ_CHECK(outcome.bytesRead >= 0 && outcome.bytesRead <= length);
+    D88_FUZZ_CHECK((outcome.state == d88cut::RunState::whole) == whole);
+    D88_FUZZ_CHECK((outcome.state == d88cut::RunState::missing) == (read == 0 && !whole));
+    if (whole) {
+      // The bytes a file would be written with are its runs, byte for byte.
+      D88_FUZZ_CHECK(std::memcmp(transferBuffer.data(), expected.data(), static_cast<std::size_t>(length)) == 0);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static d88fuzz::MemoryFile file;
+  D88_FUZZ_CHECK(file.hold(data, size));
+  // The program's buffer starts as zeros; so does every input's, so that a
+  // finding replays alone.
+  transferBuffer.fill(0);
+  d88fuzz::ImageModel model({data, size});
+  d88::D88Reader reader;
+  D88_FUZZ_CHECK(reader.open(file.path()));
+  D88_FUZZ_CHECK(reader.diskCount() == model.diskCount());
+  for (int i = 0; i < reader.diskCount(); ++i) {
+    D88_FUZZ_CHECK(reader.selectDisk(i) && model.selectDisk(i));
+    reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+    model.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+    const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 0);
+    D88_FUZZ_CHECK(part == expectedPart(model));
+    checkPlan(part, reader, model);
+    if (i < kForcedDisks) {
+      D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);
+      checkPlan(d88cut::DiskPart::part1, reader, model);
+      D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 2) == d88cut::DiskPart::part2);
+      checkPlan(d88cut::DiskPart::part2, reader, model);
+      D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 3) == d88cut::DiskPart::part3);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,235 @@
+// libFuzzer target for D88Reader: the input is the image, and also, read
+// from its end, a script of operations with track indices, IDs and lengths.
+// Every result is checked against the invariants of the reader and against
+// ImageModel, and every read gets a heap buffer of exactly the size asked,
+// so that AddressSanitizer sees any byte written past it.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "d88_reader.h"
+#include "extract_plan.h"
+#include "fuzz_check.h"
+#include "image_model.h"
+#include "memory_file.h"
+
+namespace {
+
+constexpr int kMaxOperations = 48;
+constexpr int kMaxLength = static_cast<int>(d88cut::kTransferBufferSize);
+
+// A destination of exactly `size` bytes: even a read of 0 bytes gets a
+// real allocation, so that a write into it is an overflow, not a null store.
+class Destination {
+ public:
+  explicit Destination(int size) : bytes(new std::uint8_t[static_cast<std::size_t>(size)]) {}
+  [[nodiscard]] std::uint8_t* data() const { return bytes.get(); }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes;
+};
+
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int count) {
+  return count == 0 || std::memcmp(a, b, static_cast<std::size_t>(count)) == 0;
+}
+
+// The nominal size a run counts every sector as; a size code outside 0-23
+// makes the whole length one piece.
+std::int64_t pieceSize(int n, int length) { return n >= 0 && n < 24 ? std::int64_t{128} << n : std::int64_t{length}; }
+
+// Where the model puts what it reads; only the reader's destinations need
+// to be exact allocations.
+std::vector<std::uint8_t>& modelBuffer() {
+  static std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kMaxLength));
+  return buffer;
+}
+
+struct Fuzz {
+  d88::D88Reader& reader;
+  d88fuzz::ImageModel& model;
+
+  void selectDisk(int index) {
+    const bool selected = reader.selectDisk(index);
+    D88_FUZZ_CHECK(selected == model.selectDisk(index));
+    D88_FUZZ_CHECK(selected == (index >= 0 && index < reader.diskCount()));
+    const char* name = reader.diskName();
+    D88_FUZZ_CHECK(name != nullptr);
+    D88_FUZZ_CHECK(std::memchr(name, '\0', d88::kDiskNameLength + 1) != nullptr);
+    D88_FUZZ_CHECK(std::strlen(name) <= d88::kDiskNameLength);
+    D88_FUZZ_CHECK(model.diskName() == name);
+    D88_FUZZ_CHECK(reader.mediaType() == model.mediaType());
+    D88_FUZZ_CHECK(reader.mediaType() >= -1 && reader.mediaType() <= 255);
+    D88_FUZZ_CHECK(selected || reader.mediaType() == -1);
+    D88_FUZZ_CHECK(reader.currentDiskOffset() == model.currentDiskOffset());
+    D88_FUZZ_CHECK(reader.currentDiskSize() == model.currentDiskSize());
+  }
+
+  void readSector(int track, int c, int h, int r, int n, int max) {
+    const Destination got(max);
+    std::uint8_t* expected = modelBuffer().data();
+    const int count = reader.readSector(track, c, h, r, n, got.data(), max);
+    D88_FUZZ_CHECK(count >= 0 && count <= max);
+    D88_FUZZ_CHECK(count == model.readSector(track, c, h, r, n, expected, max));
+    D88_FUZZ_CHECK(sameBytes(got.data(), expected, count));
+  }
+
+  void readSectors(int track, int c, int h, int r, int n, int length) {
+    const Destination got(length);
+    std::uint8_t* expected = modelBuffer().data();
+    const int total = reader.readSectors(track, c, h, r, n, got.data(), length);
+    D88_FUZZ_CHECK(total >= 0 && total <= length);
+    D88_FUZZ_CHECK(total == length || total % pieceSize(n, length) == 0);
+    D88_FUZZ_CHECK(total == model.readSectors(track, c, h, r, n, expected, length));
+    D88_FUZZ_CHECK(sameBytes(got.data(), expected, total));
+  }
+
+  // Returns the IDs listed, so that later reads can ask for sectors that exist.
+  std::vector<std::uint8_t> readSectorIds(int track, int max) {
+    const Destination got(max);
+    std::uint8_t* expected = modelBuffer().data();
+    const int count = reader.readSectorIds(track, got.data(), max);
+    D88_FUZZ_CHECK(count >= 0 && count <= max);
+    D88_FUZZ_CHECK(count % static_cast<int>(d88::kSectorIdSize) == 0);
+    D88_FUZZ_CHECK(count == model.readSectorIds(track, expected, max));
+    D88_FUZZ_CHECK(sameBytes(got.data(), expected, count));
+    std::vector<std::uint8_t> listed(static_cast<std::size_t>(count));
+    std::copy_n(got.data(), listed.size(), listed.begin());
+    return listed;
+  }
+};
+
+int anyTrack(FuzzedDataProvider& script) { return script.ConsumeIntegralInRange(-2, d88::kTrackCount + 1); }
+
+// Mostly values a header can hold, sometimes one just outside them.
+int anyIdByte(FuzzedDataProvider& script) { return script.ConsumeIntegralInRange(-1, 256); }
+
+int anySizeCode(FuzzedDataProvider& script) { return script.ConsumeIntegralInRange(-1, 25); }
+
+int anyLength(FuzzedDataProvider& script) {
+  // Short lengths are the interesting ones; the longest, up to the whole
+  // transfer buffer, come up now and then (each costs a large allocation).
+  switch (script.ConsumeIntegralInRange(0, 15)) {
+    case 0:
+      return script.ConsumeIntegralInRange(0, kMaxLength);
+    case 1:
+    case 2:
+      return script.ConsumeIntegralInRange(0, 20000);
+    default:
+      return script.ConsumeIntegralInRange(0, 1100);
+  }
+}
+
+int anySectorNumber(FuzzedDataProvider& script) {
+  return script.ConsumeBool() ? script.ConsumeIntegralInRange(-1, 20) : script.ConsumeIntegral<int>();
+}
+
+void runScript(Fuzz& fuzz, FuzzedDataProvider& script) {
+  // IDs listed by the last readSectorIds, so that reads find real records.
+  std::vector<std::uint8_t> ids;
+  int idTrack = 0;
+  for (int op = 0; op < kMaxOperations && script.remaining_bytes() > 0; ++op) {
+    switch (script.ConsumeIntegralInRange(0, 6)) {
+      case 0:
+        fuzz.selectDisk(script.ConsumeIntegralInRange(-2, d88::kMaxDisks + 1));
+        break;
+      case 1: {
+        const int first = anySectorNumber(script);
+        const int last = anySectorNumber(script);
+        fuzz.reader.setSectorRange(first, last);
+        fuzz.model.setSectorRange(first, last);
+        break;
+      }
+      case 2: {
+        const int track = anyTrack(script);
+        const int c = anyIdByte(script);
+        const int h = anyIdByte(script);
+        const int r = anyIdByte(script);
+        fuzz.readSector(track, c, h, r, anySizeCode(script), anyLength(script));
+        break;
+      }
+      case 3: {
+        const int track = anyTrack(script);
+        const int c = anyIdByte(script);
+        const int h = anyIdByte(script);
+        const int r = anyIdByte(script);
+        fuzz.readSectors(track, c, h, r, anySizeCode(script), anyLength(script));
+        break;
+      }
+      case 4: {
+        idTrack = anyTrack(script);
+        // Room for a few IDs, not always a multiple of 4.
+        ids = fuzz.readSectorIds(idTrack, script.ConsumeIntegralInRange(0, 70));
+        break;
+      }
+      case 5:
+      case 6: {
+        if (ids.empty()) {
+          break;
+        }
+        const std::size_t at =
+            script.ConsumeIntegralInRange<std::size_t>(0, ids.size() / d88::kSectorIdSize - 1) * d88::kSectorIdSize;
+        const int c = ids[at + d88::kSectorCOffset];
+        const int h = ids[at + d88::kSectorHOffset];
+        const int r = ids[at + d88::kSectorROffset];
+        const int n = ids[at + d88::kSectorNOffset];
+        if (script.ConsumeBool()) {
+          fuzz.readSector(idTrack, c, h, r, n, anyLength(script));
+        } else {
+          fuzz.readSectors(idTrack, c, h, r, n, anyLength(script));
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// Before open, and after a failed selectDisk, nothing reads.
+void checkNothingReads(d88::D88Reader& reader) {
+  const Destination dest(256);
+  D88_FUZZ_CHECK(reader.readSector(0, 0, 0, 1, 1, dest.data(), 256) == 0);
+  D88_FUZZ_CHECK(reader.readSectors(0, 0, 0, 1, 1, dest.data(), 256) == 0);
+  D88_FUZZ_CHECK(reader.readSectorIds(0, dest.data(), 256) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static d88fuzz::MemoryFile file;
+  D88_FUZZ_CHECK(file.hold(data, size));
+  d88fuzz::ImageModel model({data, size});
+  d88::D88Reader reader;
+  checkNothingReads(reader);
+  D88_FUZZ_CHECK(!reader.selectDisk(0));
+
+  D88_FUZZ_CHECK(reader.open(file.path()));
+  const int count = reader.diskCount();
+  D88_FUZZ_CHECK(count >= 0 && count <= d88::kMaxDisks);
+  D88_FUZZ_CHECK(count == model.diskCount());
+  checkNothingReads(reader);
+
+  // Every index, and the bad ones on either side.
+  Fuzz fuzz{reader, model};
+  for (int index = -2; index <= count + 1; ++index) {
+    fuzz.selectDisk(index);
+    if (index >= 0 && index < count) {
+      D88_FUZZ_CHECK(reader.currentDiskOffset() == model.diskOffset(index));
+    } else {
+      checkNothingReads(reader);
+    }
+  }
+  fuzz.selectDisk(0);
+  FuzzedDataProvider script(data, size);
+  runScript(fuzz, script);
+
+  D88_FUZZ_CHECK(reader.open(nullptr));
+  D88_FUZZ_CHECK(reader.diskCount() == 0);
+  D88_FUZZ_CHECK(!reader.selectDisk(0));
+  checkNothingReads(reader);
+  return 0;
+}

@@ -1,0 +1,169 @@
+// Single-field corruptions of a valid PART-1 disk (followed by a PART-3
+// disk), run through the built d88cut: for each, which disks are found,
+// which files are written and which warnings appear, byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "d88_format.h"
+#include "d88_image_builder.h"
+#include "disk_set.h"
+#include "test_support.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+
+struct CorruptionCase {
+  const char* what;
+  std::function<void(Disk&)> corrupt;
+  bool part1Recognised;
+  bool part3Found;
+  std::vector<std::string> notWritten;  // PART-1 files that must be missing
+  std::string warnings;                 // all of stderr
+};
+
+std::string warning(const std::string& name, int read, int length) {
+  return "d88cut: warning: " + name + " not written: " + std::to_string(read) + " of " + std::to_string(length) +
+         " bytes could be read\n";
+}
+
+// Track 5 holds sectors 1-16 of MA100 (track 5 sector 1 onwards, 42
+// sectors), and only MA100 reads it; track 64 is read by MB101 (its last two
+// sectors), MA101 (its first two) and MB102 (all ten).
+std::vector<CorruptionCase> cases(std::uint32_t diskSize) {
+  const std::string ma100Two = warning("MA100", 512, 10752);
+  const std::string track64Lost = warning("MA101", 0, 4864) + warning("MB101", 1792, 2304) + warning("MB102", 0, 2560);
+  auto sizeField = [](std::uint32_t value) { return [value](Disk& d) { d.sizeField = value; }; };
+  auto track64At = [](std::uint32_t value) { return [value](Disk& d) { d.trackOffsets[64] = value; }; };
+  auto firstOfTrack5 = [](const std::function<void(fixture::Sector&)>& change) {
+    return [change](Disk& d) { change(d.tracks.at(5).sectors.front()); };
+  };
+  auto sector5R3 = [](const std::function<void(fixture::Sector&)>& change) {
+    return [change](Disk& d) { change(*d.sector(5, 3)); };
+  };
+  return {
+      // The size field: below a header's size it ends the enumeration and
+      // leaves no track inside the disk; past the file it hides what follows.
+      {"size field 0", sizeField(0), false, false, {}, ""},
+      {"size field 687", sizeField(687), false, false, {}, ""},
+      {"size field 2^31", sizeField(0x80000000), true, false, {}, ""},
+      {"size field 0xFFFFFFFF", sizeField(0xFFFFFFFF), true, false, {}, ""},
+      // Off by 16: the next "disk" starts inside this one's last sector and
+      // its size field reads 0, so it is found but holds no track.
+      {"size field 16 short", sizeField(diskSize - 16), true, false, {}, ""},
+
+      // A track offset of 0 is an absent track; one inside the disk header
+      // reads a record count of 0; one beyond the disk is unusable.
+      {"track offset 0", track64At(0), true, true, {"MA101", "MB101", "MB102"}, track64Lost},
+      {"track offset 16 (inside the disk header)", track64At(16), true, true, {"MA101", "MB101", "MB102"}, track64Lost},
+      {"track offset above the disk size",
+       track64At(diskSize + 1),
+       true,
+       true,
+       {"MA101", "MB101", "MB102"},
+       track64Lost},
+      {"track offset 0xFFFFFFFF", track64At(0xFFFFFFFF), true, true, {"MA101", "MB101", "MB102"}, track64Lost},
+      // Offset 32 reads the track table as records; the data sizes it takes
+      // from entries past 64 KiB put the walk out of step with the real
+      // records, so it never reaches track 64's IDs.
+      {"track offset 32 (the track table)", track64At(32), true, true, {"MA101", "MB101", "MB102"}, track64Lost},
+
+      // The record count of a track's first header.
+      {"record count 0",
+       firstOfTrack5([](fixture::Sector& s) { s.recordCount = 0; }),
+       true,
+       true,
+       {"MA100"},
+       warning("MA100", 0, 10752)},
+      {"record count 1",
+       firstOfTrack5([](fixture::Sector& s) { s.recordCount = 1; }),
+       true,
+       true,
+       {"MA100"},
+       warning("MA100", 256, 10752)},
+      {"record count 0xFFFF", firstOfTrack5([](fixture::Sector& s) { s.recordCount = 0xFFFF; }), true, true, {}, ""},
+
+      // The data size of track 5 sector 3: 0 copies nothing, and 0xFFFF
+      // still copies the 256 bytes asked for but makes the walk to later
+      // sectors jump 64 KiB into other tracks, where it finds no match.
+      {"data size 0", sector5R3([](fixture::Sector& s) { s.dataSize = 0; }), true, true, {"MA100"}, ma100Two},
+      {"data size 0xFFFF",
+       sector5R3([](fixture::Sector& s) { s.dataSize = 0xFFFF; }),
+       true,
+       true,
+       {"MA100"},
+       warning("MA100", 768, 10752)},
+
+      // Any part of the ID changed: the sector is missing.
+      {"C changed", sector5R3([](fixture::Sector& s) { s.c = 9; }), true, true, {"MA100"}, ma100Two},
+      {"H changed", sector5R3([](fixture::Sector& s) { s.h = 0; }), true, true, {"MA100"}, ma100Two},
+      {"R changed", sector5R3([](fixture::Sector& s) { s.r = 17; }), true, true, {"MA100"}, ma100Two},
+      {"R changed to the previous sector's",
+       sector5R3([](fixture::Sector& s) { s.r = 2; }),
+       true,
+       true,
+       {"MA100"},
+       ma100Two},
+      {"N changed", sector5R3([](fixture::Sector& s) { s.n = 2; }), true, true, {"MA100"}, ma100Two},
+      {"R of the signature sector changed", [](Disk& d) { d.sector(2, 1)->r = 17; }, false, true, {}, ""},
+  };
+}
+
+TEST(CorruptionTest, EachFieldGivesItsOutcome) {
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Disk part3 = fixture::signedDisk(fixture::kPart3Signature, 3);
+  const auto diskSize = static_cast<std::uint32_t>(part1.bytes().size());
+  testing_support::ScratchDir scratch;
+  const auto work = scratch / "work";
+  for (const CorruptionCase& c : cases(diskSize)) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directory(work);
+    Disk corrupted = part1;
+    c.corrupt(corrupted);
+    fixture::writeFile(scratch / "image.d88", fixture::image({corrupted, part3}));
+    testing_support::RunOptions options;
+    options.workingDir = work;
+    const auto result = testing_support::run(D88CUT_PATH, "d88cut", {(scratch / "image.d88").string()}, options);
+
+    std::string out;
+    std::map<std::string, Bytes> expected;
+    if (c.part1Recognised) {
+      out += disk_set::kPart1;
+      for (const disk_set::File& file : disk_set::part1Files()) {
+        if (std::find(c.notWritten.begin(), c.notWritten.end(), file.name) == c.notWritten.end()) {
+          out += "cutting ... " + file.name + "\n";
+          expected[file.name] = disk_set::contents(part1, file);
+        }
+      }
+    }
+    if (c.part3Found) {
+      out += disk_set::kPart3;
+    }
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, c.warnings);
+    const auto files = testing_support::directoryContents(work);
+    std::vector<std::string> names;
+    std::vector<std::string> expectedNames;
+    for (const auto& [name, bytes] : files) {
+      names.push_back(name);
+    }
+    for (const auto& [name, bytes] : expected) {
+      expectedNames.push_back(name);
+      if (files.count(name) != 0) {
+        EXPECT_TRUE(testing_support::sameBytes(bytes, files.at(name))) << name;
+      }
+    }
+    EXPECT_EQ(names, expectedNames);
+  }
+}
+
+}  // namespace

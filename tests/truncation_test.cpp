@@ -1,0 +1,277 @@
+// A whole three-disk set cut short at every 16-byte boundary, and at every
+// byte of the first disk's header and first sector header, run through the
+// built d88cut: a truncated download may lose files, never change one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "d88_format.h"
+#include "d88_image_builder.h"
+#include "disk_set.h"
+#include "test_support.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+
+// One file a plan cuts, with the image offset where each of its 256-byte
+// pieces ends, run by run: a piece is read whole when the file reaches it.
+struct PlannedFile {
+  std::string name;
+  int length = 0;
+  std::vector<std::vector<std::size_t>> pieceEnds;
+};
+
+struct DiskLayout {
+  std::size_t headerEnd = 0;    // the disk is found when the file reaches this
+  std::size_t signatureAt = 0;  // first data byte of track 2 sector 1
+  std::string recognised;       // the message its signature gives
+  std::vector<PlannedFile> files;
+};
+
+struct Reference {
+  Bytes image;
+  std::vector<DiskLayout> disks;
+  std::map<std::string, Bytes> files;  // what the whole image gives
+};
+
+// Image offset of the first data byte of every sector, by track and R.
+std::map<std::pair<int, int>, std::size_t> dataOffsets(const Disk& disk, std::size_t base) {
+  std::map<std::pair<int, int>, std::size_t> offsets;
+  for (const auto& [t, track] : disk.tracks) {
+    std::size_t at = base + disk.trackOffset(t);
+    for (const fixture::Sector& s : track.sectors) {
+      offsets[{t, s.r}] = at + d88::kSectorHeaderSize;
+      at += d88::kSectorHeaderSize + s.data.size();
+    }
+  }
+  return offsets;
+}
+
+DiskLayout layout(const Disk& disk, std::size_t base, const std::string& recognised,
+                  const std::vector<disk_set::File>& plan) {
+  const auto offsets = dataOffsets(disk, base);
+  DiskLayout out{base + d88::kDiskHeaderSize, offsets.at({2, 1}), recognised, {}};
+  for (const disk_set::File& file : plan) {
+    PlannedFile planned{file.name, disk_set::length(file), {}};
+    for (const disk_set::Run& run : file.runs) {
+      std::vector<std::size_t>& ends = planned.pieceEnds.emplace_back();
+      int track = run.track;
+      int r = run.r;
+      for (int done = 0; done < run.length; done += 256) {
+        ends.push_back(offsets.at({track, r}) + static_cast<std::size_t>(std::min(256, run.length - done)));
+        if (r == 16) {
+          ++track;
+          r = 1;
+        } else {
+          ++r;
+        }
+      }
+    }
+    out.files.push_back(planned);
+  }
+  return out;
+}
+
+const Reference& reference() {
+  static const Reference ref = [] {
+    std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1),
+                               fixture::signedDisk(fixture::kPart2Signature, 2),
+                               fixture::signedDisk(fixture::kPart3Signature, 3)};
+    Reference r;
+    std::size_t base = 0;
+    const std::string messages[] = {disk_set::kPart1, disk_set::kPart2, disk_set::kPart3};
+    const std::vector<disk_set::File> plans[] = {disk_set::part1Files(), disk_set::part2Files(), {}};
+    for (std::size_t i = 0; i < disks.size(); ++i) {
+      // Stored out of order, so that a cut inside a track keeps some of its
+      // later sectors and loses some earlier ones.
+      fixture::shuffleSectors(disks[i], static_cast<unsigned>(i + 7));
+      r.disks.push_back(layout(disks[i], base, messages[i], plans[i]));
+      for (const disk_set::File& file : plans[i]) {
+        r.files[file.name] = disk_set::contents(disks[i], file);
+      }
+      base += disks[i].bytes().size();
+    }
+    r.image = fixture::image(disks);
+    return r;
+  }();
+  return ref;
+}
+
+struct Expected {
+  std::string out;
+  std::string err;
+  std::vector<std::string> written;
+};
+
+// What d88cut prints and writes for the image cut to `length` bytes.
+Expected expectedFor(const Reference& ref, std::size_t length) {
+  Expected e;
+  for (const DiskLayout& disk : ref.disks) {
+    if (length < disk.headerEnd) {
+      break;
+    }
+    if (length <= disk.signatureAt) {
+      continue;  // not a byte of the signature sector: not recognised
+    }
+    e.out += disk.recognised;
+    for (const PlannedFile& file : disk.files) {
+      int read = 0;
+      bool whole = true;
+      for (const auto& ends : file.pieceEnds) {
+        const auto there = std::find_if(ends.begin(), ends.end(), [length](std::size_t end) { return end > length; });
+        whole = whole && there == ends.end();
+        read += 256 * static_cast<int>(there - ends.begin());
+      }
+      if (whole) {
+        e.out += "cutting ... " + file.name + "\n";
+        e.written.push_back(file.name);
+      } else {
+        e.err += "d88cut: warning: " + file.name + " not written: " + std::to_string(read) + " of " +
+                 std::to_string(file.length) + " bytes could be read\n";
+      }
+    }
+  }
+  std::sort(e.written.begin(), e.written.end());
+  return e;
+}
+
+std::vector<std::size_t> cutPoints(std::size_t size) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 0; at <= size; at += 16) {
+    cuts.push_back(at);
+  }
+  for (std::size_t at = 0; at <= d88::kDiskHeaderSize + d88::kSectorHeaderSize; ++at) {
+    if (at % 16 != 0) {
+      cuts.push_back(at);
+    }
+  }
+  return cuts;
+}
+
+// Runs d88cut on every cut in `cuts` (largest first, so that one image file
+// is shortened in place), in `dir`; returns the first few failures.
+std::vector<std::string> runCuts(const Reference& ref, std::vector<std::size_t> cuts,
+                                 const std::filesystem::path& dir) {
+  std::vector<std::string> failures;
+  const std::filesystem::path image = dir / "image.d88";
+  const std::filesystem::path work = dir / "work";
+  std::filesystem::create_directory(work);
+  fixture::writeFile(image, ref.image);
+  std::sort(cuts.rbegin(), cuts.rend());
+  for (std::size_t cut : cuts) {
+    if (truncate(image.c_str(), static_cast<off_t>(cut)) != 0) {
+      failures.push_back("cannot truncate the image to " + std::to_string(cut));
+      break;
+    }
+    const Expected expected = expectedFor(ref, cut);
+    testing_support::RunOptions options;
+    options.workingDir = work;
+    const auto result = testing_support::run(D88CUT_PATH, "d88cut", {image.string()}, options);
+    const auto files = testing_support::directoryContents(work);
+    std::vector<std::string> names;
+    bool sameFiles = true;
+    for (const auto& [name, bytes] : files) {
+      names.push_back(name);
+      const auto whole = ref.files.find(name);
+      sameFiles = sameFiles && whole != ref.files.end() && whole->second == bytes;
+    }
+    if (result.exitCode != 0 || result.out != expected.out || result.err != expected.err || names != expected.written ||
+        !sameFiles) {
+      failures.push_back(
+          "cut at " + std::to_string(cut) + ": exit " + std::to_string(result.exitCode) +
+          (result.out != expected.out ? ", stdout differs" : "") +
+          (result.err != expected.err ? ", stderr differs:\n" + result.err + "expected:\n" + expected.err : "") +
+          (names != expected.written ? ", other files written" : "") +
+          (sameFiles ? "" : ", a file differs from the whole image's"));
+      if (failures.size() >= 3) {
+        break;
+      }
+    }
+    for (const auto& [name, bytes] : files) {
+      std::filesystem::remove_all(work / name);
+    }
+  }
+  return failures;
+}
+
+// Sets an environment variable for the programs a test runs, and restores it.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name(name) {
+    if (const char* old = std::getenv(name)) {
+      previous = old;
+    }
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (previous) {
+      setenv(name, previous->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name;
+  std::optional<std::string> previous;
+};
+
+TEST(TruncationTest, EveryCutLosesFilesButNeverChangesOne) {
+  const Reference& ref = reference();
+  ASSERT_EQ(ref.files.size(), 40u);
+  ASSERT_EQ(expectedFor(ref, ref.image.size()).written.size(), 40u);
+  const std::vector<std::size_t> cuts = cutPoints(ref.image.size());
+
+  // Thousands of runs: spread over the cores, each worker with its own
+  // image file and working directory, reused from cut to cut.
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  // Under AddressSanitizer the leak check at every exit would double the
+  // time of these runs; leaks are for the other end-to-end tests to see.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  const ScopedEnvironment noLeakCheck("ASAN_OPTIONS",
+                                      std::string(asanOptions != nullptr ? asanOptions : "") + ":detect_leaks=0");
+  // Each run creates and renames dozens of files: in memory where there is
+  // a memory file system, so that the file system's journal is no bottleneck.
+  std::error_code noShm;
+  const bool shm = std::filesystem::is_directory("/dev/shm", noShm) && access("/dev/shm", W_OK) == 0;
+  const testing_support::ScratchDir scratch(shm ? std::filesystem::path("/dev/shm")
+                                                : std::filesystem::temp_directory_path());
+  std::mutex lock;
+  std::vector<std::string> failures;
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w) {
+    threads.emplace_back([&, w] {
+      std::vector<std::size_t> mine;
+      for (std::size_t i = w; i < cuts.size(); i += workers) {
+        mine.push_back(cuts[i]);
+      }
+      const std::filesystem::path dir = scratch / ("worker" + std::to_string(w));
+      std::filesystem::create_directory(dir);
+      const std::vector<std::string> found = runCuts(ref, mine, dir);
+      const std::lock_guard<std::mutex> guard(lock);
+      failures.insert(failures.end(), found.begin(), found.end());
+    });
+  }
+  for (std::thread& t : threads) {
+    t.join();
+  }
+  for (const std::string& failure : failures) {
+    ADD_FAILURE() << failure;
+  }
+  EXPECT_GT(cuts.size(), 65000u);
+}
+
+}  // namespace
