@@ -99,7 +99,7 @@ class D88Reader {
   // window of the file, which holds a whole track and its neighbours, and
   // goes to the file (unbuffered: this is its buffer) only for bytes
   // outside it.
-  static constexpr std::size_t kWindowSize = 32 * 1024;
+  static constexpr std::size_t kWindowSize = std::size_t{32} * 1024;
   std::int64_t position = 0;  // where the next read starts
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;  // bytes of `window` that hold the file from windowStart

@@ -69,7 +69,7 @@ void printTracks(std::FILE* out, const DiskSurvey& survey) {
       continue;
     }
     int last = t;
-    while (last + 1 < d88::kTrackCount && survey.present[static_cast<std::size_t>(last + 1)]) {
+    while (last + 1 < d88::kTrackCount && survey.present[static_cast<std::size_t>(last) + 1]) {
       ++last;
     }
     std::fprintf(out, last == t ? "%s%d" : "%s%d-%d", separator, t, last);

@@ -6,19 +6,18 @@
 namespace d88cut {
 
 namespace {
-constexpr int kIdSize = 4;  // C, H, R, N as readSectorIds lists them
+constexpr std::size_t kIdSize = 4;  // C, H, R, N as readSectorIds lists them
 constexpr int kLargestDataSize = 0xFFFF;
 }  // namespace
 
 int listSectors(d88::D88Reader& reader, int track, std::span<SectorInfo> out, std::span<std::uint8_t> buffer) {
   std::array<std::uint8_t, kMaxListedSectors * kIdSize> ids{};
-  const int room = static_cast<int>(std::min(out.size(), std::size_t{kMaxListedSectors})) * kIdSize;
-  const int count = reader.readSectorIds(track, ids.data(), room) / kIdSize;
+  const std::size_t room = std::min(out.size(), ids.size() / kIdSize) * kIdSize;
+  const int count = reader.readSectorIds(track, ids.data(), static_cast<int>(room)) / static_cast<int>(kIdSize);
   const int max = static_cast<int>(std::min(buffer.size(), std::size_t{kLargestDataSize}));
-  for (int i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     const std::uint8_t* id = ids.data() + i * kIdSize;
-    out[static_cast<std::size_t>(i)] = {id[0], id[1], id[2], id[3],
-                                        reader.readSector(track, id[0], id[1], id[2], id[3], buffer.data(), max)};
+    out[i] = {id[0], id[1], id[2], id[3], reader.readSector(track, id[0], id[1], id[2], id[3], buffer.data(), max)};
   }
   return count;
 }
