@@ -150,19 +150,7 @@ TEST(CorruptionTest, EachFieldGivesItsOutcome) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, out);
     EXPECT_EQ(result.err, c.warnings);
-    const auto files = testing_support::directoryContents(work);
-    std::vector<std::string> names;
-    std::vector<std::string> expectedNames;
-    for (const auto& [name, bytes] : files) {
-      names.push_back(name);
-    }
-    for (const auto& [name, bytes] : expected) {
-      expectedNames.push_back(name);
-      if (files.count(name) != 0) {
-        EXPECT_TRUE(testing_support::sameBytes(bytes, files.at(name))) << name;
-      }
-    }
-    EXPECT_EQ(names, expectedNames);
+    EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work)));
   }
 }
 

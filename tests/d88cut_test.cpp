@@ -48,21 +48,6 @@ class D88cutTest : public ::testing::Test {
     }
   }
 
-  static void expectSameFiles(const std::map<std::string, Bytes>& expected, const std::map<std::string, Bytes>& got) {
-    std::vector<std::string> expectedNames;
-    std::vector<std::string> gotNames;
-    for (const auto& [name, bytes] : expected) {
-      expectedNames.push_back(name);
-    }
-    for (const auto& [name, bytes] : got) {
-      gotNames.push_back(name);
-    }
-    ASSERT_EQ(expectedNames, gotNames);
-    for (const auto& [name, bytes] : expected) {
-      EXPECT_TRUE(sameBytes(bytes, got.at(name))) << name;
-    }
-  }
-
   testing_support::ScratchDir scratch;
 };
 
@@ -124,7 +109,7 @@ TEST_F(D88cutTest, CutsAThreeDiskSet) {
   expectFiles(expected, disks[0], disk_set::part1Files());
   expectFiles(expected, disks[1], disk_set::part2Files());
   ASSERT_EQ(expected.size(), 40u);
-  expectSameFiles(expected, files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 // The runs worth seeing spelled out: across sector 16, from head 1 to the
@@ -172,7 +157,7 @@ TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[1], disk_set::part1Files());
   expectFiles(expected, disks[2], thirdFiles);
-  expectSameFiles(expected, files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 TEST_F(D88cutTest, DiskNoTwoAndThreeHandleTheFirstDiskOnly) {
@@ -192,7 +177,7 @@ TEST_F(D88cutTest, DiskNoTwoAndThreeHandleTheFirstDiskOnly) {
   EXPECT_EQ(result.err, "");
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[0], disk_set::part2Files());
-  expectSameFiles(expected, files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 TEST_F(D88cutTest, UnrecognisedAndUnreadableDisksAreSkipped) {
@@ -206,7 +191,7 @@ TEST_F(D88cutTest, UnrecognisedAndUnreadableDisksAreSkipped) {
   EXPECT_EQ(result.err, "");
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[0], disk_set::part1Files());
-  expectSameFiles(expected, files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 // --- damaged disks -------------------------------------------------------------------
@@ -235,7 +220,7 @@ TEST_F(D88cutTest, RunsThatAreNotWholeWriteNoFile) {
             "d88cut: warning: MA100 not written: 4608 of 10752 bytes could be read\n"
             "d88cut: warning: MA101 not written: 0 of 4864 bytes could be read\n"
             "d88cut: warning: MB103 not written: 0 of 3584 bytes could be read\n");
-  expectSameFiles(expected, files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 TEST_F(D88cutTest, JoinedFileNeedsBothRunsWhole) {
@@ -263,7 +248,7 @@ TEST_F(D88cutTest, JoinedFileNeedsBothRunsWhole) {
       }
     }
     EXPECT_EQ(expected.count("MA214"), 0u);
-    expectSameFiles(expected, files());
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
   }
 }
 
@@ -280,7 +265,7 @@ TEST_F(D88cutTest, DirectoryInTheWayIsReportedAndTheRestIsWritten) {
   EXPECT_EQ(result.err, "d88cut: cannot write MA100: Is a directory\n");
   std::map<std::string, Bytes> expected = {{"MA100/", {}}};
   expectFiles(expected, disk, written);
-  expectSameFiles(expected, files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 TEST_F(D88cutTest, FullDiskLeavesNoTruncatedFile) {
@@ -304,7 +289,7 @@ TEST_F(D88cutTest, FullDiskLeavesNoTruncatedFile) {
   expectFiles(expected, disk, written);
   EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
   EXPECT_EQ(result.err, errors);
-  expectSameFiles(expected, files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 TEST_F(D88cutTest, LinksInTheWayAreReplacedNeverFollowed) {
@@ -319,7 +304,7 @@ TEST_F(D88cutTest, LinksInTheWayAreReplacedNeverFollowed) {
   EXPECT_TRUE(sameBytes(victim, fixture::readFile(scratch / "victim")));
   std::map<std::string, Bytes> expected = {{".MA100.d88cut-0/", {}}};
   expectFiles(expected, disk, disk_set::part1Files());
-  expectSameFiles(expected, files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 }  // namespace

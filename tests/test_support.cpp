@@ -152,6 +152,27 @@ std::string hexLine(const fixture::Bytes& bytes, std::size_t from) {
                                        << hexLine(actual, row);
 }
 
+::testing::AssertionResult sameFiles(const std::map<std::string, fixture::Bytes>& expected,
+                                     const std::map<std::string, fixture::Bytes>& actual) {
+  auto names = [](const std::map<std::string, fixture::Bytes>& files) {
+    std::string list;
+    for (const auto& [name, bytes] : files) {
+      list += " " + name;
+    }
+    return list;
+  };
+  if (names(expected) != names(actual)) {
+    return ::testing::AssertionFailure() << "expected files:" << names(expected)
+                                         << "\n  actual files:  " << names(actual);
+  }
+  for (const auto& [name, bytes] : expected) {
+    if (auto same = sameBytes(bytes, actual.at(name)); !same) {
+      return same << " in " << name;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string asText(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 }  // namespace testing_support

@@ -56,6 +56,11 @@ std::map<std::string, fixture::Bytes> directoryContents(const std::filesystem::p
 // Equal bytes, or the first difference with a hex dump of both around it.
 ::testing::AssertionResult sameBytes(const fixture::Bytes& expected, const fixture::Bytes& actual);
 
+// The same names with the same bytes, as directoryContents lists them; or
+// the names that differ, or the first file whose bytes differ.
+::testing::AssertionResult sameFiles(const std::map<std::string, fixture::Bytes>& expected,
+                                     const std::map<std::string, fixture::Bytes>& actual);
+
 std::string asText(const fixture::Bytes& bytes);
 
 }  // namespace testing_support
