@@ -1,14 +1,17 @@
 // libFuzzer target for recognition and the extraction plans: the input is a
 // D88 image, walked disk by disk as d88cut walks it, with every plan run in
 // check mode (reads only, nothing written). Every file the plans would write
-// must hold exactly the bytes ImageModel finds for its runs.
+// must hold exactly the bytes ImageModel finds for its runs. The first disk
+// also goes through d88info's report, printed to /dev/null.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "d88_image_builder.h"
 #include "d88_reader.h"
+#include "disk_report.h"
 #include "extract_plan.h"
 #include "fuzz_check.h"
 #include "image_model.h"
@@ -100,6 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 0);
     D88_FUZZ_CHECK(part == expectedPart(model));
     checkPlan(part, reader, model);
+    if (i == 0) {
+      static std::FILE* const devNull = std::fopen("/dev/null", "w");
+      D88_FUZZ_CHECK(devNull != nullptr);
+      d88cut::printDisk(devNull, reader, transferBuffer, i, 0, true);
+    }
     if (i < kForcedDisks) {
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);
       checkPlan(d88cut::DiskPart::part1, reader, model);
