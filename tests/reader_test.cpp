@@ -139,7 +139,7 @@ TEST_F(ReaderTest, OpenForgetsThePreviousFileAndDisk) {
 
 TEST_F(ReaderTest, SelectDiskReadsNameMediaAndProtection) {
   Disk a = smallDisk(1);
-  a.name = "by_github_ORYZAPA";  // 17 bytes, no NUL: the name is the first 16
+  a.name = "SEVENTEEN-BYTES-X";  // 17 bytes, no NUL: the name is the first 16
   a.mediaType = 0x10;
   a.writeProtect = 0x10;
   Disk b = smallDisk(2);
@@ -147,7 +147,7 @@ TEST_F(ReaderTest, SelectDiskReadsNameMediaAndProtection) {
   ASSERT_TRUE(openDisks({a, b}));
 
   ASSERT_TRUE(reader.selectDisk(0));
-  EXPECT_STREQ(reader.diskName(), "by_github_ORYZAP");
+  EXPECT_STREQ(reader.diskName(), "SEVENTEEN-BYTES-");
   EXPECT_EQ(reader.mediaType(), 0x10);
   EXPECT_EQ(reader.writeProtect(), 0x10);
   ASSERT_TRUE(reader.selectDisk(1));
