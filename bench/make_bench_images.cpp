@@ -22,36 +22,16 @@ struct PlannedDisk {
   const std::vector<disk_set::File>* files;  // what a cut gives from it
 };
 
-// File offset, within its disk, of the data of the first sector R `r` of `track`.
-std::uint32_t sectorDataOffset(const fixture::Disk& disk, int track, int r) {
-  std::uint32_t offset = disk.trackOffset(track);
-  for (const fixture::Sector& sector : disk.tracks.at(track).sectors) {
-    if (sector.r == r) {
-      return offset + static_cast<std::uint32_t>(d88::kSectorHeaderSize);
-    }
-    offset += static_cast<std::uint32_t>(d88::kSectorHeaderSize + sector.data.size());
-  }
-  throw std::runtime_error("sector missing from a bench disk");
-}
-
 bench::PlanFile planFile(const fixture::Disk& disk, std::uint32_t diskOffset, const disk_set::File& file) {
   bench::PlanFile planned{};
   std::snprintf(planned.name, sizeof planned.name, "%s", file.name.c_str());
   for (const disk_set::Run& run : file.runs) {
-    int track = run.track;
-    int r = run.r;
-    for (int done = 0; done < run.length; done += 256) {
+    for (const fixture::RunPiece& piece : fixture::runPieces(run.track, run.r, run.length)) {
       if (planned.pieceCount == bench::kMaxPieces) {
         throw std::runtime_error("a file of more pieces than a plan holds");
       }
-      planned.pieces[planned.pieceCount++] = {diskOffset + sectorDataOffset(disk, track, r),
-                                              static_cast<std::uint32_t>(std::min(256, run.length - done))};
-      if (r == 16) {
-        ++track;
-        r = 1;
-      } else {
-        ++r;
-      }
+      planned.pieces[planned.pieceCount++] = {diskOffset + disk.dataOffset(piece.track, piece.r),
+                                              static_cast<std::uint32_t>(piece.size)};
     }
   }
   std::uint32_t first = UINT32_MAX;

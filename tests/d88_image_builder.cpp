@@ -84,6 +84,17 @@ std::uint32_t Disk::trackOffset(int track) const {
   throw std::out_of_range("no such track in the disk");
 }
 
+std::uint32_t Disk::dataOffset(int track, int r) const {
+  std::uint32_t offset = trackOffset(track);
+  for (const Sector& s : tracks.at(track).sectors) {
+    if (s.r == r) {
+      return offset + static_cast<std::uint32_t>(d88::kSectorHeaderSize);
+    }
+    offset += static_cast<std::uint32_t>(d88::kSectorHeaderSize + s.data.size());
+  }
+  throw std::out_of_range("no such sector in the track");
+}
+
 Bytes Disk::bytes() const {
   Bytes out(d88::kDiskHeaderSize, 0);
   std::copy_n(name.begin(), std::min(name.size(), d88::kDiskNameFieldSize), out.begin() + d88::kDiskNameOffset);
@@ -155,21 +166,30 @@ Bytes image(const std::vector<Disk>& disks) {
   return out;
 }
 
-Bytes runBytes(const Disk& disk, int track, int r, int length) {
-  Bytes out;
-  while (static_cast<int>(out.size()) < length) {
-    const auto piece = static_cast<std::size_t>(std::min(256, length - static_cast<int>(out.size())));
-    const Sector* sector = disk.sector(track, r);
-    if (sector == nullptr || sector->c != track / 2 || sector->h != track % 2 || sector->data.size() < piece) {
-      return {};
-    }
-    out.insert(out.end(), sector->data.begin(), sector->data.begin() + static_cast<std::ptrdiff_t>(piece));
+std::vector<RunPiece> runPieces(int track, int r, int length) {
+  std::vector<RunPiece> pieces;
+  for (int done = 0; done < length; done += 256) {
+    pieces.push_back({track, r, std::min(256, length - done)});
     if (r == 16) {
       ++track;
       r = 1;
     } else {
       ++r;
     }
+  }
+  return pieces;
+}
+
+Bytes runBytes(const Disk& disk, int track, int r, int length) {
+  Bytes out;
+  for (const RunPiece& piece : runPieces(track, r, length)) {
+    const Sector* sector = disk.sector(piece.track, piece.r);
+    const auto size = static_cast<std::size_t>(piece.size);
+    if (sector == nullptr || sector->c != piece.track / 2 || sector->h != piece.track % 2 ||
+        sector->data.size() < size) {
+      return {};
+    }
+    out.insert(out.end(), sector->data.begin(), sector->data.begin() + static_cast<std::ptrdiff_t>(size));
   }
   return out;
 }

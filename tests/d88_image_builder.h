@@ -51,6 +51,9 @@ struct Disk {
   [[nodiscard]] Bytes bytes() const;
   // File offset, within this disk, of `track`'s first record as laid out.
   [[nodiscard]] std::uint32_t trackOffset(int track) const;
+  // File offset, within this disk, of the data of the first sector of
+  // `track` whose R is `r`.
+  [[nodiscard]] std::uint32_t dataOffset(int track, int r) const;
 };
 
 // The data every full disk holds in sector R of track `track`: a pattern
@@ -75,6 +78,18 @@ void shuffleSectors(Disk& disk, unsigned seed);
 
 // Disks back to back, as one D88 file.
 Bytes image(const std::vector<Disk>& disks);
+
+// One piece of a run: `size` bytes (256, or fewer for the last) of sector
+// `r` of `track`.
+struct RunPiece {
+  int track;
+  int r;
+  int size;
+};
+
+// The pieces of `length` bytes from sector `r` of `track` onwards: R 1-16,
+// then sector 1 of the next track index.
+std::vector<RunPiece> runPieces(int track, int r, int length);
 
 // `length` bytes from sector `r` of `track` onwards as the disk holds them:
 // 256 bytes a sector, R 1-16, then sector 1 of the next track index. Empty

@@ -45,37 +45,15 @@ struct Reference {
   std::map<std::string, Bytes> files;  // what the whole image gives
 };
 
-// Image offset of the first data byte of every sector, by track and R.
-std::map<std::pair<int, int>, std::size_t> dataOffsets(const Disk& disk, std::size_t base) {
-  std::map<std::pair<int, int>, std::size_t> offsets;
-  for (const auto& [t, track] : disk.tracks) {
-    std::size_t at = base + disk.trackOffset(t);
-    for (const fixture::Sector& s : track.sectors) {
-      offsets[{t, s.r}] = at + d88::kSectorHeaderSize;
-      at += d88::kSectorHeaderSize + s.data.size();
-    }
-  }
-  return offsets;
-}
-
 DiskLayout layout(const Disk& disk, std::size_t base, const std::string& recognised,
                   const std::vector<disk_set::File>& plan) {
-  const auto offsets = dataOffsets(disk, base);
-  DiskLayout out{base + d88::kDiskHeaderSize, offsets.at({2, 1}), recognised, {}};
+  DiskLayout out{base + d88::kDiskHeaderSize, base + disk.dataOffset(2, 1), recognised, {}};
   for (const disk_set::File& file : plan) {
     PlannedFile planned{file.name, disk_set::length(file), {}};
     for (const disk_set::Run& run : file.runs) {
       std::vector<std::size_t>& ends = planned.pieceEnds.emplace_back();
-      int track = run.track;
-      int r = run.r;
-      for (int done = 0; done < run.length; done += 256) {
-        ends.push_back(offsets.at({track, r}) + static_cast<std::size_t>(std::min(256, run.length - done)));
-        if (r == 16) {
-          ++track;
-          r = 1;
-        } else {
-          ++r;
-        }
+      for (const fixture::RunPiece& piece : fixture::runPieces(run.track, run.r, run.length)) {
+        ends.push_back(base + disk.dataOffset(piece.track, piece.r) + static_cast<std::size_t>(piece.size));
       }
     }
     out.files.push_back(planned);
