@@ -68,7 +68,11 @@ const Sector* Disk::sector(int track, int r) const {
 
 void Disk::removeSector(int track, int r) {
   auto& sectors = tracks.at(track).sectors;
-  sectors.erase(std::find_if(sectors.begin(), sectors.end(), [r](const Sector& s) { return s.r == r; }));
+  const auto found = std::find_if(sectors.begin(), sectors.end(), [r](const Sector& s) { return s.r == r; });
+  if (found == sectors.end()) {
+    throw std::out_of_range("no such sector in the track");
+  }
+  sectors.erase(found);
 }
 
 std::uint32_t Disk::trackOffset(int track) const {

@@ -173,6 +173,4 @@ std::string hexLine(const fixture::Bytes& bytes, std::size_t from) {
   return ::testing::AssertionSuccess();
 }
 
-std::string asText(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
-
 }  // namespace testing_support

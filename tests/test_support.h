@@ -61,6 +61,4 @@ std::map<std::string, fixture::Bytes> directoryContents(const std::filesystem::p
 ::testing::AssertionResult sameFiles(const std::map<std::string, fixture::Bytes>& expected,
                                      const std::map<std::string, fixture::Bytes>& actual);
 
-std::string asText(const fixture::Bytes& bytes);
-
 }  // namespace testing_support
