@@ -10,6 +10,7 @@
 #include "d88_reader.h"
 #include "disk_report.h"
 #include "extract_plan.h"
+#include "messages.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct Options {
 };
 
 int usageError(const char* what, const char* argument) {
-  std::fprintf(stderr, "d88info: %s%s\nTry 'd88info --help'.\n", what, argument);
+  std::fprintf(stderr, msg::kInfoUsageError, what, argument);
   return 2;
 }
 
@@ -101,14 +102,12 @@ int main(int argc, char** argv) {
   }
   if (!reader.open(options.image)) {
     const int error = errno;
-    std::fprintf(stderr, "d88info: cannot open %s: %s\n", options.image,
-                 error != 0 ? std::strerror(error) : "read error");
+    std::fprintf(stderr, msg::kInfoCannotOpen, options.image, error != 0 ? std::strerror(error) : "read error");
     return 1;
   }
   const int disks = reader.diskCount();
   if (options.disk >= disks) {
-    std::fprintf(stderr, "d88info: %s holds %d disk%s; there is no disk %d\n", options.image, disks,
-                 disks == 1 ? "" : "s", options.disk);
+    std::fprintf(stderr, msg::kInfoNoSuchDisk, options.image, disks, disks == 1 ? "" : "s", options.disk);
     return 2;
   }
   std::printf("%s: %d disk%s\n", options.image, disks, disks == 1 ? "" : "s");

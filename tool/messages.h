@@ -28,4 +28,12 @@ inline constexpr char kNotWritten[] = "d88cut: warning: %s not written: %d of %d
 // An output file that could not be written: its name and the system's reason.
 inline constexpr char kCannotWrite[] = "d88cut: cannot write %s: %s\n";
 
+// d88info's errors: a bad command line (what is wrong, then the argument),
+// an image that cannot be opened (its name and the system's reason), and a
+// --disk the image does not hold (the image, its disk count, "s" or "",
+// the disk asked for).
+inline constexpr char kInfoUsageError[] = "d88info: %s%s\nTry 'd88info --help'.\n";
+inline constexpr char kInfoCannotOpen[] = "d88info: cannot open %s: %s\n";
+inline constexpr char kInfoNoSuchDisk[] = "d88info: %s holds %d disk%s; there is no disk %d\n";
+
 }  // namespace msg
