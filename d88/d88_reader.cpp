@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+#include "file_open.h"
+
 namespace d88 {
 
 namespace {
@@ -79,7 +81,7 @@ bool D88Reader::open(const char* path) {
   if (path == nullptr) {
     return true;
   }
-  file = std::fopen(path, "rb");
+  file = openForReading(path);
   if (file == nullptr) {
     return false;
   }

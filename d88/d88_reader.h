@@ -23,9 +23,10 @@ class D88Reader {
   D88Reader(const D88Reader&) = delete;
   D88Reader& operator=(const D88Reader&) = delete;
 
-  // Closes any file held before and forgets its disks; with a path, opens
-  // it and finds the disks in it. False when the file cannot be opened or
-  // read. With no path (nullptr) only closes, and returns true.
+  // Closes any file held before and forgets its disks; with a path (UTF-8
+  // on every system), opens it and finds the disks in it. False when the
+  // file cannot be opened or read. With no path (nullptr) only closes, and
+  // returns true.
   bool open(const char* path);
 
   // Number of disks found by open, 0 to kMaxDisks.

@@ -104,9 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     D88_FUZZ_CHECK(part == expectedPart(model));
     checkPlan(part, reader, model);
     if (i == 0) {
-      static std::FILE* const devNull = std::fopen("/dev/null", "w");
+      // The report goes to standard output, which is sent to /dev/null once.
+      static std::FILE* const devNull = std::freopen("/dev/null", "w", stdout);
       D88_FUZZ_CHECK(devNull != nullptr);
-      d88cut::printDisk(devNull, reader, transferBuffer, i, 0, true);
+      d88cut::printDisk(console::Stream::out, reader, transferBuffer, i, 0, true);
     }
     if (i < kForcedDisks) {
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console.h"
 #include "d88_reader.h"
 #include "extract_plan.h"
 #include "messages.h"
+#include "output_file.h"
+#include "program_entry.h"
 
 namespace {
 
@@ -26,10 +29,11 @@ constexpr char kHelp[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Messages are Shift_JIS: d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
+    "Messages are Shift_JIS in files and pipes, readable on a terminal:\n"
+    "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
 
 int usage(const char* program) {
-  std::fprintf(stderr, msg::kUsage, program);
+  console::print(console::Stream::err, msg::kUsage, program);
   return 1;
 }
 
@@ -39,12 +43,14 @@ bool report(const d88cut::PlanReport& plan) {
   for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
     const char* name = outcome.file.name.data();
     if (outcome.state != d88cut::RunState::whole) {
-      std::fprintf(stderr, msg::kNotWritten, name, outcome.bytesRead, outcome.file.length());
+      console::print(console::Stream::err, msg::kNotWritten, name, outcome.bytesRead, outcome.file.length());
     } else if (outcome.writeError != 0) {
-      std::fprintf(stderr, msg::kCannotWrite, name, std::strerror(outcome.writeError));
+      std::array<char, 512> reason{};
+      console::print(console::Stream::err, msg::kCannotWrite, name,
+                     d88cut::describeSaveError(outcome.writeError, reason));
       allWritten = false;
     } else {
-      std::printf(msg::kCutting, name);
+      console::print(console::Stream::out, msg::kCutting, name);
     }
   }
   return allWritten;
@@ -52,15 +58,15 @@ bool report(const d88cut::PlanReport& plan) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
   // Alone, --help and --version are options; an image of that name is ./--help.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
+    console::write(console::Stream::out, kHelp);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("d88cut %s\n", D88CUT_VERSION);
+    console::print(console::Stream::out, "d88cut %s\n", D88CUT_VERSION);
     return 0;
   }
   if (argc != 2 && argc != 3) {
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
     return usage(program);
   }
   if (!reader.open(argv[1])) {
-    std::fputs(msg::kCannotOpen, stderr);
+    console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
     return 1;
   }
 
@@ -82,15 +88,15 @@ int main(int argc, char** argv) {
     reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
     switch (d88cut::recogniseDisk(reader, transferBuffer, diskNo)) {
       case d88cut::DiskPart::part1:
-        std::fputs(msg::kPart1Recognised, stdout);
+        console::write(console::Stream::out, {msg::kPart1Recognised, msg::kPart1RecognisedUtf8});
         allWritten = report(d88cut::runPart1Plan(reader, transferBuffer)) && allWritten;
         break;
       case d88cut::DiskPart::part2:
-        std::fputs(msg::kPart2Recognised, stdout);
+        console::write(console::Stream::out, {msg::kPart2Recognised, msg::kPart2RecognisedUtf8});
         allWritten = report(d88cut::runPart2Plan(reader, transferBuffer)) && allWritten;
         break;
       case d88cut::DiskPart::part3:
-        std::fputs(msg::kPart3Recognised, stdout);
+        console::write(console::Stream::out, {msg::kPart3Recognised, msg::kPart3RecognisedUtf8});
         break;
       case d88cut::DiskPart::none:
         break;

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console.h"
 #include "d88_reader.h"
 #include "disk_report.h"
 #include "extract_plan.h"
 #include "messages.h"
+#include "program_entry.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ struct Options {
 };
 
 int usageError(const char* what, const char* argument) {
-  std::fprintf(stderr, msg::kInfoUsageError, what, argument);
+  console::print(console::Stream::err, msg::kInfoUsageError, what, argument);
   return 2;
 }
 
@@ -65,10 +67,10 @@ int parseArguments(int argc, char** argv, Options& options) {
     } else if (std::strcmp(arg, "--") == 0) {
       optionsEnd = true;
     } else if (std::strcmp(arg, "--help") == 0) {
-      std::fputs(kHelp, stdout);
+      console::write(console::Stream::out, kHelp);
       return 0;
     } else if (std::strcmp(arg, "--version") == 0) {
-      std::printf("d88info %s\n", D88CUT_VERSION);
+      console::print(console::Stream::out, "d88info %s\n", D88CUT_VERSION);
       return 0;
     } else if (std::strcmp(arg, "--sectors") == 0) {
       options.sectors = true;
@@ -95,26 +97,28 @@ int parseArguments(int argc, char** argv, Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   Options options;
   if (const int status = parseArguments(argc, argv, options); status >= 0) {
     return status;
   }
   if (!reader.open(options.image)) {
     const int error = errno;
-    std::fprintf(stderr, msg::kInfoCannotOpen, options.image, error != 0 ? std::strerror(error) : "read error");
+    console::print(console::Stream::err, msg::kInfoCannotOpen, options.image,
+                   error != 0 ? std::strerror(error) : "read error");
     return 1;
   }
   const int disks = reader.diskCount();
   if (options.disk >= disks) {
-    std::fprintf(stderr, msg::kInfoNoSuchDisk, options.image, disks, disks == 1 ? "" : "s", options.disk);
+    console::print(console::Stream::err, msg::kInfoNoSuchDisk, options.image, disks, disks == 1 ? "" : "s",
+                   options.disk);
     return 2;
   }
-  std::printf("%s: %d disk%s\n", options.image, disks, disks == 1 ? "" : "s");
+  console::print(console::Stream::out, "%s: %d disk%s\n", options.image, disks, disks == 1 ? "" : "s");
   for (int i = 0; i < disks; ++i) {
     if (options.disk < 0 || options.disk == i) {
-      std::putchar('\n');
-      d88cut::printDisk(stdout, reader, transferBuffer, i, options.as, options.sectors);
+      console::write(console::Stream::out, "\n");
+      d88cut::printDisk(console::Stream::out, reader, transferBuffer, i, options.as, options.sectors);
     }
   }
   return 0;

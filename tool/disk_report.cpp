@@ -44,25 +44,25 @@ const char* partName(DiskPart part) {
   return "not a disk of the set";
 }
 
-void printName(std::FILE* out, const char* name) {
-  std::fputs("  name       \"", out);
+void printName(console::Stream out, const char* name) {
+  console::write(out, "  name       \"");
   for (const char* p = name; *p != '\0'; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
     if (byte >= 0x20 && byte < 0x7F) {
-      std::fputc(byte, out);
+      console::print(out, "%c", byte);
     } else {
-      std::fprintf(out, "\\x%02X", byte);
+      console::print(out, "\\x%02X", byte);
     }
   }
-  std::fputs("\"\n", out);
+  console::write(out, "\"\n");
 }
 
-void printTracks(std::FILE* out, const DiskSurvey& survey) {
+void printTracks(console::Stream out, const DiskSurvey& survey) {
   if (survey.trackCount == 0) {
-    std::fputs("  tracks     none\n", out);
+    console::write(out, "  tracks     none\n");
     return;
   }
-  std::fprintf(out, "  tracks     %d:", survey.trackCount);
+  console::print(out, "  tracks     %d:", survey.trackCount);
   const char* separator = " ";
   for (int t = 0; t < d88::kTrackCount; ++t) {
     if (!survey.present[static_cast<std::size_t>(t)]) {
@@ -72,89 +72,90 @@ void printTracks(std::FILE* out, const DiskSurvey& survey) {
     while (last + 1 < d88::kTrackCount && survey.present[static_cast<std::size_t>(last) + 1]) {
       ++last;
     }
-    std::fprintf(out, last == t ? "%s%d" : "%s%d-%d", separator, t, last);
+    console::print(out, last == t ? "%s%d" : "%s%d-%d", separator, t, last);
     separator = ", ";
     t = last;
   }
-  std::fputc('\n', out);
+  console::write(out, "\n");
 }
 
-void printSectors(std::FILE* out, const DiskSurvey& survey) {
+void printSectors(console::Stream out, const DiskSurvey& survey) {
   if (survey.sectorCount == 0) {
-    std::fputs("  sectors    none\n", out);
+    console::write(out, "  sectors    none\n");
     return;
   }
   const Tally& sizes = survey.sectorSizes;
   if (sizes.kinds == 1 && sizes.others == 0) {
-    std::fprintf(out, "  sectors    %d of %d bytes", survey.sectorCount, sizes.entries[0].value);
+    console::print(out, "  sectors    %d of %d bytes", survey.sectorCount, sizes.entries[0].value);
   } else {
-    std::fprintf(out, "  sectors    %d:", survey.sectorCount);
+    console::print(out, "  sectors    %d:", survey.sectorCount);
     const char* separator = " ";
     for (const Tally::Entry& entry : sizes.list()) {
-      std::fprintf(out, "%s%d of %d bytes", separator, entry.count, entry.value);
+      console::print(out, "%s%d of %d bytes", separator, entry.count, entry.value);
       separator = ", ";
     }
     if (sizes.others > 0) {
-      std::fprintf(out, ", %d of other sizes", sizes.others);
+      console::print(out, ", %d of other sizes", sizes.others);
     }
   }
   const Tally& perTrack = survey.sectorsPerTrack;
   if (perTrack.kinds == 1 && perTrack.others == 0) {
-    std::fprintf(out, ", %d a track\n", perTrack.entries[0].value);
+    console::print(out, ", %d a track\n", perTrack.entries[0].value);
     return;
   }
   bool first = true;
   for (const Tally::Entry& entry : perTrack.list()) {
     if (first) {
-      std::fprintf(out, "; %d a track on %d track%s", entry.value, entry.count, entry.count == 1 ? "" : "s");
+      console::print(out, "; %d a track on %d track%s", entry.value, entry.count, entry.count == 1 ? "" : "s");
     } else {
-      std::fprintf(out, ", %d on %d", entry.value, entry.count);
+      console::print(out, ", %d on %d", entry.value, entry.count);
     }
     first = false;
   }
   if (perTrack.others > 0) {
-    std::fprintf(out, ", other counts on %d", perTrack.others);
+    console::print(out, ", other counts on %d", perTrack.others);
   }
-  std::fputc('\n', out);
+  console::write(out, "\n");
 }
 
-void printSectorList(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, const DiskSurvey& survey) {
+void printSectorList(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+                     const DiskSurvey& survey) {
   constexpr int kPerLine = 8;
   constexpr int kCellWidth = 12;  // "1,0,16,1=256"
-  std::fputs("  sector IDs C,H,R,N and data bytes, in stored order:\n", out);
+  console::write(out, "  sector IDs C,H,R,N and data bytes, in stored order:\n");
   std::array<SectorInfo, kMaxListedSectors> sectors{};
   for (int t = 0; t < d88::kTrackCount; ++t) {
     if (!survey.present[static_cast<std::size_t>(t)]) {
       continue;
     }
     const int count = listSectors(reader, t, sectors, buffer);
-    std::fprintf(out, "    track %3d", t);
+    console::print(out, "    track %3d", t);
     for (int i = 0; i < count; ++i) {
       const SectorInfo& s = sectors[static_cast<std::size_t>(i)];
       char id[32];
       const int width = std::snprintf(id, sizeof id, "%d,%d,%d,%d=%d", s.c, s.h, s.r, s.n, s.size);
       const bool lastOnLine = i + 1 == count || (i + 1) % kPerLine == 0;
-      std::fprintf(out, "  %-*s", lastOnLine ? width : kCellWidth, id);
+      console::print(out, "  %-*s", lastOnLine ? width : kCellWidth, id);
       if (lastOnLine && i + 1 < count) {
-        std::fputs("\n             ", out);
+        console::write(out, "\n             ");
       }
     }
-    std::fputc('\n', out);
+    console::write(out, "\n");
   }
 }
 
-void printPlan(std::FILE* out, const PlanReport& plan) {
+void printPlan(console::Stream out, const PlanReport& plan) {
   int whole = 0;
   int missing = 0;
   for (const FileOutcome& outcome : plan.outcomes()) {
     whole += outcome.state == RunState::whole ? 1 : 0;
     missing += outcome.state == RunState::missing ? 1 : 0;
   }
-  std::fprintf(out, "  files      %d of %d whole", whole, plan.count);
+  console::print(out, "  files      %d of %d whole", whole, plan.count);
   if (whole < plan.count) {
-    std::fprintf(out, ", %d missing, %d short", missing, plan.count - whole - missing);
+    console::print(out, ", %d missing, %d short", missing, plan.count - whole - missing);
   }
-  std::fputs("\n    name    track/R        bytes  state\n", out);
+  console::write(out, "\n    name    track/R        bytes  state\n");
   for (const FileOutcome& outcome : plan.outcomes()) {
     char from[32] = "";
     int used = 0;
@@ -162,16 +163,16 @@ void printPlan(std::FILE* out, const PlanReport& plan) {
       used += std::snprintf(from + used, sizeof from - static_cast<std::size_t>(used), used == 0 ? "%d/%d" : " + %d/%d",
                             run.track, run.firstSector);
     }
-    std::fprintf(out, "    %-6s  %-13s %6d  ", outcome.file.name.data(), from, outcome.file.length());
+    console::print(out, "    %-6s  %-13s %6d  ", outcome.file.name.data(), from, outcome.file.length());
     switch (outcome.state) {
       case RunState::whole:
-        std::fputs("whole\n", out);
+        console::write(out, "whole\n");
         break;
       case RunState::missing:
-        std::fputs("missing\n", out);
+        console::write(out, "missing\n");
         break;
       case RunState::partial:
-        std::fprintf(out, "short: %d bytes readable\n", outcome.bytesRead);
+        console::print(out, "short: %d bytes readable\n", outcome.bytesRead);
         break;
     }
   }
@@ -179,16 +180,16 @@ void printPlan(std::FILE* out, const PlanReport& plan) {
 
 }  // namespace
 
-void printDisk(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
+void printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
                bool sectors) {
   reader.selectDisk(index);
   reader.setSectorRange(kFirstSector, kLastSector);
   const std::int64_t offset = reader.currentDiskOffset();
-  std::fprintf(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", index, offset,
-               static_cast<std::uint64_t>(offset), reader.currentDiskSize());
+  console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", index, offset,
+                 static_cast<std::uint64_t>(offset), reader.currentDiskSize());
   printName(out, reader.diskName());
-  std::fprintf(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType()));
-  std::fprintf(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? "no" : "yes", reader.writeProtect());
+  console::print(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType()));
+  console::print(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? "no" : "yes", reader.writeProtect());
   const DiskSurvey survey = surveyDisk(reader, buffer);
   printTracks(out, survey);
   printSectors(out, survey);
@@ -196,19 +197,19 @@ void printDisk(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> b
   const int signature = readSignature(reader, buffer);
   const DiskPart byByte = partOf(signature, 0);
   if (signature == kNoSignature) {
-    std::fputs("  signature  unreadable", out);
+    console::write(out, "  signature  unreadable");
   } else {
-    std::fprintf(out, "  signature  0x%02X %s", signature, partName(byByte));
+    console::print(out, "  signature  0x%02X %s", signature, partName(byByte));
   }
   const DiskPart part = partOf(signature, as);
   if (as != 0) {
-    std::fprintf(out, "; checked as %s", partName(part));
+    console::print(out, "; checked as %s", partName(part));
   }
-  std::fputc('\n', out);
+  console::write(out, "\n");
   if (part == DiskPart::part1 || part == DiskPart::part2) {
     printPlan(out, runPlan(part, reader, buffer, PlanMode::check));
   } else if (part == DiskPart::part3) {
-    std::fputs("  files      none: PART-3 holds no data files to cut\n", out);
+    console::write(out, "  files      none: PART-3 holds no data files to cut\n");
   }
   if (sectors) {
     printSectorList(out, reader, buffer, survey);

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 
+#include "console.h"
 #include "d88_reader.h"
 
 namespace d88cut {
@@ -14,6 +14,7 @@ namespace d88cut {
 // PART-1 or PART-2 disk (or as `as` 1-3 forces it), whether each file of
 // its plan can be cut whole; with `sectors`, every track's sector IDs in
 // stored order. Reads only; `buffer` takes every sector read.
-void printDisk(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as, bool sectors);
+void printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
+               bool sectors);
 
 }  // namespace d88cut

@@ -61,7 +61,7 @@ struct FileOutcome {
   PlannedFile file;
   int bytesRead;  // bytes of the whole sectors read, over all runs
   RunState state;
-  int writeError;  // errno of a failed write; 0 when written or not tried
+  int writeError;  // saveBuffer's code for a failed write; 0 when written or not tried
 };
 
 // The most files one plan gives (PART-2).

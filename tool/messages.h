@@ -1,5 +1,6 @@
 // Every text the programs print, in one place. The Japanese messages are
-// Shift_JIS bytes, spelled as escapes with the text beside them.
+// Shift_JIS bytes, spelled as escapes with the text beside them, and each
+// has a UTF-8 form (...Utf8) for terminals and consoles that show UTF-8.
 #pragma once
 
 namespace msg {
@@ -12,11 +13,15 @@ inline constexpr char kCannotOpen[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x83\x49\x81\x5b\x83\x76"
     "\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"
     ".\n";
+inline constexpr char kCannotOpenUtf8[] = "ファイルをオープンできません.\n";
 
 // PART-1 を認識しました. (PART-1 recognised), likewise PART-2 and PART-3.
 inline constexpr char kPart1Recognised[] = "PART-1 \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
 inline constexpr char kPart2Recognised[] = "PART-2 \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
 inline constexpr char kPart3Recognised[] = "PART-3 \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
+inline constexpr char kPart1RecognisedUtf8[] = "PART-1 を認識しました.\n";
+inline constexpr char kPart2RecognisedUtf8[] = "PART-2 を認識しました.\n";
+inline constexpr char kPart3RecognisedUtf8[] = "PART-3 を認識しました.\n";
 
 // One line for every file written, %s its name.
 inline constexpr char kCutting[] = "cutting ... %s\n";

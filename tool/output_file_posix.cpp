@@ -1,8 +1,15 @@
-// saveBuffer: temporary file, write, flush, close, rename.
-#include "output_file.h"
+// saveBuffer on POSIX systems: an exclusive temporary (fopen "wbx", which
+// is O_CREAT | O_EXCL and never follows a link), write, flush, close, then
+// rename, which replaces the old file in one step.
+#include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "output_file.h"
 
 namespace d88cut {
 
@@ -13,14 +20,28 @@ int lastError() { return errno != 0 ? errno : EIO; }
 
 using TemporaryPath = char[64];
 
-// Creates a temporary file beside `name` that did not exist before ("x":
-// exclusive, so an existing file or link is never followed). Takes the next
-// number while one is taken, say by a file left behind by a killed run.
+// 48 bits that another run, or a leftover of one, is not expected to share.
+// Should the system have no entropy to give, the process, the clock and a
+// counter still differ from one attempt to the next.
+std::uint64_t randomPart() {
+  static std::uint64_t counter = 0;
+  std::uint64_t value = 0;
+  if (getentropy(&value, sizeof value) != 0) {
+    timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    value = static_cast<std::uint64_t>(getpid()) << 40 ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+            static_cast<std::uint64_t>(now.tv_sec) << 20 ^ ++counter * 0x9E3779B97F4A7C15U;
+  }
+  return value & 0xFFFFFFFFFFFFU;
+}
+
+// Creates a temporary file beside `name` that did not exist before, and
+// draws a new name while one is taken.
 std::FILE* createTemporary(const char* name, TemporaryPath& path, int& error) {
   constexpr int kAttempts = 100;
   error = EEXIST;
   for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
-    std::snprintf(path, sizeof path, ".%s.d88cut-%d", name, attempt);
+    std::snprintf(path, sizeof path, ".%s.d88cut-%012llx", name, static_cast<unsigned long long>(randomPart()));
     errno = 0;
     if (std::FILE* file = std::fopen(path, "wbx")) {
       error = 0;
@@ -60,6 +81,11 @@ int saveBuffer(const char* name, std::span<const std::uint8_t> data) {
     std::remove(path);
   }
   return error;
+}
+
+const char* describeSaveError(int error, std::span<char> text) {
+  std::snprintf(text.data(), text.size(), "%s", std::strerror(error));
+  return text.data();
 }
 
 }  // namespace d88cut

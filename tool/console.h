@@ -1,0 +1,37 @@
+// Everything the programs print goes through here, so that what differs
+// between a terminal, a Windows console and a file or pipe has one home.
+#pragma once
+
+namespace console {
+
+enum class Stream { out, err };
+
+// A fixed message in the two forms it is printed in: `legacy` (the bytes
+// files and pipes get, Shift_JIS for the set's own messages) and `utf8`.
+struct Text {
+  const char* legacy;
+  const char* utf8;
+};
+
+// Writes UTF-8 (or ASCII) text: file names, d88info's report.
+void write(Stream stream, const char* utf8);
+
+// Writes a fixed message: to a file or a pipe its `legacy` bytes exactly;
+// to a terminal or console in a form it shows readably.
+void write(Stream stream, Text text);
+
+// printf-style UTF-8 text. On a Windows console the result is cut at
+// kPrintLimit bytes; elsewhere it is written whole.
+void print(Stream stream, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+inline constexpr int kPrintLimit = 8192;
+
+// Flushes both streams. Returns 0, or the errno of the first write that
+// failed since the program started (EIO when the system gave no errno).
+[[nodiscard]] int finish();
+
+}  // namespace console
