@@ -7,6 +7,7 @@ set(D88_MINGW_PREFIX x86_64-w64-mingw32)
 
 # The POSIX thread model: the tests use std::thread, which the win32 model
 # of this GCC lacks; winpthread is linked statically like the rest.
+set(CMAKE_C_COMPILER ${D88_MINGW_PREFIX}-gcc-posix)  # GoogleTest's project enables C
 set(CMAKE_CXX_COMPILER ${D88_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${D88_MINGW_PREFIX}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${D88_MINGW_PREFIX})

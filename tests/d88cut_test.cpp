@@ -2,6 +2,7 @@
 // every byte it prints and writes is compared.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -262,13 +263,18 @@ TEST_F(D88cutTest, DirectoryInTheWayIsReportedAndTheRestIsWritten) {
   std::vector<disk_set::File> written = disk_set::part1Files();
   written.erase(written.begin() + 1);
   EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
-  EXPECT_EQ(result.err, "d88cut: cannot write MA100: Is a directory\n");
+  // Windows refuses to move a file over a directory with "access denied".
+  const std::string reason = testing_support::systemErrorText(testing_support::onWindows() ? 5 : EISDIR);
+  EXPECT_EQ(result.err, "d88cut: cannot write MA100: " + reason + "\n");
   std::map<std::string, Bytes> expected = {{"MA100/", {}}};
   expectFiles(expected, disk, written);
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 TEST_F(D88cutTest, FullDiskLeavesNoTruncatedFile) {
+  if (testing_support::onWindows()) {
+    GTEST_SKIP() << "a full disk is made with RLIMIT_FSIZE, which Windows lacks";
+  }
   const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
   const Bytes old = {'o', 'l', 'd'};
   fixture::writeFile(work() / "MA100", old);
@@ -293,6 +299,9 @@ TEST_F(D88cutTest, FullDiskLeavesNoTruncatedFile) {
 }
 
 TEST_F(D88cutTest, LinksInTheWayAreReplacedNeverFollowed) {
+  if (testing_support::onWindows()) {
+    GTEST_SKIP() << "making a symbolic link takes a privilege on Windows";
+  }
   const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
   const Bytes victim = {'k', 'e', 'e', 'p'};
   fixture::writeFile(scratch / "victim", victim);
@@ -305,6 +314,176 @@ TEST_F(D88cutTest, LinksInTheWayAreReplacedNeverFollowed) {
   std::map<std::string, Bytes> expected = {{".MA100.d88cut-0/", {}}};
   expectFiles(expected, disk, disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// --- replacing files, temporaries, names, output order --------------------------------
+
+TEST_F(D88cutTest, SecondCutIntoTheSameFolderReplacesEveryFile) {
+  const std::string first =
+      writeImage({fixture::signedDisk(fixture::kPart1Signature, 1), fixture::signedDisk(fixture::kPart2Signature, 2)});
+  ASSERT_EQ(cut({first}).exitCode, 0);
+  const std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 7),
+                                   fixture::signedDisk(fixture::kPart2Signature, 8)};
+  const auto result = cut({writeImage(disks)});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + kPart2 +
+                            disk_set::cuttingLines(disk_set::part2Files()));
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disks[0], disk_set::part1Files());
+  expectFiles(expected, disks[1], disk_set::part2Files());
+  ASSERT_EQ(expected.size(), 40u);
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// Killed runs leave temporaries behind; however many there are, and
+// whatever their names, they are neither reused nor in the way.
+TEST_F(D88cutTest, LeftoverTemporariesArePassedOver) {
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disk, disk_set::part1Files());
+  for (int i = 0; i < 300; ++i) {
+    for (const std::string& name : {".DRIVER.d88cut-" + std::to_string(i), ".MA100.d88cut-" + std::to_string(i)}) {
+      const Bytes leftover = {'l', 'e', 'f', 't', static_cast<std::uint8_t>(i)};
+      fixture::writeFile(work() / name, leftover);
+      expected[name] = leftover;
+    }
+  }
+  const auto result = cut({writeImage({disk})});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()));
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// Files a cut must not replace: the old file stays, no temporary is left,
+// the reason is the system's, and the other files are still written.
+TEST_F(D88cutTest, OutputFilesWindowsWillNotReplaceAreReported) {
+  if (!testing_support::onWindows()) {
+    GTEST_SKIP() << "on POSIX systems neither a file's permissions nor its readers stop its replacement";
+  }
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const std::string image = writeImage({disk});
+  const Bytes old = {'o', 'l', 'd'};
+  std::vector<disk_set::File> written = disk_set::part1Files();
+  written.erase(written.begin() + 1);  // MA100
+  std::map<std::string, Bytes> expected = {{"MA100", old}};
+  expectFiles(expected, disk, written);
+  // ERROR_ACCESS_DENIED (5) for a read-only file; a file held open without
+  // sharing gives ERROR_SHARING_VIOLATION (32) or, on some systems, 5.
+  {
+    SCOPED_TRACE("read-only");
+    fixture::writeFile(work() / "MA100", old);
+    std::filesystem::permissions(work() / "MA100", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const auto result = cut({image});
+    std::filesystem::permissions(work() / "MA100", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
+    EXPECT_EQ(result.err, "d88cut: cannot write MA100: " + testing_support::systemErrorText(5) + "\n");
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
+  {
+    SCOPED_TRACE("held open without sharing");
+    testing_support::RunResult result;
+    {
+      const testing_support::ExclusiveHold hold(work() / "MA100");
+      ASSERT_TRUE(hold.held());
+      result = cut({image});
+    }
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
+    const std::string prefix = "d88cut: cannot write MA100: ";
+    EXPECT_TRUE(result.err == prefix + testing_support::systemErrorText(32) + "\n" ||
+                result.err == prefix + testing_support::systemErrorText(5) + "\n")
+        << result.err;
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
+}
+
+// A Japanese name, with a character outside the BMP, reaches the reader
+// whole (on Windows through the wide command line and the wide open) and
+// shows in messages as it is.
+TEST_F(D88cutTest, ImageWithAJapaneseNameOpens) {
+  const std::string name = "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF\xF0\x9D\x84\x9E";  // ディスク𝄞
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const std::u8string u8name(name.begin(), name.end());
+  fixture::writeFile(work() / std::filesystem::path(u8name + u8".d88"), fixture::image({disk}));
+  const auto result = cut({name + ".d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()));
+  EXPECT_EQ(result.err, "");
+  testing_support::RunOptions options;
+  options.workingDir = work();
+  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "0", name + ".d88"}, options);
+  EXPECT_EQ(info.exitCode, 0);
+  EXPECT_EQ(info.out.substr(0, name.size() + 13), name + ".d88: 1 disk\n");
+  const auto missing = testing_support::run(D88INFO_PATH, "d88info", {name + "-2.d88"}, options);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "d88info: cannot open " + name + "-2.d88: No such file or directory\n");
+}
+
+// With `>log 2>&1` every warning stands after the lines before it.
+TEST_F(D88cutTest, OneLogKeepsTheOrderOfEvents) {
+  Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  disk.removeSector(64, 15);  // MA101, the third file
+  testing_support::RunOptions options;
+  options.mergeOutput = true;
+  const auto result = cut({writeImage({disk})}, options);
+  EXPECT_EQ(result.exitCode, 0);
+  std::vector<disk_set::File> files = disk_set::part1Files();
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines({files[0], files[1]}) +
+                            "d88cut: warning: MA101 not written: 0 of 4864 bytes could be read\n" +
+                            disk_set::cuttingLines({files.begin() + 3, files.end()}));
+}
+
+// Files and pipes get the system's text line ends: \n, and \r\n on Windows.
+TEST_F(D88cutTest, OutputHasTheSystemsLineEnds) {
+  testing_support::RunOptions options;
+  options.keepLineEnds = true;
+  const auto result = cut({writeImage({fixture::signedDisk(fixture::kPart3Signature, 3)}), "x"}, options);
+  const std::string end = testing_support::onWindows() ? "\r\n" : "\n";
+  EXPECT_EQ(result.err, "Usage: d88cut [d88file] (DiskNo.)" + end);
+  const auto part3 = cut({(scratch / "image.d88").string()}, options);
+  EXPECT_EQ(part3.out, kPart3.substr(0, kPart3.size() - 1) + end);
+}
+
+// A terminal shows the fixed messages as its locale reads them: UTF-8 in a
+// UTF-8 locale, the Shift_JIS bytes as they are in any other.
+TEST_F(D88cutTest, TerminalGetsTheMessagesItsLocaleReads) {
+  if (testing_support::onWindows()) {
+    GTEST_SKIP() << "a Windows console is written through WriteConsoleW, which a test under wine cannot read back";
+  }
+  const std::string image =
+      writeImage({fixture::signedDisk(fixture::kPart1Signature, 1), fixture::signedDisk(fixture::kPart2Signature, 2),
+                  fixture::signedDisk(fixture::kPart3Signature, 3)});
+  const std::string cutting = disk_set::cuttingLines(disk_set::part1Files());
+  const std::string cutting2 = disk_set::cuttingLines(disk_set::part2Files());
+  struct Case {
+    const char* locale;
+    std::string recognised1, recognised2, recognised3, cannotOpen;
+  };
+  const std::string ninshiki =
+      " \xE3\x82\x92\xE8\xAA\x8D\xE8\xAD\x98\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F.\n";
+  const std::vector<Case> cases = {
+      {"C.UTF-8", "PART-1" + ninshiki, "PART-2" + ninshiki, "PART-3" + ninshiki,
+       "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAA\xE3\x83\xBC\xE3\x83\x97"
+       "\xE3\x83\xB3\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n"},
+      {"C", kPart1, kPart2, kPart3, disk_set::kCannotOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    testing_support::RunOptions options;
+    options.terminal = true;
+    options.environment = {std::string("LC_ALL=") + c.locale};
+    const auto result = cut({image}, options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, c.recognised1 + cutting + c.recognised2 + cutting2 + c.recognised3);
+    const auto missing = cut({(scratch / "missing.d88").string()}, options);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, c.cannotOpen);
+  }
 }
 
 }  // namespace

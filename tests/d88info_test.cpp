@@ -206,7 +206,11 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
       {{"--as", "4", "image.d88"}, 2, "d88info: --as takes a disk of the set, 1-3: 4\n" + tryHelp},
       {{"--disk", "1", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 1\n"},
       {{"missing.d88"}, 1, "d88info: cannot open missing.d88: No such file or directory\n"},
-      {{"."}, 1, "d88info: cannot open .: Is a directory\n"},
+      // The Windows C runtime refuses to open a directory with EACCES.
+      {{"."},
+       1,
+       std::string("d88info: cannot open .: ") +
+           (testing_support::onWindows() ? "Permission denied" : "Is a directory") + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -316,7 +320,7 @@ TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
 
 TEST(ProgramsTest, HelpAndVersion) {
   for (const std::string& program : {std::string(D88CUT_PATH), std::string(D88INFO_PATH)}) {
-    const std::string name = std::filesystem::path(program).filename().string();
+    const std::string name = std::filesystem::path(program).stem().string();
     SCOPED_TRACE(name);
     const auto help = testing_support::run(program, name, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -346,9 +350,12 @@ TEST(ProgramsTest, D88cutTakesOptionsOnlyAlone) {
 }
 
 TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {
+  if (testing_support::onWindows()) {
+    GTEST_SKIP() << "the Windows layout is the .zip package, which .ci/run checks";
+  }
   testing_support::ScratchDir prefix;
-  const auto install =
-      testing_support::run(CMAKE_COMMAND_PATH, "cmake", {"--install", D88_BINARY_DIR, "--prefix", prefix.path()});
+  const auto install = testing_support::run(
+      CMAKE_COMMAND_PATH, "cmake", {"--install", D88_BINARY_DIR, "--prefix", testing_support::utf8(prefix.path())});
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
   for (const char* file : {"bin/d88cut", "bin/d88info", "share/man/man1/d88cut.1", "share/man/man1/d88info.1"}) {
     EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
@@ -361,7 +368,8 @@ TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {
     GTEST_SKIP() << "groff is not installed; the man pages were not rendered";
   }
   for (const char* page : {"share/man/man1/d88cut.1", "share/man/man1/d88info.1"}) {
-    const auto rendered = testing_support::run(groff, "groff", {"-man", "-ww", "-Tutf8", (prefix / page).string()});
+    const auto rendered =
+        testing_support::run(groff.string(), "groff", {"-man", "-ww", "-Tutf8", (prefix / page).string()});
     EXPECT_EQ(rendered.exitCode, 0) << page;
     EXPECT_EQ(rendered.err, "") << page;
     EXPECT_GT(rendered.out.size(), 1000u) << page;

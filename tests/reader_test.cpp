@@ -23,7 +23,7 @@ class ReaderTest : public ::testing::Test {
   bool openImage(const Bytes& bytes) {
     const auto path = scratch / ("image" + std::to_string(images++) + ".d88");
     fixture::writeFile(path, bytes);
-    return reader.open(path.c_str());
+    return reader.open(testing_support::utf8(path).c_str());
   }
 
   bool openDisks(const std::vector<Disk>& disks) { return openImage(fixture::image(disks)); }
@@ -112,8 +112,8 @@ TEST_F(ReaderTest, FindsDisksBackToBack) {
 }
 
 TEST_F(ReaderTest, OpenFailsOnMissingFileAndOnDirectory) {
-  EXPECT_FALSE(reader.open((scratch / "no-such.d88").c_str()));
-  EXPECT_FALSE(reader.open(scratch.path().c_str()));
+  EXPECT_FALSE(reader.open(testing_support::utf8(scratch / "no-such.d88").c_str()));
+  EXPECT_FALSE(reader.open(testing_support::utf8(scratch.path()).c_str()));
   EXPECT_EQ(reader.diskCount(), 0);
   EXPECT_FALSE(reader.selectDisk(0));
 }
@@ -434,7 +434,7 @@ TEST(SampleImageTest, ReadsTheImageMadeByAnotherTool) {
     GTEST_SKIP() << "the sample image " << sample << " is not there";
   }
   d88::D88Reader reader;
-  ASSERT_TRUE(reader.open(sample.c_str()));
+  ASSERT_TRUE(reader.open(testing_support::utf8(sample).c_str()));
   ASSERT_EQ(reader.diskCount(), 1);
   ASSERT_TRUE(reader.selectDisk(0));
   EXPECT_STREQ(reader.diskName(), "by_github_ORYZAP");

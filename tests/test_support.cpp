@@ -1,17 +1,10 @@
-// Scratch directories, program runs and byte comparisons for the tests.
+// Scratch directories and byte comparisons for the tests; running a
+// program is in test_support_posix.cpp and test_support_windows.cpp.
 #include "test_support.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -20,11 +13,17 @@ namespace testing_support {
 ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path()) {}
 
 ScratchDir::ScratchDir(const std::filesystem::path& base) {
-  std::string pattern = (base / "d88cut-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && root.empty(); ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d88cut-test-%08x", static_cast<unsigned>(random()));
+    if (std::filesystem::create_directory(base / name)) {
+      root = base / name;
+    }
+  }
+  if (root.empty()) {
     throw std::runtime_error("cannot create a scratch directory");
   }
-  root = pattern;
 }
 
 ScratchDir::~ScratchDir() {
@@ -32,84 +31,6 @@ ScratchDir::~ScratchDir() {
   // A test may have taken away write permission; give it back first.
   std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(root, ignored);
-}
-
-namespace {
-
-std::string readAll(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char chunk[4096];
-  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) {
-    text.append(chunk, static_cast<std::size_t>(got));
-  }
-  return text;
-}
-
-int anonymousFile() {
-  // In memory, and close-on-exec, so that a program run from another test
-  // thread does not inherit it; dup2 onto 1 or 2 clears the flag for the
-  // program it is for.
-  const int fd = memfd_create("d88cut-output", MFD_CLOEXEC);
-  if (fd < 0) {
-    throw std::runtime_error("cannot create a capture file");
-  }
-  return fd;
-}
-
-}  // namespace
-
-RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-              const RunOptions& options) {
-  std::vector<std::string> words{argv0};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-
-  const int out = anonymousFile();
-  const int err = anonymousFile();
-  pid_t pid = -1;
-  if (!options.fileSizeLimit) {
-    // posix_spawn does not copy the test process (which, under the
-    // sanitizers, is slow to fork), so thousands of runs stay cheap.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-      pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-  } else if ((pid = fork()) == 0) {
-    // Only async-signal-safe calls from here on.
-    const int devNull = open("/dev/null", O_RDONLY);
-    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(options.workingDir.c_str()) != 0) {
-      _exit(127);
-    }
-    const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
-    signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-      _exit(127);
-    }
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  RunResult result;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
-  result.out = readAll(out);
-  result.err = readAll(err);
-  close(out);
-  close(err);
-  return result;
 }
 
 std::map<std::string, fixture::Bytes> directoryContents(const std::filesystem::path& dir) {

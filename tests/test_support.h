@@ -40,14 +40,55 @@ struct RunResult {
 struct RunOptions {
   std::filesystem::path workingDir = ".";
   // RLIMIT_FSIZE for the program, run with SIGXFSZ ignored so that a write
-  // past it fails with EFBIG like a full disk.
+  // past it fails with EFBIG like a full disk (POSIX only).
   std::optional<std::uint64_t> fileSizeLimit;
+  // NAME=value settings for the program, over the test's own environment.
+  std::vector<std::string> environment;
+  // Standard error goes to the same file as standard output, `out`, as
+  // with `>log 2>&1`.
+  bool mergeOutput = false;
+  // Standard output and standard error are one pseudo-terminal in raw mode
+  // (POSIX only), read into `out`.
+  bool terminal = false;
+  // On Windows, where programs write text with \r\n line ends, `out` and
+  // `err` are given with \n once every line end is found to be \r\n
+  // (and as written otherwise, so a stray line end shows); true keeps them
+  // as written.
+  bool keepLineEnds = false;
 };
 
-// Runs `program` with `argv0` as its argument 0 and `args` after it; its
-// stdout and stderr are captured whole.
+// Runs `program` with `argv0` as its argument 0 and `args` (UTF-8) after
+// it; its stdout and stderr are captured whole.
 RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
               const RunOptions& options = {});
+
+// What differs between the systems the tests run on, from
+// test_support_posix.cpp or test_support_windows.cpp.
+bool onWindows();
+// The system's own text for an error code: strerror on POSIX, the
+// system's message for a Windows error code on Windows.
+std::string systemErrorText(int code);
+
+// Holds a file open, for as long as it lives, without letting any other
+// process read, write, replace or delete it (Windows only: POSIX has no
+// such lock; held() is then false).
+class ExclusiveHold {
+ public:
+  explicit ExclusiveHold(const std::filesystem::path& file);
+  ~ExclusiveHold();
+  ExclusiveHold(const ExclusiveHold&) = delete;
+  ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+  [[nodiscard]] bool held() const { return handle != nullptr; }
+
+ private:
+  void* handle = nullptr;
+};
+
+// A path as the programs and the reader take it, UTF-8 on every system.
+inline std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
 
 // The regular files of a directory by name, with their bytes; anything else
 // in it (directories, links) is listed with empty bytes under "name/".

@@ -1,7 +1,8 @@
 // saveBuffer on Windows: rename does not replace an existing file there,
 // and the C runtime ignores fopen's "x", so the temporary is made with
 // CreateFileW(CREATE_NEW) and moved over the old file with MoveFileExW,
-// which replaces it in one step or leaves it as it was.
+// which replaces it in one step or leaves it as it was. (ReplaceFileW is
+// not used: some of its failures leave the old file gone.)
 #define _CRT_RAND_S
 #include <windows.h>
 
@@ -62,6 +63,27 @@ HANDLE createTemporary(const char* name, WidePath& path, int& error) {
   return INVALID_HANDLE_VALUE;
 }
 
+// Whether `target` may be replaced, asked the way Windows itself decides,
+// since wine (above all as root) moves the new file over a read-only one
+// and over one that another process holds open without sharing: a
+// read-only file is refused with ERROR_ACCESS_DENIED, and one that cannot
+// be opened for deletion (held without FILE_SHARE_DELETE, a directory)
+// with the reason the open gives. Returns 0 or that error.
+int replaceable(const wchar_t* target) {
+  const DWORD attributes = GetFileAttributesW(target);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return ERROR_ACCESS_DENIED;
+  }
+  HANDLE file = CreateFileW(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return 0;
+  }
+  const int error = lastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : error;
+}
+
 }  // namespace
 
 int saveBuffer(const char* name, std::span<const std::uint8_t> data) {
@@ -87,6 +109,9 @@ int saveBuffer(const char* name, std::span<const std::uint8_t> data) {
   }
   WidePath target{};
   widen(name, target);
+  if (error == 0) {
+    error = replaceable(target.data());
+  }
   if (error == 0 && MoveFileExW(path.data(), target.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
     error = lastError();
   }
