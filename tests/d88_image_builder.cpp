@@ -155,9 +155,15 @@ Disk signedDisk(std::uint8_t signature, int seed) {
 }
 
 void shuffleSectors(Disk& disk, unsigned seed) {
+  // mt19937's numbers are the same in every standard library, std::shuffle's
+  // use of them is not: the swaps are spelled out, so that an order a test
+  // writes down holds with libstdc++, libc++ and MSVC alike.
   std::mt19937 random(seed);
   for (auto& [t, track] : disk.tracks) {
-    std::shuffle(track.sectors.begin(), track.sectors.end(), random);
+    std::vector<Sector>& sectors = track.sectors;
+    for (std::size_t i = sectors.size(); i > 1; --i) {
+      std::swap(sectors[i - 1], sectors[random() % i]);
+    }
   }
 }
 
