@@ -479,7 +479,12 @@ TEST_F(D88cutTest, TerminalGetsTheMessagesItsLocaleReads) {
     options.environment = {std::string("LC_ALL=") + c.locale};
     const auto result = cut({image}, options);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, c.recognised1 + cutting + c.recognised2 + cutting2 + c.recognised3);
+    std::string expected = c.recognised1;
+    expected += cutting;
+    expected += c.recognised2;
+    expected += cutting2;
+    expected += c.recognised3;
+    EXPECT_EQ(result.out, expected);
     const auto missing = cut({(scratch / "missing.d88").string()}, options);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, c.cannotOpen);

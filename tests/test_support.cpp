@@ -15,10 +15,9 @@ ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path()) {}
 ScratchDir::ScratchDir(const std::filesystem::path& base) {
   std::random_device random;
   for (int attempt = 0; attempt < 100 && root.empty(); ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, "d88cut-test-%08x", static_cast<unsigned>(random()));
-    if (std::filesystem::create_directory(base / name)) {
-      root = base / name;
+    const std::filesystem::path candidate = base / ("d88cut-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      root = candidate;
     }
   }
   if (root.empty()) {

@@ -75,7 +75,7 @@ std::string systemErrorText(int code);
 class ExclusiveHold {
  public:
   explicit ExclusiveHold(const std::filesystem::path& file);
-  ~ExclusiveHold();
+  ~ExclusiveHold();  // NOLINT(performance-trivially-destructible): closes the handle on Windows
   ExclusiveHold(const ExclusiveHold&) = delete;
   ExclusiveHold& operator=(const ExclusiveHold&) = delete;
   [[nodiscard]] bool held() const { return handle != nullptr; }

@@ -70,7 +70,8 @@ void write(Stream stream, const char* utf8) {
 
 void write(Stream stream, Text text) { write(stream, showsUtf8(stream) ? text.utf8 : text.legacy); }
 
-void print(Stream stream, const char* format, ...) {
+// printf-style, so that the compiler checks every format against its arguments.
+void print(Stream stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   beforeWriting(stream);
   std::va_list arguments;
   va_start(arguments, format);

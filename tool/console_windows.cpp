@@ -88,7 +88,8 @@ void write(Stream stream, Text text) {
   }
 }
 
-void print(Stream stream, const char* format, ...) {
+// printf-style, so that the compiler checks every format against its arguments.
+void print(Stream stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   std::va_list arguments;
   va_start(arguments, format);
   if (HANDLE console = consoleOf(stream)) {
