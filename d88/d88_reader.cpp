@@ -230,4 +230,26 @@ int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
   return count;
 }
 
+int D88Reader::countRecords(int track) {
+  if (!seekTrack(track)) {
+    return 0;
+  }
+  int count = 0;
+  std::array<std::uint8_t, kSectorHeaderSize> header{};
+  // Each record takes a header's bytes of the file, so the end of the file
+  // ends the walk; the count stops short of overflowing all the same.
+  for (std::int64_t i = 0; count < INT_MAX && readExactly(header.data(), header.size()); ++i) {
+    const std::uint16_t recordCount = readLe16(header.data() + kRecordCountOffset);
+    if (recordCount == 0) {
+      break;
+    }
+    ++count;
+    const std::uint16_t dataSize = readLe16(header.data() + kDataSizeOffset);
+    if (i == recordCount - 1 || !skip(dataSize)) {
+      break;
+    }
+  }
+  return count;
+}
+
 }  // namespace d88

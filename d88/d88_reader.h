@@ -71,6 +71,11 @@ class D88Reader {
   // The current disk's size field as stored, 0 when no disk is current.
   [[nodiscard]] std::uint32_t currentDiskSize() const { return diskSize; }
 
+  // The number of records `track` holds, walked as readSectorIds walks
+  // them but without its room limit: a listing cut short can say how much
+  // it left out. 0 for an absent or empty track.
+  int countRecords(int track);
+
  private:
   void close();
   void clearCurrentDisk();

@@ -456,4 +456,62 @@ TEST(SampleImageTest, ReadsTheImageMadeByAnotherTool) {
   EXPECT_EQ(reader.readSectorIds(80, ids.data(), 64), 0);
 }
 
+// --- counting records ----------------------------------------------------------
+
+// A track of `count` records with 16 data bytes each, R counting 1-255 over
+// and over, as a long copy-protected track might hold.
+fixture::Track longTrack(int count) {
+  fixture::Track track;
+  for (int i = 0; i < count; ++i) {
+    track.sectors.push_back({0, 0, static_cast<std::uint8_t>(i % 255 + 1), 0, Bytes(16, 0x5A), {}, {}});
+  }
+  return track;
+}
+
+TEST_F(ReaderTest, CountsEveryRecordOfATrack) {
+  Disk disk = smallDisk(1);
+  disk.tracks[1] = longTrack(300);
+  for (auto& s : disk.tracks[2].sectors) {
+    s.recordCount = 5;
+  }
+  disk.tracks[3].sectors[0].recordCount = 0;
+  ASSERT_TRUE(openDisks({disk, smallDisk(2)}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.countRecords(0), 16);
+  EXPECT_EQ(reader.countRecords(1), 300) << "past the 256 IDs a listing shows";
+  EXPECT_EQ(reader.countRecords(2), 5) << "the headers' count ends the walk";
+  EXPECT_EQ(reader.countRecords(3), 0) << "a first header that claims no records";
+  EXPECT_EQ(reader.countRecords(4), 0) << "an absent track";
+  EXPECT_EQ(reader.countRecords(-1), 0);
+  EXPECT_EQ(reader.countRecords(d88::kTrackCount), 0);
+
+  // Counts that claim more run on through the records that follow, to the
+  // end of the file: all 64 records of tracks 0-3.
+  Disk more = smallDisk(1);
+  for (auto& s : more.tracks[0].sectors) {
+    s.recordCount = 40;
+  }
+  for (auto& s : more.tracks[3].sectors) {
+    s.recordCount = 40;
+  }
+  Bytes bytes = fixture::image({more});
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.countRecords(0), 64);
+  // A header cut off by the end of the file is no record; one whose data
+  // is cut off still is.
+  bytes.resize(bytes.size() - 200);
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.countRecords(0), 64);
+  bytes.resize(bytes.size() - 56 - 8);
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.countRecords(0), 63);
+  EXPECT_EQ(reader.countRecords(3), 15);
+
+  EXPECT_TRUE(reader.open(nullptr));
+  EXPECT_EQ(reader.countRecords(0), 0) << "no disk is current";
+}
+
 }  // namespace
