@@ -2,12 +2,16 @@
 // of, which disk of the set it is, and which of its files can be cut whole.
 #include "disk_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "disk_survey.h"
 #include "extract_plan.h"
+#include "shift_jis.h"
 
 namespace d88cut {
 
@@ -44,18 +48,34 @@ const char* partName(DiskPart part) {
   return "not a disk of the set";
 }
 
-void printName(std::FILE* out, const char* name) {
-  std::fputs("  name       \"", out);
-  for (const char* p = name; *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x20 && byte < 0x7F) {
-      std::fputc(byte, out);
-    } else {
-      std::fprintf(out, "\\x%02X", byte);
+bool isLeadByte(std::uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool isTrailByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+bool isHalfWidthKatakana(std::uint8_t byte) { return byte >= 0xA1 && byte <= 0xDF; }
+
+// Appends to a NUL-terminated text in a fixed array, dropping what does not fit.
+class TextBuilder {
+ public:
+  explicit TextBuilder(std::span<char> room) : text(room) { text[0] = '\0'; }
+  void add(std::span<const char> bytes) {
+    for (const char c : bytes) {
+      if (used + 1 < text.size()) {
+        text[used++] = c;
+      }
     }
+    text[used] = '\0';
   }
-  std::fputs("\"\n", out);
-}
+  void addEscaped(std::uint8_t byte) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    const std::array<char, 4> escape = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    add(escape);
+  }
+
+ private:
+  std::span<char> text;
+  std::size_t used = 0;
+};
+
+void printName(std::FILE* out, const char* name) { std::fprintf(out, "  name       %s\n", quoteName(name).data()); }
 
 void printTracks(std::FILE* out, const DiskSurvey& survey) {
   if (survey.trackCount == 0) {
@@ -178,6 +198,47 @@ void printPlan(std::FILE* out, const PlanReport& plan) {
 }
 
 }  // namespace
+
+std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
+  std::array<char, kQuotedNameSize> quoted{};
+  TextBuilder text(quoted);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(name.data()),
+                                            std::min(name.size(), d88::kDiskNameLength));
+  text.add(std::string_view("\""));
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::uint8_t byte = bytes[i];
+    if (byte >= 0x20 && byte < 0x7F) {
+      if (byte == '"' || byte == '\\') {
+        text.add(std::string_view("\\"));
+      }
+      text.add(name.substr(i, 1));
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    if (isHalfWidthKatakana(byte)) {
+      length = 1;
+    } else if (isLeadByte(byte) && i + 1 < bytes.size() && isTrailByte(bytes[i + 1])) {
+      length = 2;
+    }
+    std::array<char, kMaxUtf8CharSize> utf8{};
+    const int utf8Length = length == 0 ? 0 : shiftJisToUtf8(bytes.subspan(i, length), utf8);
+    if (utf8Length > 0) {
+      text.add(std::span<const char>(utf8.data(), static_cast<std::size_t>(utf8Length)));
+      i += length;
+      continue;
+    }
+    // A pair the code page lacks shows as both its bytes: its trail byte
+    // may look like ASCII, but is none.
+    for (const std::uint8_t undecoded : bytes.subspan(i, std::max<std::size_t>(length, 1))) {
+      text.addEscaped(undecoded);
+    }
+    i += std::max<std::size_t>(length, 1);
+  }
+  text.add(std::string_view("\""));
+  return quoted;
+}
 
 void printDisk(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
                bool sectors) {
