@@ -174,6 +174,156 @@ disk 1  offset 9392 (0x24B0)  size 15248
 )");
 }
 
+// --- names and sector tallies as text ------------------------------------------
+
+// What d88info prints for a one-track disk of `index` whose name shows as
+// `shownName`: the fullDisk block, 5040 bytes a disk.
+std::string oneTrackBlock(int index, const std::string& shownName) {
+  const int offset = index * 5040;
+  std::ostringstream block;
+  block << "\ndisk " << index << "  offset " << offset << " (0x" << std::uppercase << std::hex << offset << std::dec
+        << ")  size 5040\n"
+        << "  name       " << shownName << "\n"
+        << "  media      0x00 2D\n"
+        << "  protected  no (0x00)\n"
+        << "  tracks     1: 0\n"
+        << "  sectors    16 of 256 bytes, 16 a track\n"
+        << "  signature  unreadable\n";
+  return block.str();
+}
+
+TEST_F(D88infoTest, NamesAreShownAsUtf8TextWithEscapes) {
+  struct Case {
+    const char* what;
+    std::string name;  // the name field's bytes
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"quote and backslash", "a\"b\\c", R"("a\"b\\c")"},
+      // ＦＭｱ: two double-byte characters and a half-width katakana.
+      {"Shift_JIS", "\x82\x65\x82\x6C\xB1", "\"\xEF\xBC\xA6\xEF\xBC\xAD\xEF\xBD\xB1\""},
+      // ソフト: the trail byte of ソ is 0x5C, a backslash only in ASCII.
+      {"a trail byte 0x5C", "\x83\x5C\x83\x74\x83\x67", "\"\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\""},
+      // 漢 eight times: the whole 16 bytes, 24 as UTF-8.
+      {"16 bytes of double-byte characters", "\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF",
+       "\"\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\""},
+      {"control bytes and bytes outside Shift_JIS", "A\x01\x7F\x80\xA0\xFD\xFE\xFF",
+       R"("A\x01\x7F\x80\xA0\xFD\xFE\xFF")"},
+      {"a lead byte without its trail", "\x82 X\x82", R"("\x82 X\x82")"},
+      {"a pair the code page lacks", "\x85\x40Z", R"("\x85\x40Z")"},
+      {"a lead byte whose trail is the 17th byte", "ABCDEFGHIJKLMNO\x82\x65", R"("ABCDEFGHIJKLMNO\x82")"},
+  };
+  std::vector<Disk> disks;
+  std::string expected = "image.d88: " + std::to_string(std::size(cases)) + " disks\n";
+  for (const Case& c : cases) {
+    Disk disk = fixture::fullDisk(static_cast<int>(disks.size()), 1);
+    disk.name = c.name;
+    expected += oneTrackBlock(static_cast<int>(disks.size()), c.shown);
+    disks.push_back(disk);
+  }
+  writeImage(disks);
+  const auto result = info({"image.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, expected);
+  for (const Case& c : cases) {
+    EXPECT_NE(result.out.find("  name       " + c.shown + "\n"), std::string::npos) << c.what;
+  }
+}
+
+// A track of `sizes.size()` records with data of these sizes, R 1 on.
+fixture::Track trackOfSizes(int track, const std::vector<std::size_t>& sizes) {
+  fixture::Track out;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    out.sectors.push_back({static_cast<std::uint8_t>(track / 2), static_cast<std::uint8_t>(track % 2),
+                           static_cast<std::uint8_t>(i + 1), 1, Bytes(sizes[i], 0xE5), {}, {}});
+  }
+  return out;
+}
+
+TEST_F(D88infoTest, SectorTallyCountsEverySizeOrSaysWhatItLeftOut) {
+  // Seven sizes, the last of them on a track of 256 empty sectors.
+  Disk seven = fixture::fullDisk(1, 1);
+  seven.name = "SEVEN";
+  seven.tracks[1] = trackOfSizes(1, {1, 2, 3, 4, 5, 6});
+  seven.tracks[2] = trackOfSizes(2, std::vector<std::size_t>(256, 0));
+  // 40 sizes, 8 past the room with the 16 sectors of the next track.
+  Disk many = fixture::fullDisk(2, 2);
+  many.name = "MANY";
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 1; size <= 40; ++size) {
+    sizes.push_back(size);
+  }
+  many.tracks[0] = trackOfSizes(0, sizes);
+  writeImage({seven, many});
+  const auto result = info({"image.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, R"(image.d88: 2 disks
+
+disk 0  offset 0 (0x0)  size 9253
+  name       "SEVEN"
+  media      0x00 2D
+  protected  no (0x00)
+  tracks     3: 0-2
+  sectors    278: 16 of 256 bytes, 1 of 1 bytes, 1 of 2 bytes, 1 of 3 bytes, 1 of 4 bytes, 1 of 5 bytes, 1 of 6 bytes,
+             256 of 0 bytes; 16 a track on 1 track, 6 on 1, 256 on 1
+  signature  unreadable
+
+disk 1  offset 9253 (0x2425)  size 6500
+  name       "MANY"
+  media      0x00 2D
+  protected  no (0x00)
+  tracks     2: 0-1
+  sectors    56: 1 of 1 bytes, 1 of 2 bytes, 1 of 3 bytes, 1 of 4 bytes, 1 of 5 bytes, 1 of 6 bytes, 1 of 7 bytes,
+             1 of 8 bytes, 1 of 9 bytes, 1 of 10 bytes, 1 of 11 bytes, 1 of 12 bytes, 1 of 13 bytes, 1 of 14 bytes,
+             1 of 15 bytes, 1 of 16 bytes, 1 of 17 bytes, 1 of 18 bytes, 1 of 19 bytes, 1 of 20 bytes, 1 of 21 bytes,
+             1 of 22 bytes, 1 of 23 bytes, 1 of 24 bytes, 1 of 25 bytes, 1 of 26 bytes, 1 of 27 bytes, 1 of 28 bytes,
+             1 of 29 bytes, 1 of 30 bytes, 1 of 31 bytes, 1 of 32 bytes, 24 of sizes past the first 32;
+             40 a track on 1 track, 16 on 1
+  signature  unreadable
+)");
+}
+
+TEST_F(D88infoTest, ATrackOfMoreRecordsThanAreListedSaysHowMany) {
+  Disk disk = fixture::fullDisk(1, 1);
+  disk.name = "LONG";
+  fixture::Track& track = disk.tracks[1];
+  track.sectors.clear();
+  for (int i = 0; i < 300; ++i) {
+    track.sectors.push_back({static_cast<std::uint8_t>(i / 100), 1, static_cast<std::uint8_t>(i % 100 + 1), 0,
+                             Bytes(16, 0x4C), {}, {}});
+  }
+  writeImage({disk});
+  const auto result = info({"--sectors", "image.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  std::string expected = R"(image.d88: 1 disk
+
+disk 0  offset 0 (0x0)  size 14640
+  name       "LONG"
+  media      0x00 2D
+  protected  no (0x00)
+  tracks     2: 0-1
+  sectors    316: 16 of 256 bytes, 256 of 16 bytes, 44 of sizes not read (past record 256 of a track);
+             16 a track on 1 track, 300 on 1
+  signature  unreadable
+  sector IDs C,H,R,N and data bytes, in stored order:
+    track   0  0,0,1,1=256   0,0,2,1=256   0,0,3,1=256   0,0,4,1=256   0,0,5,1=256   0,0,6,1=256   0,0,7,1=256   0,0,8,1=256
+               0,0,9,1=256   0,0,10,1=256  0,0,11,1=256  0,0,12,1=256  0,0,13,1=256  0,0,14,1=256  0,0,15,1=256  0,0,16,1=256
+    track   1)";
+  // The first 256 records, eight to a line in cells of 12 columns.
+  for (int i = 0; i < 256; ++i) {
+    std::string cell = std::to_string(i / 100) + ",1," + std::to_string(i % 100 + 1) + ",0=16";
+    if (i % 8 != 7 && i != 255) {
+      cell.resize(12, ' ');
+    }
+    expected += (i % 8 == 0 && i > 0 ? "\n               " : "  ") + cell;
+  }
+  expected += "\n               and 44 more records not listed: 300 in all\n";
+  EXPECT_EQ(result.out, expected);
+}
+
 TEST_F(D88infoTest, AsChecksThePlanOfTheForcedDisk) {
   writeImage({fixture::signedDisk(fixture::kPart2Signature, 2), fixture::signedDisk(fixture::kPart1Signature, 1)});
   auto result = info({"--as", "1", "--disk", "0", "image.d88"});

@@ -99,48 +99,93 @@ void printTracks(std::FILE* out, const DiskSurvey& survey) {
   std::fputc('\n', out);
 }
 
+// Prints the items of a report line, each after its separator (", "), and
+// starts a new line, indented under the first item, before an item that
+// would run past the report's width.
+class WrappedLine {
+ public:
+  WrappedLine(std::FILE* out, const char* label) : out(out) { column = std::fprintf(out, "%s", label); }
+  void add(const char* separator, const char* item) {
+    const int width = static_cast<int>(std::strlen(separator) + std::strlen(item));
+    if (column + width > kWidth && column > kIndent) {
+      const std::string_view mark = std::string_view(separator).substr(0, 1);  // the comma stays
+      std::fprintf(out, "%.*s\n%*s", static_cast<int>(mark.size()), mark.data(), kIndent, "");
+      column = kIndent + std::fprintf(out, "%s", item);
+    } else {
+      column += std::fprintf(out, "%s%s", separator, item);
+    }
+  }
+  void end() { std::fputc('\n', out); }
+
+ private:
+  static constexpr int kWidth = 120;  // as wide as the --sectors listing
+  static constexpr int kIndent = 13;  // under the value of "  sectors    "
+  std::FILE* out;
+  int column = 0;
+};
+
+const char* plural(std::int64_t count) { return count == 1 ? "" : "s"; }
+
 void printSectors(std::FILE* out, const DiskSurvey& survey) {
   if (survey.sectorCount == 0) {
     std::fputs("  sectors    none\n", out);
     return;
   }
+  std::array<char, 96> item{};
   const Tally& sizes = survey.sectorSizes;
-  if (sizes.kinds == 1 && sizes.others == 0) {
-    std::fprintf(out, "  sectors    %d of %d bytes", survey.sectorCount, sizes.entries[0].value);
+  const bool oneSize = sizes.kinds == 1 && sizes.others == 0 && survey.unlistedCount == 0;
+  if (oneSize) {
+    std::snprintf(item.data(), item.size(), "  sectors    %" PRId64 " of %d bytes", survey.sectorCount,
+                  sizes.entries[0].value);
   } else {
-    std::fprintf(out, "  sectors    %d:", survey.sectorCount);
+    std::snprintf(item.data(), item.size(), "  sectors    %" PRId64 ":", survey.sectorCount);
+  }
+  WrappedLine line(out, item.data());
+  if (!oneSize) {
     const char* separator = " ";
     for (const Tally::Entry& entry : sizes.list()) {
-      std::fprintf(out, "%s%d of %d bytes", separator, entry.count, entry.value);
+      std::snprintf(item.data(), item.size(), "%d of %d bytes", entry.count, entry.value);
+      line.add(separator, item.data());
       separator = ", ";
     }
     if (sizes.others > 0) {
-      std::fprintf(out, ", %d of other sizes", sizes.others);
+      std::snprintf(item.data(), item.size(), "%d of sizes past the first %d", sizes.others, Tally::kRoom);
+      line.add(separator, item.data());
+    }
+    if (survey.unlistedCount > 0) {
+      std::snprintf(item.data(), item.size(), "%" PRId64 " of sizes not read (past record %d of a track)",
+                    survey.unlistedCount, kMaxListedSectors);
+      line.add(separator, item.data());
     }
   }
   const Tally& perTrack = survey.sectorsPerTrack;
   if (perTrack.kinds == 1 && perTrack.others == 0) {
-    std::fprintf(out, ", %d a track\n", perTrack.entries[0].value);
-    return;
-  }
-  bool first = true;
-  for (const Tally::Entry& entry : perTrack.list()) {
-    if (first) {
-      std::fprintf(out, "; %d a track on %d track%s", entry.value, entry.count, entry.count == 1 ? "" : "s");
-    } else {
-      std::fprintf(out, ", %d on %d", entry.value, entry.count);
+    std::snprintf(item.data(), item.size(), "%d a track", perTrack.entries[0].value);
+    line.add(", ", item.data());
+  } else {
+    const char* separator = "; ";
+    for (const Tally::Entry& entry : perTrack.list()) {
+      if (&entry == perTrack.entries.data()) {
+        std::snprintf(item.data(), item.size(), "%d a track on %d track%s", entry.value, entry.count,
+                      plural(entry.count));
+      } else {
+        std::snprintf(item.data(), item.size(), "%d on %d", entry.value, entry.count);
+      }
+      line.add(separator, item.data());
+      separator = ", ";
     }
-    first = false;
+    if (perTrack.others > 0) {
+      std::snprintf(item.data(), item.size(), "other counts on %d track%s", perTrack.others, plural(perTrack.others));
+      line.add(separator, item.data());
+    }
   }
-  if (perTrack.others > 0) {
-    std::fprintf(out, ", other counts on %d", perTrack.others);
-  }
-  std::fputc('\n', out);
+  line.end();
 }
 
 void printSectorList(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, const DiskSurvey& survey) {
   constexpr int kPerLine = 8;
   constexpr int kCellWidth = 12;  // "1,0,16,1=256"
+  constexpr char kNextLine[] = "\n             ";
   std::fputs("  sector IDs C,H,R,N and data bytes, in stored order:\n", out);
   std::array<SectorInfo, kMaxListedSectors> sectors{};
   for (int t = 0; t < d88::kTrackCount; ++t) {
@@ -156,7 +201,14 @@ void printSectorList(std::FILE* out, d88::D88Reader& reader, std::span<std::uint
       const bool lastOnLine = i + 1 == count || (i + 1) % kPerLine == 0;
       std::fprintf(out, "  %-*s", lastOnLine ? width : kCellWidth, id);
       if (lastOnLine && i + 1 < count) {
-        std::fputs("\n             ", out);
+        std::fputs(kNextLine, out);
+      }
+    }
+    if (count == kMaxListedSectors) {
+      const int records = reader.countRecords(t);
+      if (records > count) {
+        std::fprintf(out, "%s  and %d more record%s not listed: %d in all", kNextLine, records - count,
+                     plural(records - count), records);
       }
     }
     std::fputc('\n', out);
