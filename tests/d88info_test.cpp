@@ -351,9 +351,12 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
       {{}, 2, "d88info: no image given\n" + tryHelp},
       {{"--bogus", "image.d88"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
       {{"image.d88", "other.d88"}, 2, "d88info: more than one image: other.d88\n" + tryHelp},
-      {{"image.d88", "--disk"}, 2, "d88info: a number must follow --disk\n" + tryHelp},
-      {{"--disk", "x", "image.d88"}, 2, "d88info: --disk takes a disk of the image, 0-63: x\n" + tryHelp},
-      {{"--as", "4", "image.d88"}, 2, "d88info: --as takes a disk of the set, 1-3: 4\n" + tryHelp},
+      {{"image.d88", "--disk"}, 2, "d88info: INDEX must follow --disk\n" + tryHelp},
+      {{"image.d88", "--as"}, 2, "d88info: PART must follow --as\n" + tryHelp},
+      {{"--disk", "x", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: x\n" + tryHelp},
+      {{"--disk", "64", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: 64\n" + tryHelp},
+      {{"--as", "4", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryHelp},
+      {{"--as", "0", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
       {{"--disk", "1", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 1\n"},
       {{"missing.d88"}, 1, "d88info: cannot open missing.d88: No such file or directory\n"},
       {{"."}, 1, "d88info: cannot open .: Is a directory\n"},
@@ -472,6 +475,14 @@ TEST(ProgramsTest, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: " + name + " ", 0), 0u) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 80u) << "fits a console 80 columns wide: " << line;
+    }
+    if (name == "d88info") {
+      // An index from 0 and a disk of the set from 1 are named apart.
+      EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE");
+    }
     const auto version = testing_support::run(program, name, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, name + " " + D88CUT_VERSION + "\n");
