@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -389,6 +390,40 @@ disk 0  offset 0 (0x0)  size 348848
   sectors    1280 of 256 bytes, 16 a track
   signature  0x2D not a disk of the set
 )");
+}
+
+TEST_F(D88infoTest, TheReadmeExampleIsWhatItsCommandPrints) {
+  // The README shows a command, "$ build/d88info ARGS", then the lines it
+  // prints up to a line "...".
+  std::ifstream readme(std::filesystem::path(D88_SOURCE_DIR) / "README.md");
+  ASSERT_TRUE(readme) << "README.md not found";
+  const std::string prompt = "    $ build/d88info ";
+  std::vector<std::string> args;
+  std::string shown;
+  bool inExample = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (!inExample && line.rfind(prompt, 0) == 0) {
+      std::istringstream words(line.substr(prompt.size()));
+      for (std::string word; words >> word;) {
+        args.push_back(word);
+      }
+      inExample = true;
+    } else if (inExample && line == "    ...") {
+      break;
+    } else if (inExample) {
+      shown += (line.empty() ? line : line.substr(4)) + "\n";
+    }
+  }
+  ASSERT_FALSE(args.empty()) << "no d88info example in README.md";
+  ASSERT_EQ(args.back(), "build/demo.d88");
+  std::filesystem::create_directory(work() / "build");
+  const auto made = testing_support::run(MAKE_DEMO_IMAGE_PATH, "make_demo_image", {"build/demo.d88"},
+                                         {.workingDir = work(), .fileSizeLimit = {}});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const auto result = info(args);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, shown.size()), shown);
 }
 
 // --- d88info and d88cut agree -------------------------------------------------------
