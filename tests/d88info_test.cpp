@@ -1,15 +1,18 @@
 // End to end: the built d88info on built images, every byte it prints;
-// its verdicts agree with what d88cut writes; both programs' --help,
-// --version and installation.
+// its verdicts and what d88cut writes against the tables of the set; both
+// programs' --help, --version and installation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "d88_format.h"
 #include "d88_image_builder.h"
 #include "disk_set.h"
 #include "test_support.h"
@@ -236,8 +239,13 @@ TEST_F(D88infoTest, NamesAreShownAsUtf8TextWithEscapes) {
 fixture::Track trackOfSizes(int track, const std::vector<std::size_t>& sizes) {
   fixture::Track out;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
-    out.sectors.push_back({static_cast<std::uint8_t>(track / 2), static_cast<std::uint8_t>(track % 2),
-                           static_cast<std::uint8_t>(i + 1), 1, Bytes(sizes[i], 0xE5), {}, {}});
+    out.sectors.push_back({static_cast<std::uint8_t>(track / 2),
+                           static_cast<std::uint8_t>(track % 2),
+                           static_cast<std::uint8_t>(i + 1),
+                           1,
+                           Bytes(sizes[i], 0xE5),
+                           {},
+                           {}});
   }
   return out;
 }
@@ -292,8 +300,8 @@ TEST_F(D88infoTest, ATrackOfMoreRecordsThanAreListedSaysHowMany) {
   fixture::Track& track = disk.tracks[1];
   track.sectors.clear();
   for (int i = 0; i < 300; ++i) {
-    track.sectors.push_back({static_cast<std::uint8_t>(i / 100), 1, static_cast<std::uint8_t>(i % 100 + 1), 0,
-                             Bytes(16, 0x4C), {}, {}});
+    track.sectors.push_back(
+        {static_cast<std::uint8_t>(i / 100), 1, static_cast<std::uint8_t>(i % 100 + 1), 0, Bytes(16, 0x4C), {}, {}});
   }
   writeImage({disk});
   const auto result = info({"--sectors", "image.d88"});
@@ -426,7 +434,7 @@ TEST_F(D88infoTest, TheReadmeExampleIsWhatItsCommandPrints) {
   EXPECT_EQ(result.out.substr(0, shown.size()), shown);
 }
 
-// --- d88info and d88cut agree -------------------------------------------------------
+// --- d88info and d88cut against the tables -------------------------------------------
 
 std::set<std::string> reportedWhole(const std::string& report) {
   std::set<std::string> names;
@@ -439,22 +447,49 @@ std::set<std::string> reportedWhole(const std::string& report) {
   return names;
 }
 
-TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
+// `disk` as a reader finds it when the file ends `kept` bytes into it: a
+// record whose header is cut off is gone, one whose data is cut off short.
+Disk cutOffAt(Disk disk, std::size_t kept) {
+  for (auto& [t, track] : disk.tracks) {
+    std::size_t header = disk.trackOffset(t);
+    auto& sectors = track.sectors;
+    for (auto s = sectors.begin(); s != sectors.end(); ++s) {
+      const std::size_t data = header + d88::kSectorHeaderSize;
+      header = data + s->data.size();
+      if (data > kept) {
+        sectors.erase(s, sectors.end());
+        break;
+      }
+      s->data.resize(std::min(s->data.size(), kept - data));
+    }
+  }
+  return disk;
+}
+
+// Both programs against the tables of tests/disk_set.h: the files d88info
+// calls whole, and the files d88cut writes with their bytes, are those
+// whose runs the disks as damaged hold whole.
+TEST_F(D88infoTest, FilesReportedWholeAndFilesCutAreThoseTheDamagedDisksHoldWhole) {
   auto part1 = [] { return fixture::signedDisk(fixture::kPart1Signature, 1); };
   auto part2 = [] { return fixture::signedDisk(fixture::kPart2Signature, 2); };
+  struct Seen {
+    Disk disk;  // what a reader finds on the disk
+    const std::vector<disk_set::File>* files;
+  };
   struct Case {
     const char* what;
     std::vector<Disk> disks;
+    std::vector<Seen> seen;
     std::size_t truncateTo = 0;  // 0: keep the whole image
   };
   std::vector<Case> cases;
-  cases.push_back({"missing and short sectors", {damagedPart1()}});
+  cases.push_back({"missing and short sectors", {damagedPart1()}, {{damagedPart1(), &disk_set::part1Files()}}});
   {
     Disk disk = part2();
     disk.removeSector(70, 3);
     disk.sector(68, 9)->data.resize(255);
     disk.sector(30, 6)->data.resize(512);
-    cases.push_back({"joined file broken, a long sector", {disk}});
+    cases.push_back({"joined file broken, a long sector", {disk}, {{disk, &disk_set::part2Files()}}});
   }
   {
     Disk disk = part1();
@@ -462,7 +497,10 @@ TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
       s.recordCount = 5;
     }
     disk.trackOffsets[7] = 0;
-    cases.push_back({"wrong record counts, an absent track", {disk}});
+    Disk seen = disk;
+    seen.tracks[66].sectors.resize(5);
+    seen.tracks.erase(7);
+    cases.push_back({"wrong record counts, an absent track", {disk}, {{seen, &disk_set::part1Files()}}});
   }
   {
     Disk disk = part2();
@@ -470,12 +508,34 @@ TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
     auto& sectors = disk.tracks[64].sectors;
     sectors.insert(sectors.begin(), sectors.back());  // a duplicate ID stored first
     sectors.front().data.resize(10);
-    cases.push_back({"a duplicate ID whose first copy is short", {part1(), disk}});
+    cases.push_back({"a duplicate ID whose first copy is short",
+                     {part1(), disk},
+                     {{part1(), &disk_set::part1Files()}, {disk, &disk_set::part2Files()}}});
   }
-  cases.push_back({"truncated inside the second disk", {part1(), part2()}, 348848 + 40 * 4352});
+  {
+    const std::size_t kept = 40 * 4352;
+    cases.push_back({"truncated inside the second disk",
+                     {part1(), part2()},
+                     {{part1(), &disk_set::part1Files()}, {cutOffAt(part2(), kept), &disk_set::part2Files()}},
+                     part1().bytes().size() + kept});
+  }
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    std::map<std::string, Bytes> expected;
+    for (const Seen& seen : c.seen) {
+      for (const disk_set::File& file : *seen.files) {
+        if (Bytes bytes = disk_set::contents(seen.disk, file); !bytes.empty()) {
+          expected[file.name] = bytes;
+        }
+      }
+    }
+    std::set<std::string> expectedWhole;
+    for (const auto& [name, bytes] : expected) {
+      expectedWhole.insert(name);
+    }
+    ASSERT_FALSE(expected.empty());
+
     std::filesystem::remove_all(work());
     std::filesystem::create_directory(work());
     Bytes bytes = fixture::image(c.disks);
@@ -487,16 +547,12 @@ TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
 
     const auto report = info({image});
     ASSERT_EQ(report.exitCode, 0);
+    EXPECT_EQ(reportedWhole(report.out), expectedWhole);
     testing_support::RunOptions options;
     options.workingDir = work();
     const auto cut = testing_support::run(D88CUT_PATH, "d88cut", {image}, options);
     ASSERT_EQ(cut.exitCode, 0);
-    std::set<std::string> written;
-    for (const auto& [name, contents] : testing_support::directoryContents(work())) {
-      written.insert(name);
-    }
-    EXPECT_FALSE(written.empty());
-    EXPECT_EQ(reportedWhole(report.out), written);
+    EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
   }
 }
 
