@@ -513,7 +513,7 @@ TEST_F(D88infoTest, FilesReportedWholeAndFilesCutAreThoseTheDamagedDisksHoldWhol
                      {{part1(), &disk_set::part1Files()}, {disk, &disk_set::part2Files()}}});
   }
   {
-    const std::size_t kept = 40 * 4352;
+    const std::size_t kept = std::size_t{40} * 4352;
     cases.push_back({"truncated inside the second disk",
                      {part1(), part2()},
                      {{part1(), &disk_set::part1Files()}, {cutOffAt(part2(), kept), &disk_set::part2Files()}},
