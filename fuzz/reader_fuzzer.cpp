@@ -96,9 +96,9 @@ struct Fuzz {
     D88_FUZZ_CHECK(count % static_cast<int>(d88::kSectorIdSize) == 0);
     D88_FUZZ_CHECK(count == model.readSectorIds(track, expected, max));
     D88_FUZZ_CHECK(sameBytes(got.data(), expected, count));
-    // countRecords walks as the listing does, only without its room.
+    // walkRecords walks as the listing does, only without its room.
     const int listedCount = count / static_cast<int>(d88::kSectorIdSize);
-    const int records = reader.countRecords(track);
+    const int records = reader.walkRecords(track).records;
     const bool roomFull = max - count >= 0 && max - count < static_cast<int>(d88::kSectorIdSize);
     D88_FUZZ_CHECK(roomFull ? records >= listedCount : records == listedCount);
     std::vector<std::uint8_t> listed(static_cast<std::size_t>(count));

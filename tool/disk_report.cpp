@@ -205,7 +205,7 @@ void printSectorList(std::FILE* out, d88::D88Reader& reader, std::span<std::uint
       }
     }
     if (count == kMaxListedSectors) {
-      const int records = reader.countRecords(t);
+      const int records = reader.walkRecords(t).records;
       if (records > count) {
         std::fprintf(out, "%s  and %d more record%s not listed: %d in all", kNextLine, records - count,
                      plural(records - count), records);

@@ -45,7 +45,7 @@ DiskSurvey surveyDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
       continue;
     }
     // Only a listing that filled its room can leave records out.
-    const int records = count < kMaxListedSectors ? count : reader.countRecords(t);
+    const int records = count < kMaxListedSectors ? count : reader.walkRecords(t).records;
     survey.present[static_cast<std::size_t>(t)] = true;
     ++survey.trackCount;
     survey.sectorCount += records;

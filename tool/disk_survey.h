@@ -20,7 +20,7 @@ struct SectorInfo {
 };
 
 // More records than any real track holds; a listing stops here, and the
-// survey counts the rest with D88Reader::countRecords.
+// survey counts the rest with D88Reader::walkRecords.
 inline constexpr int kMaxListedSectors = 256;
 
 // Lists the sectors of `track` in stored order, at most out.size() and at
