@@ -61,11 +61,11 @@ disk 0  offset 0 (0x0)  size 348420
   tracks     80: 0-79
   sectors    1279: 1278 of 256 bytes, 1 of 100 bytes; 16 a track on 79 tracks, 15 on 1
   signature  0xF3 PART-1
-  files      9 of 11 whole, 1 missing, 1 short
+  files      9 of 11 whole, 0 missing, 2 short
     name    track/R        bytes  state
     DRIVER  1/1             4096  whole
-    MA100   5/1            10752  short: 4608 bytes readable
-    MA101   64/15           4864  missing
+    MA100   5/1            10752  41 of 42 sectors: track 6 C 3 H 0 R 3, the sector holds 100 of 256 bytes
+    MA101   64/15           4864  18 of 19 sectors: track 64 C 32 H 0 R 15, no such sector on the track
     MA102   68/16           8192  whole
     MB100   7/11            5632  whole
     MB101   63/10           2304  whole
@@ -126,6 +126,7 @@ TEST_F(D88infoTest, SignatureSectorThatCannotBeRead) {
   const auto result = info({"image.d88"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, R"(image.d88: 1 disk
+no disk of the set in image.d88 (1 disk read)
 
 disk 0  offset 0 (0x0)  size 348576
   name       "D88CUT TEST"
@@ -155,6 +156,7 @@ TEST_F(D88infoTest, OneDiskWithItsSectorsInStoredOrder) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, R"(image.d88: 2 disks
+no disk of the set in image.d88 (2 disks read)
 
 disk 1  offset 9392 (0x24B0)  size 15248
   name       "SMALL"
@@ -227,6 +229,7 @@ TEST_F(D88infoTest, ReadsTheImageMadeByAnotherTool) {
   const auto result = info({"sample.d88"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, R"(sample.d88: 1 disk
+no disk of the set in sample.d88 (1 disk read)
 
 disk 0  offset 0 (0x0)  size 348848
   name       "by_github_ORYZAP"
@@ -342,7 +345,7 @@ TEST(ProgramsTest, D88cutTakesOptionsOnlyAlone) {
   EXPECT_EQ(result.out, disk_set::kPart3) << "with a DiskNo, --help is an image name";
   result = testing_support::run(D88CUT_PATH, "d88cut", {"--version", "3"}, options);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, disk_set::kCannotOpen);
+  EXPECT_EQ(result.err, disk_set::kCannotOpen + "d88cut: cannot open --version: No such file or directory\n");
 }
 
 TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {
