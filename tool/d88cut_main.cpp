@@ -10,6 +10,7 @@
 #include "damage_text.h"
 #include "extract_plan.h"
 #include "messages.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -40,28 +41,6 @@ template <class... Args>
 void complain(const char* format, Args... args) {
   std::fflush(stdout);
   std::fprintf(stderr, format, args...);
-}
-
-// The errno of a failed write to standard output so far; 0 when none failed.
-int outputError() {
-  errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    return errno != 0 ? errno : EIO;
-  }
-  return 0;
-}
-
-// The exit status once both streams are flushed: 1 when either failed.
-int finish(int status) {
-  if (const int error = outputError(); error != 0) {
-    std::fprintf(stderr, msg::kWriteError, "d88cut", std::strerror(error));
-    return 1;
-  }
-  errno = 0;
-  if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) {
-    return 1;
-  }
-  return status;
 }
 
 // Prints what a plan did; false when a file could not be read or written.
@@ -126,7 +105,7 @@ bool cutImage(const char* image, int diskNo) {
       case d88cut::DiskPart::none:
         break;
     }
-    if (outputError() != 0) {
+    if (d88cut::outputError() != 0) {
       return false;
     }
     if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
@@ -159,11 +138,11 @@ int main(int argc, char** argv) {
   // Alone, --help and --version are options; an image of that name is ./--help.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kHelp, stdout);
-    return finish(0);
+    return d88cut::finishOutput("d88cut", 0);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("d88cut %s\n", D88CUT_VERSION);
-    return finish(0);
+    return d88cut::finishOutput("d88cut", 0);
   }
   if (argc != 2 && argc != 3) {
     return usage(program);
@@ -178,5 +157,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, msg::kCannotOpenReason, argv[1], d88cut::imageErrorText(reader.openError()));
     return 1;
   }
-  return finish(cutImage(argv[1], diskNo) ? 0 : 1);
+  return d88cut::finishOutput("d88cut", cutImage(argv[1], diskNo) ? 0 : 1);
 }

@@ -12,6 +12,7 @@
 #include "disk_report.h"
 #include "extract_plan.h"
 #include "messages.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -67,10 +68,10 @@ int parseArguments(int argc, char** argv, Options& options) {
       optionsEnd = true;
     } else if (std::strcmp(arg, "--help") == 0) {
       std::fputs(kHelp, stdout);
-      return 0;
+      return d88cut::finishOutput("d88info", 0);
     } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("d88info %s\n", D88CUT_VERSION);
-      return 0;
+      return d88cut::finishOutput("d88info", 0);
     } else if (std::strcmp(arg, "--sectors") == 0) {
       options.sectors = true;
     } else if (std::strcmp(arg, "--disk") == 0 || std::strcmp(arg, "--as") == 0) {
@@ -145,5 +146,5 @@ int main(int argc, char** argv) {
       readable = d88cut::printDisk(stdout, reader, transferBuffer, i, options.as, options.sectors) && readable;
     }
   }
-  return readable ? 0 : 1;
+  return d88cut::finishOutput("d88info", readable ? 0 : 1);
 }
