@@ -84,7 +84,10 @@ TEST_F(D88cutTest, UnopenableFileGivesTheOpenFailure) {
     const auto result = cut({path});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, disk_set::kCannotOpen + "d88cut: cannot open " + path + ": " + reason + "\n");
+    std::string err = disk_set::kCannotOpen;
+    err += "d88cut: cannot open " + path + ": ";
+    err += reason + "\n";
+    EXPECT_EQ(result.err, err);
   }
 }
 

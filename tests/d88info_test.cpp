@@ -458,17 +458,18 @@ TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
   fixture::writeFile(work() / "cut.d88", cut);
   auto result = info({"cut.d88"});
   EXPECT_EQ(result.exitCode, 0);
-  expectLines(
-      result.out,
-      {"  files      11 of 11 whole; 2 with marked sectors",
-       "    MA100   5/1            10752  whole; 1 sector marked as read with a data CRC error (track 5 C 2 H 1 "
-       "R 3, status 0xB0)",
-       "    MB100   7/11            5632  whole; 1 sector marked as deleted data (track 7 C 3 H 1 R 12, deleted "
-       "mark 0x10)",
-       "  cut off    the image ends " + std::to_string(diskSize - marked.dataOffset(60, 1)) +
-           " bytes before the disk does; tracks cut off: 60-79",
-       "  files      19 of 29 whole, 10 missing, 0 short",
-       "    MA206   61/1            4352  0 of 17 sectors: track 61 C 30 H 1 R 1, the image ends before it"});
+  const std::string ma100 =
+      "    MA100   5/1            10752  whole; 1 sector marked as read with a data CRC error (track 5 C 2 H 1 "
+      "R 3, status 0xB0)";
+  const std::string mb100 =
+      "    MB100   7/11            5632  whole; 1 sector marked as deleted data (track 7 C 3 H 1 R 12, deleted "
+      "mark 0x10)";
+  expectLines(result.out,
+              {"  files      11 of 11 whole; 2 with marked sectors", ma100, mb100,
+               "  cut off    the image ends " + std::to_string(diskSize - marked.dataOffset(60, 1)) +
+                   " bytes before the disk does; tracks cut off: 60-79",
+               "  files      19 of 29 whole, 10 missing, 0 short",
+               "    MA206   61/1            4352  0 of 17 sectors: track 61 C 30 H 1 R 1, the image ends before it"});
 
   Disk blank = fixture::fullDisk(1);
   for (auto& [t, track] : blank.tracks) {

@@ -116,10 +116,12 @@ void printImageNotes(const char* image) {
     std::printf("no disk of the set in %s (%d disk%s read)\n", image, disks, disks == 1 ? "" : "s");
   }
   if (disks > 0 && reader.selectDisk(disks - 1)) {
-    if (const std::int64_t rest = reader.fileSize() - reader.currentDiskEnd(); rest > 0) {
-      std::printf(disks == d88::kMaxDisks ? "%lld bytes after disk %d are not read: an image holds %d disks at most\n"
-                                          : "%lld bytes after the last disk, disk %d, do not form a disk\n",
-                  static_cast<long long>(rest), disks - 1, d88::kMaxDisks);
+    const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
+    if (rest > 0 && disks == d88::kMaxDisks) {
+      std::printf("%lld bytes after disk %d are not read: an image holds %d disks at most\n", rest, disks - 1,
+                  d88::kMaxDisks);
+    } else if (rest > 0) {
+      std::printf("%lld bytes after the last disk, disk %d, do not form a disk\n", rest, disks - 1);
     }
   }
 }
