@@ -64,19 +64,14 @@ class TextBuilder {
 
 void printName(std::FILE* out, const char* name) { std::fprintf(out, "  name       %s\n", quoteName(name).data()); }
 
-void printTracks(std::FILE* out, const DiskSurvey& survey) {
-  if (survey.trackCount == 0) {
-    std::fputs("  tracks     none\n", out);
-    return;
-  }
-  std::fprintf(out, "  tracks     %d:", survey.trackCount);
-  const char* separator = " ";
+// The tracks set in `tracks` as ranges, "0-2, 5", the first after `separator`.
+void printTrackRanges(std::FILE* out, const std::array<bool, d88::kTrackCount>& tracks, const char* separator) {
   for (int t = 0; t < d88::kTrackCount; ++t) {
-    if (!survey.present[static_cast<std::size_t>(t)]) {
+    if (!tracks[static_cast<std::size_t>(t)]) {
       continue;
     }
     int last = t;
-    while (last + 1 < d88::kTrackCount && survey.present[static_cast<std::size_t>(last) + 1]) {
+    while (last + 1 < d88::kTrackCount && tracks[static_cast<std::size_t>(last) + 1]) {
       ++last;
     }
     std::fprintf(out, last == t ? "%s%d" : "%s%d-%d", separator, t, last);
@@ -84,6 +79,15 @@ void printTracks(std::FILE* out, const DiskSurvey& survey) {
     t = last;
   }
   std::fputc('\n', out);
+}
+
+void printTracks(std::FILE* out, const DiskSurvey& survey) {
+  if (survey.trackCount == 0) {
+    std::fputs("  tracks     none\n", out);
+    return;
+  }
+  std::fprintf(out, "  tracks     %d:", survey.trackCount);
+  printTrackRanges(out, survey.present, " ");
 }
 
 // Prints the items of a report line, each after its separator (", "), and
@@ -264,24 +268,11 @@ void printPlan(std::FILE* out, const PlanReport& plan) {
   }
 }
 
-// The tracks the end of the image cuts off, as ranges: "tracks 75-79".
+// How much of the disk the image lacks, and the tracks it cuts off.
 void printCutOff(std::FILE* out, const d88::D88Reader& reader, const DiskSurvey& survey) {
   std::fprintf(out, "  cut off    the image ends %lld bytes before the disk does",
                static_cast<long long>(reader.currentDiskMissing()));
-  const char* separator = "; tracks cut off: ";
-  for (int t = 0; t < d88::kTrackCount; ++t) {
-    if (!survey.cutOff[static_cast<std::size_t>(t)]) {
-      continue;
-    }
-    int last = t;
-    while (last + 1 < d88::kTrackCount && survey.cutOff[static_cast<std::size_t>(last) + 1]) {
-      ++last;
-    }
-    std::fprintf(out, last == t ? "%s%d" : "%s%d-%d", separator, t, last);
-    separator = ", ";
-    t = last;
-  }
-  std::fputc('\n', out);
+  printTrackRanges(out, survey.cutOff, "; tracks cut off: ");
 }
 
 }  // namespace
