@@ -21,7 +21,11 @@
 //     0x02   1   R  sector number of the sector ID
 //     0x03   1   N  size code: the nominal size is 128 << N bytes
 //     0x04   2   number of sector records in this track
-//     0x06   1   density, 0x07 deleted mark, 0x08 status (not read here)
+//     0x06   1   density (not read here)
+//     0x07   1   deleted-data mark: 0x10 when the sector was written deleted
+//     0x08   1   status the dumping controller reported: 0x00 read normally,
+//                0x10 deleted data, 0xA0 ID CRC error, 0xB0 data CRC error,
+//                0xE0 no address mark, 0xF0 no data mark
 //     0x09   5   reserved
 //     0x0E   2   number of data bytes that follow this header
 //
@@ -54,6 +58,8 @@ inline constexpr std::size_t kSectorHOffset = 1;
 inline constexpr std::size_t kSectorROffset = 2;
 inline constexpr std::size_t kSectorNOffset = 3;
 inline constexpr std::size_t kRecordCountOffset = 4;
+inline constexpr std::size_t kDeletedMarkOffset = 7;
+inline constexpr std::size_t kStatusOffset = 8;
 inline constexpr std::size_t kDataSizeOffset = 14;
 
 // A sector ID (C, H, R, N) is four bytes, in header order.

@@ -2,6 +2,7 @@
 // it, makes one current and copies sectors named by track index and ID.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -11,8 +12,57 @@
 
 namespace d88 {
 
+// Why a sector could not be read whole, as far as the image tells.
+enum class SectorFault : std::uint8_t {
+  none,             // read whole: every byte asked for was copied
+  noTrack,          // no disk is current, or the track index is outside 0-163
+  trackAbsent,      // the track table gives no offset for the track
+  trackBeyondDisk,  // the track table points past the disk's size
+  notFound,         // no record of the track has the ID
+  shortData,        // the record holds fewer data bytes than asked for
+  diskEnded,        // the record runs past the end of its disk
+  imageEnded,       // the image file ends before the record does
+  readError,        // the file could not be read: see SectorRead::error
+};
+
+// What one sector read found, beside the bytes it copied.
+struct SectorRead {
+  int bytes = 0;  // data bytes copied
+  SectorFault fault = SectorFault::noTrack;
+  std::uint16_t dataSize = 0;    // the record's data size field, when one was found
+  std::uint8_t deletedMark = 0;  // the record's deleted-data mark (0x10: deleted)
+  std::uint8_t status = 0;       // the status the dumping controller reported (0: read normally)
+  int error = 0;                 // errno, for readError
+};
+
+// One piece of a run of sectors: `size` bytes of sector (c, h, r, n) on
+// `track`, copied to `offset` of the run's destination.
+struct RunPiece {
+  int track;
+  int c;
+  int h;
+  int r;
+  int n;
+  int offset;
+  int size;
+  SectorRead read;
+};
+
+// How a walk through a track's records ended.
+struct TrackWalk {
+  int records = 0;  // whole record headers passed, in stored order
+  // none: at the record count the track gives; diskEnded: where the
+  // disk's bytes end, before the count was reached; imageEnded: there, in
+  // a disk the image holds only in part; readError; or why the track has
+  // no records at all.
+  SectorFault end = SectorFault::noTrack;
+  int error = 0;  // errno, for readError
+};
+
 // Every value read from the file is untrusted: positions are computed in
-// 64 bits, every read is checked, and a walk ends where the file ends.
+// 64 bits, every read is checked, and a walk never leaves its disk: a disk
+// ends at its offset plus its size field, or at the end of the file when
+// that field is below a header's size or runs past the end of the file.
 // Failures are results (false, or a count short of what was asked); the
 // reader prints nothing. One instance holds one file position and is not
 // to be shared between threads.
@@ -25,12 +75,23 @@ class D88Reader {
 
   // Closes any file held before and forgets its disks; with a path (UTF-8
   // on every system), opens it and finds the disks in it. False when the
-  // file cannot be opened or read. With no path (nullptr) only closes, and
-  // returns true.
+  // file cannot be opened, cannot seek (a pipe) or cannot be read:
+  // openError() tells why. With no path (nullptr) only closes, and returns
+  // true.
   bool open(const char* path);
+
+  // The errno of the last failed open: ESPIPE for a file that cannot seek.
+  [[nodiscard]] int openError() const { return openFailure; }
+
+  // The errno of a read of the image that failed in the last selectDisk
+  // or sector read; 0 when the image could be read.
+  [[nodiscard]] int readError() const { return readFailure; }
 
   // Number of disks found by open, 0 to kMaxDisks.
   [[nodiscard]] int diskCount() const { return disksFound; }
+
+  // Bytes in the open file.
+  [[nodiscard]] std::int64_t fileSize() const { return fileBytes; }
 
   // Makes disk `index` current. On failure no disk is current and every
   // sector read fails until a later selectDisk succeeds.
@@ -43,18 +104,35 @@ class D88Reader {
   // Copies the data of the first record with ID (c, h, r, n) on `track`
   // of the current disk: at most `max` bytes and at most its data size.
   // Returns the bytes copied; 0 when not found or nothing could be read.
-  int readSector(int track, int c, int h, int r, int n, std::uint8_t* dest, int max);
+  int readSector(int track, int c, int h, int r, int n, std::uint8_t* dest, int max) {
+    return readSectorRecord(track, c, h, r, n, dest, max).bytes;
+  }
+
+  // readSector, with what the record says of itself and why it fell short.
+  SectorRead readSectorRecord(int track, int c, int h, int r, int n, std::uint8_t* dest, int max);
 
   // Reads `length` bytes that start at sector (c, h, r, n) and go on over
   // the following sectors, each counted as its nominal size 128 << n.
   // Returns the bytes of the whole pieces read before the first piece that
   // could not be read whole: `length` when the run is complete.
-  int readSectors(int track, int c, int h, int r, int n, std::uint8_t* dest, int length);
+  int readSectors(int track, int c, int h, int r, int n, std::uint8_t* dest, int length) {
+    return readRun(track, c, h, r, n, dest, length,
+                   [](const RunPiece& piece) { return piece.read.bytes == piece.size; });
+  }
+
+  // The run readSectors reads, handing every piece to `visit` as it is
+  // read; the run goes on while visit returns true. Returns what
+  // readSectors returns.
+  template <class Visit>
+  int readRun(int track, int c, int h, int r, int n, std::uint8_t* dest, int length, Visit&& visit);
 
   // Lists the IDs (C, H, R, N; 4 bytes each) of `track`'s records in
   // stored order, as many whole IDs as fit in `max` bytes. Returns the
   // bytes written.
   int readSectorIds(int track, std::uint8_t* dest, int max);
+
+  // Walks all of `track`'s records: how many there are and how the walk ended.
+  TrackWalk walkRecords(int track);
 
   // The current disk's name: header bytes 0-15 up to the first NUL,
   // always NUL-terminated; empty when no disk is current.
@@ -72,16 +150,31 @@ class D88Reader {
   // The current disk's size field as stored, 0 when no disk is current.
   [[nodiscard]] std::uint32_t currentDiskSize() const { return diskSize; }
 
+  // Where the current disk's bytes end in the file (see the class comment).
+  [[nodiscard]] std::int64_t currentDiskEnd() const { return diskEnd; }
+
+  // How many bytes of the current disk, by its size field, lie past the end
+  // of the file: 0 unless the image is cut off inside the disk.
+  [[nodiscard]] std::int64_t currentDiskMissing() const;
+
+  // The current disk's track table entry for `track`; 0 when absent or
+  // outside the table.
+  [[nodiscard]] std::uint32_t trackOffset(int track) const;
+
  private:
+  enum class WalkEnd { stopped, trackEnd, bound, readError };
+
   void close();
   void clearCurrentDisk();
   bool seekTo(std::int64_t target);
   bool skip(std::uint16_t size) { return seekTo(position + size); }
   std::size_t readAtPosition(std::uint8_t* dest, std::size_t size);
+  std::size_t readDirect(std::uint8_t* dest, std::size_t size);
   // Inline for the walks' many small reads that the window already holds.
   bool readExactly(std::uint8_t* dest, std::size_t size) {
     const std::int64_t offset = position - windowStart;
-    if (offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength) {
+    if (offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength &&
+        position + static_cast<std::int64_t>(size) <= diskEnd) {
       std::memcpy(dest, window.data() + offset, size);
       position += static_cast<std::int64_t>(size);
       return true;
@@ -89,17 +182,23 @@ class D88Reader {
     return readAtPosition(dest, size) == size;
   }
   bool fillWindow();
-  bool seekTrack(int track);
+  SectorFault seekTrack(int track);
+  template <class Visit>
+  WalkEnd walkTrack(Visit&& visit);
+  // Why a walk or a copy that came to the disk's end fell short.
+  [[nodiscard]] SectorFault endFault() const;
 
   std::FILE* file = nullptr;
+  std::int64_t fileBytes = 0;
+  int openFailure = 0;
+  int readFailure = 0;  // errno of a read that failed in the current operation
 
   // Every readSector walks its track again from the first record, and the
   // C library's fseek re-seeks the descriptor on every call, even to a
-  // place inside its own buffer: one system call for each record skipped,
-  // 7514 for a three-disk set. So the reader keeps its own position and a
-  // window of the file, which holds a whole track and its neighbours, and
-  // goes to the file (unbuffered: this is its buffer) only for bytes
-  // outside it.
+  // place inside its own buffer: one system call for each record skipped.
+  // So the reader keeps its own position and a window of the file, which
+  // holds a whole track and its neighbours, and goes to the file
+  // (unbuffered: this is its buffer) only for bytes outside it.
   static constexpr std::size_t kWindowSize = std::size_t{32} * 1024;
   std::int64_t position = 0;  // where the next read starts
   std::int64_t windowStart = 0;
@@ -113,10 +212,47 @@ class D88Reader {
   // The current disk.
   std::uint32_t diskSize = 0;
   std::int64_t diskOffset = -1;
+  std::int64_t diskEnd = 0;  // no read reaches this offset
   std::array<std::uint32_t, kTrackCount> trackOffsets{};
   int mediaTypeByte = -1;
   int writeProtectByte = -1;
   std::array<char, kDiskNameLength + 1> name{};
 };
+
+template <class Visit>
+int D88Reader::readRun(int track, int c, int h, int r, int n, std::uint8_t* dest, int length, Visit&& visit) {
+  // Size codes beyond 23 name sectors larger than any run, so the only
+  // piece is the whole length; a negative one matches no record.
+  const std::int64_t nominal = n >= 0 && n < 24 ? std::int64_t{128} << n : std::int64_t{1} << 31;
+  int total = 0;
+  bool whole = true;
+  for (int offset = 0; offset < length;) {
+    RunPiece piece{track, c, h, r, n, offset, static_cast<int>(std::min<std::int64_t>(nominal, length - offset)), {}};
+    piece.read = readSectorRecord(track, c, h, r, n, dest + offset, piece.size);
+    whole = whole && piece.read.bytes == piece.size;
+    total += whole ? piece.size : 0;
+    offset += piece.size;
+    // Past the last track, or with C or R beyond any value a record holds,
+    // no later piece can be read either; ending there keeps the steps
+    // below from overflowing.
+    if (!visit(static_cast<const RunPiece&>(piece)) || track >= kTrackCount || c > 0xFF ||
+        (r > 0xFF && r > lastSector)) {
+      break;
+    }
+    if (r == lastSector) {
+      ++track;
+      if (h == 0) {
+        h = 1;
+      } else {
+        h = 0;
+        ++c;
+      }
+      r = firstSector;
+    } else {
+      ++r;
+    }
+  }
+  return total;
+}
 
 }  // namespace d88

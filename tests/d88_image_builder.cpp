@@ -43,6 +43,8 @@ void appendTrack(Bytes& out, const Track& track) {
     header[d88::kSectorNOffset] = sector.n;
     putLe(header, d88::kRecordCountOffset,
           sector.recordCount.value_or(static_cast<std::uint16_t>(track.sectors.size())), 2);
+    header[d88::kDeletedMarkOffset] = sector.deletedMark;
+    header[d88::kStatusOffset] = sector.status;
     putLe(header, d88::kDataSizeOffset, sector.dataSize.value_or(static_cast<std::uint16_t>(sector.data.size())), 2);
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), sector.data.begin(), sector.data.end());
@@ -142,7 +144,9 @@ Disk fullDisk(int seed, int tracks) {
                                1,
                                sectorData(seed, t, r),
                                {},
-                               {}});
+                               {},
+                               0,
+                               0});
     }
   }
   return disk;

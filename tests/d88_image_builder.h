@@ -25,6 +25,8 @@ struct Sector {
   // data's real size.
   std::optional<std::uint16_t> recordCount;
   std::optional<std::uint16_t> dataSize;
+  std::uint8_t deletedMark = 0;  // 0x10: written as deleted data
+  std::uint8_t status = 0;       // what the dumping controller reported, 0xB0 a data CRC error
 };
 
 struct Track {

@@ -313,6 +313,159 @@ TEST_F(ReaderTest, RecordWalksWithDisagreeingCounts) {
   EXPECT_TRUE(sector(3, 17).empty()) << "the walk ends where the file ends";
 }
 
+// Disk 1's name is shaped as a record of 672 data bytes, so that a walk
+// running on from disk 0's last track would pass over disk 1's header and
+// land on its first sector: a walk must stop at disk 0's end instead.
+Disk diskWhoseHeaderLooksLikeARecord(int seed) {
+  Disk disk = smallDisk(seed);
+  disk.name = std::string("\0\0\0\0\x28\0\0\0\0\0\0\0\0\0\xA0\x02", 16);
+  return disk;
+}
+
+TEST_F(ReaderTest, WalksNeverLeaveTheirDisk) {
+  Disk first = smallDisk(1);
+  for (auto& s : first.tracks[3].sectors) {
+    s.recordCount = 40;  // more records than the track, the last of the disk, holds
+  }
+  first.tracks[3].sectors.back().dataSize = 600;  // its data would run into disk 1
+  const Disk second = diskWhoseHeaderLooksLikeARecord(2);
+  ASSERT_TRUE(openDisks({first, second}));
+  ASSERT_EQ(reader.diskCount(), 2);
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.currentDiskEnd(), static_cast<std::int64_t>(first.bytes().size()));
+
+  Bytes dest(600);
+  const d88::SectorRead elsewhere = reader.readSectorRecord(3, 0, 0, 1, 1, dest.data(), 256);
+  EXPECT_EQ(elsewhere.bytes, 0) << "disk 1's first sector must not be found on disk 0";
+  EXPECT_EQ(elsewhere.fault, d88::SectorFault::notFound);
+
+  const fixture::Sector& last = first.tracks[3].sectors.back();
+  const d88::SectorRead cut = reader.readSectorRecord(3, last.c, last.h, last.r, 1, dest.data(), 600);
+  EXPECT_EQ(cut.fault, d88::SectorFault::diskEnded);
+  EXPECT_EQ(cut.dataSize, 600);
+  dest.resize(static_cast<std::size_t>(cut.bytes));
+  EXPECT_TRUE(sameBytes(last.data, dest)) << "only the bytes before the disk's end";
+
+  Bytes ids(256);
+  EXPECT_EQ(reader.readSectorIds(3, ids.data(), 256), 4 * 16);
+  const d88::TrackWalk walk = reader.walkRecords(3);
+  EXPECT_EQ(walk.records, 16);
+  EXPECT_EQ(walk.end, d88::SectorFault::diskEnded);
+  EXPECT_EQ(reader.walkRecords(2).end, d88::SectorFault::none);
+
+  ASSERT_TRUE(reader.selectDisk(1));
+  EXPECT_EQ(sector(0, 1).size(), 256u) << "disk 1 itself still reads";
+}
+
+struct DiskEndCase {
+  const char* what;
+  std::uint32_t sizeField;
+  std::size_t cut;  // bytes of the image kept; 0 for all
+  std::int64_t end;
+  std::int64_t missing;
+};
+
+TEST_F(ReaderTest, ADiskEndsAtItsSizeOrAtTheEndOfTheFile) {
+  const Disk disk = smallDisk(1);
+  const auto size = static_cast<std::uint32_t>(disk.bytes().size());
+  const DiskEndCase cases[] = {
+      {"size as stored", size, 0, size, 0},
+      {"size below a header", 687, 0, size, 0},
+      {"size 0", 0, 0, size, 0},
+      {"size past the end of the file", 0xFFFFFFFF, 0, size, 0xFFFFFFFF - std::int64_t{size}},
+      {"image cut inside the disk", size, 1000, 1000, size - 1000},
+  };
+  for (const DiskEndCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Disk stored = disk;
+    stored.sizeField = c.sizeField;
+    Bytes bytes = stored.bytes();
+    if (c.cut != 0) {
+      bytes.resize(c.cut);
+    }
+    ASSERT_TRUE(openImage(bytes));
+    ASSERT_TRUE(reader.selectDisk(0));
+    EXPECT_EQ(reader.fileSize(), static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(reader.currentDiskEnd(), c.end);
+    EXPECT_EQ(reader.currentDiskMissing(), c.missing);
+  }
+}
+
+struct FaultCase {
+  const char* what;
+  int track;
+  int r;
+  int max;
+  d88::SectorFault fault;
+  int bytes;
+};
+
+TEST_F(ReaderTest, SaysWhyASectorFallsShort) {
+  Disk disk = smallDisk(1);
+  disk.trackOffsets[1] = 0;
+  disk.trackOffsets[2] = static_cast<std::uint32_t>(disk.bytes().size()) + 1;
+  disk.removeSector(0, 5);
+  disk.sector(0, 6)->data.resize(128);
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  const FaultCase cases[] = {
+      {"whole", 0, 1, 256, d88::SectorFault::none, 256},
+      {"less asked than held", 0, 1, 100, d88::SectorFault::none, 100},
+      {"no such track index", 164, 1, 256, d88::SectorFault::noTrack, 0},
+      {"absent track", 1, 1, 256, d88::SectorFault::trackAbsent, 0},
+      {"track beyond the disk", 2, 1, 256, d88::SectorFault::trackBeyondDisk, 0},
+      {"no such sector", 0, 5, 256, d88::SectorFault::notFound, 0},
+      {"short data", 0, 6, 256, d88::SectorFault::shortData, 128},
+  };
+  Bytes dest(256);
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const d88::SectorRead got = reader.readSectorRecord(c.track, c.track >> 1, c.track & 1, c.r, 1, dest.data(), c.max);
+    EXPECT_EQ(got.fault, c.fault);
+    EXPECT_EQ(got.bytes, c.bytes);
+    EXPECT_EQ(got.error, 0);
+  }
+  ASSERT_FALSE(reader.selectDisk(1));
+  EXPECT_EQ(reader.readSectorRecord(0, 0, 0, 1, 1, dest.data(), 256).fault, d88::SectorFault::noTrack)
+      << "no disk is current";
+}
+
+TEST_F(ReaderTest, ACutOffImageEndsWhereItsBytesEnd) {
+  Disk disk = smallDisk(1);
+  const std::size_t cut = disk.dataOffset(3, 4) + 100;  // inside the data of track 3 R 4
+  Bytes bytes = disk.bytes();
+  bytes.resize(cut);
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  Bytes dest(256);
+  const d88::SectorRead inside = reader.readSectorRecord(3, 1, 1, 4, 1, dest.data(), 256);
+  EXPECT_EQ(inside.fault, d88::SectorFault::imageEnded);
+  EXPECT_EQ(inside.bytes, 100);
+  EXPECT_EQ(reader.readSectorRecord(3, 1, 1, 5, 1, dest.data(), 256).fault, d88::SectorFault::imageEnded);
+  EXPECT_EQ(reader.readSectorRecord(3, 1, 1, 3, 1, dest.data(), 256).fault, d88::SectorFault::none);
+  const d88::TrackWalk walk = reader.walkRecords(3);
+  EXPECT_EQ(walk.records, 4);
+  EXPECT_EQ(walk.end, d88::SectorFault::imageEnded);
+}
+
+TEST_F(ReaderTest, ShowsTheMarksAndKeepsTheBytes) {
+  Disk disk = smallDisk(1);
+  disk.sector(1, 3)->status = 0xB0;
+  disk.sector(1, 4)->deletedMark = 0x10;
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  Bytes dest(256);
+  const d88::SectorRead crc = reader.readSectorRecord(1, 0, 1, 3, 1, dest.data(), 256);
+  EXPECT_EQ(crc.status, 0xB0);
+  EXPECT_EQ(crc.deletedMark, 0);
+  EXPECT_EQ(crc.fault, d88::SectorFault::none);
+  EXPECT_TRUE(sameBytes(fixture::sectorData(1, 1, 3), dest));
+  const d88::SectorRead deleted = reader.readSectorRecord(1, 0, 1, 4, 1, dest.data(), 256);
+  EXPECT_EQ(deleted.status, 0);
+  EXPECT_EQ(deleted.deletedMark, 0x10);
+  EXPECT_TRUE(sameBytes(fixture::sectorData(1, 1, 4), dest));
+}
+
 // --- runs of sectors -------------------------------------------------------
 
 struct RunCase {
@@ -360,6 +513,46 @@ TEST_F(ReaderTest, RunsStopAtTheFirstPieceThatIsNotWhole) {
   const Bytes next = fixture::runBytes(disk, 25, 1, 256);
   expected.insert(expected.end(), next.begin(), next.end());
   EXPECT_TRUE(sameBytes(expected, run(24, 7, 768)));
+}
+
+// A run read through readRun goes on past a piece it cannot read, and
+// hands every piece to the visitor with its place and what was found.
+TEST_F(ReaderTest, ReadRunHandsOverEveryPiece) {
+  Disk disk = fixture::fullDisk(3);
+  disk.removeSector(20, 3);
+  disk.sector(20, 5)->status = 0xB0;
+  ASSERT_TRUE(openDisks({disk}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  Bytes dest(4096);
+  std::vector<d88::RunPiece> pieces;
+  const int total = reader.readRun(20, 10, 0, 15, 1, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
+    pieces.push_back(piece);
+    return true;
+  });
+  EXPECT_EQ(total, 6 * 256);
+  ASSERT_EQ(pieces.size(), 6u);
+  const int expected[][3] = {{20, 0, 15}, {20, 0, 16}, {21, 1, 1}, {21, 1, 2}, {21, 1, 3}, {21, 1, 4}};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i].track, expected[i][0]);
+    EXPECT_EQ(pieces[i].c, 10);
+    EXPECT_EQ(pieces[i].h, expected[i][1]);
+    EXPECT_EQ(pieces[i].r, expected[i][2]);
+    EXPECT_EQ(pieces[i].offset, static_cast<int>(i) * 256);
+    EXPECT_EQ(pieces[i].read.fault, d88::SectorFault::none) << "piece " << i;
+  }
+  // From R 1: R 3 is missing and R 5 marked; the run goes on to the end.
+  pieces.clear();
+  const int before = reader.readRun(20, 10, 0, 1, 1, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
+    pieces.push_back(piece);
+    return true;
+  });
+  EXPECT_EQ(before, 2 * 256) << "as readSectors counts: the whole pieces before the first that is not";
+  ASSERT_EQ(pieces.size(), 6u);
+  EXPECT_EQ(pieces[2].read.fault, d88::SectorFault::notFound);
+  EXPECT_EQ(pieces[4].read.status, 0xB0);
+  EXPECT_EQ(pieces[5].read.fault, d88::SectorFault::none);
+  const Bytes got(dest.begin() + 1280, dest.begin() + 1536);
+  EXPECT_TRUE(sameBytes(fixture::sectorData(3, 20, 6), got)) << "pieces after the missing one are still copied";
 }
 
 // --- sector IDs -------------------------------------------------------------
@@ -454,6 +647,78 @@ TEST(SampleImageTest, ReadsTheImageMadeByAnotherTool) {
     ASSERT_EQ(reader.readSectorIds(t, ids.data(), 64), 64) << "track " << t;
   }
   EXPECT_EQ(reader.readSectorIds(80, ids.data(), 64), 0);
+}
+
+// --- counting records ----------------------------------------------------------
+
+// A track of `count` records with 16 data bytes each, R counting 1-255 over
+// and over, as a long copy-protected track might hold.
+fixture::Track longTrack(int count) {
+  fixture::Track track;
+  for (int i = 0; i < count; ++i) {
+    track.sectors.push_back({0, 0, static_cast<std::uint8_t>(i % 255 + 1), 0, Bytes(16, 0x5A), {}, {}});
+  }
+  return track;
+}
+
+TEST_F(ReaderTest, WalksEveryRecordOfATrack) {
+  using d88::SectorFault;
+  Disk disk = smallDisk(1);
+  disk.tracks[1] = longTrack(300);
+  for (auto& s : disk.tracks[2].sectors) {
+    s.recordCount = 5;
+  }
+  disk.tracks[3].sectors[0].recordCount = 0;
+  ASSERT_TRUE(openDisks({disk, smallDisk(2)}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  struct Case {
+    const char* what;
+    int track;
+    int records;
+    SectorFault end;
+  };
+  const Case cases[] = {
+      {"a full track", 0, 16, SectorFault::none},
+      {"past the 256 IDs a listing shows", 1, 300, SectorFault::none},
+      {"the headers' count ends the walk", 2, 5, SectorFault::none},
+      {"a first header that claims no records", 3, 0, SectorFault::none},
+      {"an absent track", 4, 0, SectorFault::trackAbsent},
+      {"a negative index", -1, 0, SectorFault::noTrack},
+      {"past the track table", d88::kTrackCount, 0, SectorFault::noTrack},
+  };
+  for (const Case& c : cases) {
+    const d88::TrackWalk walk = reader.walkRecords(c.track);
+    EXPECT_EQ(walk.records, c.records) << c.what;
+    EXPECT_EQ(walk.end, c.end) << c.what;
+  }
+
+  // Counts that claim more run on through the records that follow, to the
+  // end of the disk: all 64 records of tracks 0-3.
+  Disk more = smallDisk(1);
+  for (auto& s : more.tracks[0].sectors) {
+    s.recordCount = 40;
+  }
+  for (auto& s : more.tracks[3].sectors) {
+    s.recordCount = 40;
+  }
+  Bytes bytes = fixture::image({more});
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.walkRecords(0).records, 64);
+  // A header cut off by the end of the file is no record; one whose data
+  // is cut off still is.
+  bytes.resize(bytes.size() - 200);
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.walkRecords(0).records, 64);
+  bytes.resize(bytes.size() - 56 - 8);
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.walkRecords(0).records, 63);
+  EXPECT_EQ(reader.walkRecords(3).records, 15);
+
+  EXPECT_TRUE(reader.open(nullptr));
+  EXPECT_EQ(reader.walkRecords(0).records, 0) << "no disk is current";
 }
 
 }  // namespace

@@ -44,9 +44,6 @@ struct RunOptions {
   std::optional<std::uint64_t> fileSizeLimit;
   // NAME=value settings for the program, over the test's own environment.
   std::vector<std::string> environment;
-  // Standard error goes to the same file as standard output, `out`, as
-  // with `>log 2>&1`.
-  bool mergeOutput = false;
   // Standard output and standard error are one pseudo-terminal in raw mode
   // (POSIX only), read into `out`.
   bool terminal = false;
@@ -55,6 +52,11 @@ struct RunOptions {
   // (and as written otherwise, so a stray line end shows); true keeps them
   // as written.
   bool keepLineEnds = false;
+  // Standard output goes to this file instead of being captured (/dev/full,
+  // say); with `mergeErrors`, standard error goes where standard output
+  // does, as with `>log 2>&1`.
+  std::optional<std::filesystem::path> outputFile;
+  bool mergeErrors = false;
 };
 
 // Runs `program` with `argv0` as its argument 0 and `args` (UTF-8) after

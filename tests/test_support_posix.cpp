@@ -108,8 +108,12 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
     out = terminal.slave;
     err = terminal.slave;
   } else {
-    out = anonymousFile();
-    err = options.mergeOutput ? out : anonymousFile();
+    out = options.outputFile ? open(options.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                             : anonymousFile();
+    if (out < 0) {
+      throw std::runtime_error("cannot open " + options.outputFile->string());
+    }
+    err = options.mergeErrors ? out : anonymousFile();
   }
   pid_t pid = -1;
   if (!options.fileSizeLimit) {
@@ -153,7 +157,9 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
     result.exitCode = WEXITSTATUS(status);
   }
   if (!options.terminal) {
-    result.out = readAll(out, true);
+    if (!options.outputFile) {
+      result.out = readAll(out, true);
+    }
     close(out);
     if (err != out) {
       result.err = readAll(err, true);

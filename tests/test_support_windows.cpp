@@ -150,8 +150,10 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
   const std::wstring directory = std::filesystem::absolute(options.workingDir).wstring();
 
   HANDLE input = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING, 0);
-  HANDLE out = captureFile();
-  HANDLE err = options.mergeOutput ? out : captureFile();
+  HANDLE out = options.outputFile ? inheritable(options.outputFile->wstring().c_str(), GENERIC_WRITE, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL)
+                                  : captureFile();
+  HANDLE err = options.mergeErrors ? out : captureFile();
   // Only these handles are inherited: the C runtime opens files
   // inheritable, and a file another test thread has open at that moment
   // would otherwise stay open in this program, where it cannot be removed.
@@ -188,7 +190,7 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
     CloseHandle(process.hProcess);
     waitUntilReleased(directory);
   }
-  result.out = readAll(out);
+  result.out = options.outputFile ? "" : readAll(out);
   result.err = err != out ? readAll(err) : "";
   if (!options.keepLineEnds) {
     result.out = withNewlines(result.out);

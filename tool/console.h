@@ -21,8 +21,9 @@ void write(Stream stream, const char* utf8);
 void write(Stream stream, Text text);
 
 // printf-style UTF-8 text. On a Windows console the result is cut at
-// kPrintLimit bytes; elsewhere it is written whole.
-void print(Stream stream, const char* format, ...)
+// kPrintLimit bytes; elsewhere it is written whole. Returns the length of
+// the formatted text, as printf does (for lining up columns), or -1.
+int print(Stream stream, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif

@@ -71,14 +71,16 @@ void write(Stream stream, const char* utf8) {
 void write(Stream stream, Text text) { write(stream, showsUtf8(stream) ? text.utf8 : text.legacy); }
 
 // printf-style, so that the compiler checks every format against its arguments.
-void print(Stream stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
+int print(Stream stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   beforeWriting(stream);
   std::va_list arguments;
   va_start(arguments, format);
-  if (std::vfprintf(fileOf(stream), format, arguments) < 0) {
+  const int length = std::vfprintf(fileOf(stream), format, arguments);
+  if (length < 0) {
     noteFailure();
   }
   va_end(arguments);
+  return length;
 }
 
 int finish() {

@@ -89,21 +89,24 @@ void write(Stream stream, Text text) {
 }
 
 // printf-style, so that the compiler checks every format against its arguments.
-void print(Stream stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
+int print(Stream stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   std::va_list arguments;
   va_start(arguments, format);
+  int length = -1;
   if (HANDLE console = consoleOf(stream)) {
     static std::array<char, kPrintLimit> text{};
-    std::vsnprintf(text.data(), text.size(), format, arguments);
+    length = std::vsnprintf(text.data(), text.size(), format, arguments);
     beforeWriting(stream);
     writeConsole(console, text.data());
   } else {
     beforeWriting(stream);
-    if (std::vfprintf(fileOf(stream), format, arguments) < 0) {
+    length = std::vfprintf(fileOf(stream), format, arguments);
+    if (length < 0) {
       noteFailure(errno);
     }
   }
   va_end(arguments);
+  return length;
 }
 
 int finish() {

@@ -9,10 +9,12 @@
 
 #include "console.h"
 #include "d88_reader.h"
+#include "damage_text.h"
 #include "disk_report.h"
 #include "extract_plan.h"
 #include "messages.h"
 #include "program_entry.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -20,16 +22,18 @@ d88::D88Reader reader;
 std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
 
 constexpr char kHelp[] =
-    "Usage: d88info [--disk N] [--as N] [--sectors] IMAGE\n"
+    "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE\n"
     "Shows what a D88 image holds: each disk's name, media type, tracks and\n"
     "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
     "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
     "\n"
-    "  --disk N   show only disk N (the first disk of the image is 0)\n"
-    "  --as N     check the files of disk N of the set (1-3), as d88cut's DiskNo forces it\n"
-    "  --sectors  list each track's sector IDs (C,H,R,N) in stored order, with their data bytes\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  --disk INDEX  show only disk INDEX of the image (the first disk is 0)\n"
+    "  --as PART     check the files of each disk as disk PART of the set (1-3),\n"
+    "                as d88cut's DiskNo argument forces it\n"
+    "  --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
+    "                with their data bytes\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n";
 
 struct Options {
   const char* image = nullptr;
@@ -68,21 +72,22 @@ int parseArguments(int argc, char** argv, Options& options) {
       optionsEnd = true;
     } else if (std::strcmp(arg, "--help") == 0) {
       console::write(console::Stream::out, kHelp);
-      return 0;
+      return d88cut::finishOutput("d88info", 0);
     } else if (std::strcmp(arg, "--version") == 0) {
       console::print(console::Stream::out, "d88info %s\n", D88CUT_VERSION);
-      return 0;
+      return d88cut::finishOutput("d88info", 0);
     } else if (std::strcmp(arg, "--sectors") == 0) {
       options.sectors = true;
     } else if (std::strcmp(arg, "--disk") == 0 || std::strcmp(arg, "--as") == 0) {
       const bool disk = arg[2] == 'd';
       if (i + 1 == argc) {
-        return usageError("a number must follow ", arg);
+        return usageError(disk ? "INDEX must follow " : "PART must follow ", arg);
       }
       const int value = disk ? parseNumber(argv[++i], 0, d88::kMaxDisks - 1) : parseNumber(argv[++i], 1, 3);
       if (value < 0) {
-        return usageError(disk ? "--disk takes a disk of the image, 0-63: " : "--as takes a disk of the set, 1-3: ",
-                          argv[i]);
+        return usageError(
+            disk ? "--disk INDEX takes a disk of the image, 0-63: " : "--as PART takes a disk of the set, 1-3: ",
+            argv[i]);
       }
       (disk ? options.disk : options.as) = value;
     } else {
@@ -95,6 +100,36 @@ int parseArguments(int argc, char** argv, Options& options) {
   return -1;
 }
 
+// What d88cut would say of the image as a whole: that no disk of it is
+// one of the set, or that it is no D88 image at all; and bytes after the
+// last disk that are too few to be one.
+void printImageNotes(const char* image) {
+  const int disks = reader.diskCount();
+  bool recognised = false;
+  for (int i = 0; i < disks && !recognised; ++i) {
+    reader.selectDisk(i);
+    reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+    recognised = d88cut::recogniseDisk(reader, transferBuffer, 0) != d88cut::DiskPart::none;
+  }
+  std::array<char, 160> why{};
+  if (!recognised && d88cut::notD88(reader, why)) {
+    console::print(console::Stream::out, "%s does not look like a D88 image: %s\n", image, why.data());
+  } else if (!recognised) {
+    console::print(console::Stream::out, "no disk of the set in %s (%d disk%s read)\n", image, disks,
+                   disks == 1 ? "" : "s");
+  }
+  if (disks > 0 && reader.selectDisk(disks - 1)) {
+    const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
+    if (rest > 0 && disks == d88::kMaxDisks) {
+      console::print(console::Stream::out, "%lld bytes after disk %d are not read: an image holds %d disks at most\n",
+                     rest, disks - 1, d88::kMaxDisks);
+    } else if (rest > 0) {
+      console::print(console::Stream::out, "%lld bytes after the last disk, disk %d, do not form a disk\n", rest,
+                     disks - 1);
+    }
+  }
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -103,9 +138,8 @@ int runProgram(int argc, char** argv) {
     return status;
   }
   if (!reader.open(options.image)) {
-    const int error = errno;
     console::print(console::Stream::err, msg::kInfoCannotOpen, options.image,
-                   error != 0 ? std::strerror(error) : "read error");
+                   d88cut::imageErrorText(reader.openError()));
     return 1;
   }
   const int disks = reader.diskCount();
@@ -115,11 +149,14 @@ int runProgram(int argc, char** argv) {
     return 2;
   }
   console::print(console::Stream::out, "%s: %d disk%s\n", options.image, disks, disks == 1 ? "" : "s");
+  printImageNotes(options.image);
+  bool readable = true;
   for (int i = 0; i < disks; ++i) {
     if (options.disk < 0 || options.disk == i) {
       console::write(console::Stream::out, "\n");
-      d88cut::printDisk(console::Stream::out, reader, transferBuffer, i, options.as, options.sectors);
+      readable =
+          d88cut::printDisk(console::Stream::out, reader, transferBuffer, i, options.as, options.sectors) && readable;
     }
   }
-  return 0;
+  return d88cut::finishOutput("d88info", readable ? 0 : 1);
 }

@@ -2,12 +2,17 @@
 // of, which disk of the set it is, and which of its files can be cut whole.
 #include "disk_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
+#include "damage_text.h"
 #include "disk_survey.h"
 #include "extract_plan.h"
+#include "shift_jis.h"
 
 namespace d88cut {
 
@@ -30,46 +35,45 @@ const char* mediaName(int media) {
   }
 }
 
-const char* partName(DiskPart part) {
-  switch (part) {
-    case DiskPart::part1:
-      return "PART-1";
-    case DiskPart::part2:
-      return "PART-2";
-    case DiskPart::part3:
-      return "PART-3";
-    case DiskPart::none:
-      break;
+bool isLeadByte(std::uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool isTrailByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+bool isHalfWidthKatakana(std::uint8_t byte) { return byte >= 0xA1 && byte <= 0xDF; }
+
+// Appends to a NUL-terminated text in a fixed array, dropping what does not fit.
+class TextBuilder {
+ public:
+  explicit TextBuilder(std::span<char> room) : text(room) { text[0] = '\0'; }
+  void add(std::span<const char> bytes) {
+    for (const char c : bytes) {
+      if (used + 1 < text.size()) {
+        text[used++] = c;
+      }
+    }
+    text[used] = '\0';
   }
-  return "not a disk of the set";
-}
+  void addEscaped(std::uint8_t byte) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    const std::array<char, 4> escape = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    add(escape);
+  }
+
+ private:
+  std::span<char> text;
+  std::size_t used = 0;
+};
 
 void printName(console::Stream out, const char* name) {
-  console::write(out, "  name       \"");
-  for (const char* p = name; *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x20 && byte < 0x7F) {
-      console::print(out, "%c", byte);
-    } else {
-      console::print(out, "\\x%02X", byte);
-    }
-  }
-  console::write(out, "\"\n");
+  console::print(out, "  name       %s\n", quoteName(name).data());
 }
 
-void printTracks(console::Stream out, const DiskSurvey& survey) {
-  if (survey.trackCount == 0) {
-    console::write(out, "  tracks     none\n");
-    return;
-  }
-  console::print(out, "  tracks     %d:", survey.trackCount);
-  const char* separator = " ";
+// The tracks set in `tracks` as ranges, "0-2, 5", the first after `separator`.
+void printTrackRanges(console::Stream out, const std::array<bool, d88::kTrackCount>& tracks, const char* separator) {
   for (int t = 0; t < d88::kTrackCount; ++t) {
-    if (!survey.present[static_cast<std::size_t>(t)]) {
+    if (!tracks[static_cast<std::size_t>(t)]) {
       continue;
     }
     int last = t;
-    while (last + 1 < d88::kTrackCount && survey.present[static_cast<std::size_t>(last) + 1]) {
+    while (last + 1 < d88::kTrackCount && tracks[static_cast<std::size_t>(last) + 1]) {
       ++last;
     }
     console::print(out, last == t ? "%s%d" : "%s%d-%d", separator, t, last);
@@ -79,49 +83,103 @@ void printTracks(console::Stream out, const DiskSurvey& survey) {
   console::write(out, "\n");
 }
 
+void printTracks(console::Stream out, const DiskSurvey& survey) {
+  if (survey.trackCount == 0) {
+    console::write(out, "  tracks     none\n");
+    return;
+  }
+  console::print(out, "  tracks     %d:", survey.trackCount);
+  printTrackRanges(out, survey.present, " ");
+}
+
+// Prints the items of a report line, each after its separator (", "), and
+// starts a new line, indented under the first item, before an item that
+// would run past the report's width.
+class WrappedLine {
+ public:
+  WrappedLine(console::Stream out, const char* label) : out(out) { column = console::print(out, "%s", label); }
+  void add(const char* separator, const char* item) {
+    const int width = static_cast<int>(std::strlen(separator) + std::strlen(item));
+    if (column + width > kWidth && column > kIndent) {
+      const std::string_view mark = std::string_view(separator).substr(0, 1);  // the comma stays
+      console::print(out, "%.*s\n%*s", static_cast<int>(mark.size()), mark.data(), kIndent, "");
+      column = kIndent + console::print(out, "%s", item);
+    } else {
+      column += console::print(out, "%s%s", separator, item);
+    }
+  }
+  void end() { console::write(out, "\n"); }
+
+ private:
+  static constexpr int kWidth = 120;  // as wide as the --sectors listing
+  static constexpr int kIndent = 13;  // under the value of "  sectors    "
+  console::Stream out;
+  int column = 0;
+};
+
+const char* plural(std::int64_t count) { return count == 1 ? "" : "s"; }
+
 void printSectors(console::Stream out, const DiskSurvey& survey) {
   if (survey.sectorCount == 0) {
     console::write(out, "  sectors    none\n");
     return;
   }
+  std::array<char, 96> item{};
   const Tally& sizes = survey.sectorSizes;
-  if (sizes.kinds == 1 && sizes.others == 0) {
-    console::print(out, "  sectors    %d of %d bytes", survey.sectorCount, sizes.entries[0].value);
+  const bool oneSize = sizes.kinds == 1 && sizes.others == 0 && survey.unlistedCount == 0;
+  if (oneSize) {
+    std::snprintf(item.data(), item.size(), "  sectors    %" PRId64 " of %d bytes", survey.sectorCount,
+                  sizes.entries[0].value);
   } else {
-    console::print(out, "  sectors    %d:", survey.sectorCount);
+    std::snprintf(item.data(), item.size(), "  sectors    %" PRId64 ":", survey.sectorCount);
+  }
+  WrappedLine line(out, item.data());
+  if (!oneSize) {
     const char* separator = " ";
     for (const Tally::Entry& entry : sizes.list()) {
-      console::print(out, "%s%d of %d bytes", separator, entry.count, entry.value);
+      std::snprintf(item.data(), item.size(), "%d of %d bytes", entry.count, entry.value);
+      line.add(separator, item.data());
       separator = ", ";
     }
     if (sizes.others > 0) {
-      console::print(out, ", %d of other sizes", sizes.others);
+      std::snprintf(item.data(), item.size(), "%d of sizes past the first %d", sizes.others, Tally::kRoom);
+      line.add(separator, item.data());
+    }
+    if (survey.unlistedCount > 0) {
+      std::snprintf(item.data(), item.size(), "%" PRId64 " of sizes not read (past record %d of a track)",
+                    survey.unlistedCount, kMaxListedSectors);
+      line.add(separator, item.data());
     }
   }
   const Tally& perTrack = survey.sectorsPerTrack;
   if (perTrack.kinds == 1 && perTrack.others == 0) {
-    console::print(out, ", %d a track\n", perTrack.entries[0].value);
-    return;
-  }
-  bool first = true;
-  for (const Tally::Entry& entry : perTrack.list()) {
-    if (first) {
-      console::print(out, "; %d a track on %d track%s", entry.value, entry.count, entry.count == 1 ? "" : "s");
-    } else {
-      console::print(out, ", %d on %d", entry.value, entry.count);
+    std::snprintf(item.data(), item.size(), "%d a track", perTrack.entries[0].value);
+    line.add(", ", item.data());
+  } else {
+    const char* separator = "; ";
+    for (const Tally::Entry& entry : perTrack.list()) {
+      if (&entry == perTrack.entries.data()) {
+        std::snprintf(item.data(), item.size(), "%d a track on %d track%s", entry.value, entry.count,
+                      plural(entry.count));
+      } else {
+        std::snprintf(item.data(), item.size(), "%d on %d", entry.value, entry.count);
+      }
+      line.add(separator, item.data());
+      separator = ", ";
     }
-    first = false;
+    if (perTrack.others > 0) {
+      std::snprintf(item.data(), item.size(), "other counts on %d track%s", perTrack.others, plural(perTrack.others));
+      line.add(separator, item.data());
+    }
   }
-  if (perTrack.others > 0) {
-    console::print(out, ", other counts on %d", perTrack.others);
-  }
-  console::write(out, "\n");
+  line.end();
 }
 
 void printSectorList(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
                      const DiskSurvey& survey) {
   constexpr int kPerLine = 8;
   constexpr int kCellWidth = 12;  // "1,0,16,1=256"
+  constexpr char kNextLine[] = "\n             ";
   console::write(out, "  sector IDs C,H,R,N and data bytes, in stored order:\n");
   std::array<SectorInfo, kMaxListedSectors> sectors{};
   for (int t = 0; t < d88::kTrackCount; ++t) {
@@ -132,55 +190,138 @@ void printSectorList(console::Stream out, d88::D88Reader& reader, std::span<std:
     console::print(out, "    track %3d", t);
     for (int i = 0; i < count; ++i) {
       const SectorInfo& s = sectors[static_cast<std::size_t>(i)];
-      char id[32];
-      const int width = std::snprintf(id, sizeof id, "%d,%d,%d,%d=%d", s.c, s.h, s.r, s.n, s.size);
+      char id[64];
+      int width = std::snprintf(id, sizeof id, "%d,%d,%d,%d=%d", s.c, s.h, s.r, s.n, s.size);
+      if (s.read.fault == d88::SectorFault::readError) {
+        width += std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " read error");
+      }
+      if (s.read.status != 0) {
+        width +=
+            std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " status 0x%02X", s.read.status);
+      }
+      if (s.read.deletedMark != 0) {
+        width += std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " deleted 0x%02X",
+                               s.read.deletedMark);
+      }
       const bool lastOnLine = i + 1 == count || (i + 1) % kPerLine == 0;
       console::print(out, "  %-*s", lastOnLine ? width : kCellWidth, id);
       if (lastOnLine && i + 1 < count) {
-        console::write(out, "\n             ");
+        console::write(out, kNextLine);
+      }
+    }
+    if (count == kMaxListedSectors) {
+      const int records = reader.walkRecords(t).records;
+      if (records > count) {
+        console::print(out, "%s  and %d more record%s not listed: %d in all", kNextLine, records - count,
+                       plural(records - count), records);
       }
     }
     console::write(out, "\n");
   }
 }
 
+// One line a file: where its runs start, its length, and what its reading
+// found, in the words of d88cut's warnings.
 void printPlan(console::Stream out, const PlanReport& plan) {
   int whole = 0;
   int missing = 0;
+  int unreadable = 0;
+  int marked = 0;
   for (const FileOutcome& outcome : plan.outcomes()) {
-    whole += outcome.state == RunState::whole ? 1 : 0;
-    missing += outcome.state == RunState::missing ? 1 : 0;
+    const FileReading& reading = outcome.reading;
+    whole += reading.whole() ? 1 : 0;
+    unreadable += reading.readError != 0 ? 1 : 0;
+    missing += reading.readError == 0 && reading.wholeSectors == 0 ? 1 : 0;
+    marked += reading.markedSectors > 0 ? 1 : 0;
   }
   console::print(out, "  files      %d of %d whole", whole, plan.count);
   if (whole < plan.count) {
-    console::print(out, ", %d missing, %d short", missing, plan.count - whole - missing);
+    console::print(out, ", %d missing, %d short", missing, plan.count - whole - missing - unreadable);
+  }
+  if (unreadable > 0) {
+    console::print(out, ", %d unreadable", unreadable);
+  }
+  if (marked > 0) {
+    console::print(out, "; %d with marked sectors", marked);
   }
   console::write(out, "\n    name    track/R        bytes  state\n");
+  std::array<char, 160> text{};
   for (const FileOutcome& outcome : plan.outcomes()) {
+    const FileReading& reading = outcome.reading;
     char from[32] = "";
     int used = 0;
-    for (const CutEntry& run : outcome.file.runList()) {
+    for (const CutEntry& run : reading.file.runList()) {
       used += std::snprintf(from + used, sizeof from - static_cast<std::size_t>(used), used == 0 ? "%d/%d" : " + %d/%d",
                             run.track, run.firstSector);
     }
-    console::print(out, "    %-6s  %-13s %6d  ", outcome.file.name.data(), from, outcome.file.length());
-    switch (outcome.state) {
-      case RunState::whole:
-        console::write(out, "whole\n");
-        break;
-      case RunState::missing:
-        console::write(out, "missing\n");
-        break;
-      case RunState::partial:
-        console::print(out, "short: %d bytes readable\n", outcome.bytesRead);
-        break;
+    console::print(out, "    %-6s  %-13s %6d  ", reading.file.name.data(), from, reading.file.length());
+    if (reading.readError != 0) {
+      console::print(out, "read error: %s", imageErrorText(reading.readError));
+    } else if (reading.whole()) {
+      console::write(out, "whole");
+    } else {
+      describeShortfall(text, reading);
+      console::print(out, "%d of %d sectors: %s", reading.wholeSectors, reading.sectors, text.data());
     }
+    if (reading.markedSectors > 0) {
+      describeMarks(text, reading);
+      console::print(out, "; %s", text.data());
+    }
+    console::write(out, "\n");
   }
+}
+
+// How much of the disk the image lacks, and the tracks it cuts off.
+void printCutOff(console::Stream out, const d88::D88Reader& reader, const DiskSurvey& survey) {
+  console::print(out, "  cut off    the image ends %lld bytes before the disk does",
+                 static_cast<long long>(reader.currentDiskMissing()));
+  printTrackRanges(out, survey.cutOff, "; tracks cut off: ");
 }
 
 }  // namespace
 
-void printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
+std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
+  std::array<char, kQuotedNameSize> quoted{};
+  TextBuilder text(quoted);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(name.data()),
+                                            std::min(name.size(), d88::kDiskNameLength));
+  text.add(std::string_view("\""));
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::uint8_t byte = bytes[i];
+    if (byte >= 0x20 && byte < 0x7F) {
+      if (byte == '"' || byte == '\\') {
+        text.add(std::string_view("\\"));
+      }
+      text.add(name.substr(i, 1));
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    if (isHalfWidthKatakana(byte)) {
+      length = 1;
+    } else if (isLeadByte(byte) && i + 1 < bytes.size() && isTrailByte(bytes[i + 1])) {
+      length = 2;
+    }
+    std::array<char, kMaxUtf8CharSize> utf8{};
+    const int utf8Length = length == 0 ? 0 : shiftJisToUtf8(bytes.subspan(i, length), utf8);
+    if (utf8Length > 0) {
+      text.add(std::span<const char>(utf8.data(), static_cast<std::size_t>(utf8Length)));
+      i += length;
+      continue;
+    }
+    // A pair the code page lacks shows as both its bytes: its trail byte
+    // may look like ASCII, but is none.
+    for (const std::uint8_t undecoded : bytes.subspan(i, std::max<std::size_t>(length, 1))) {
+      text.addEscaped(undecoded);
+    }
+    i += std::max<std::size_t>(length, 1);
+  }
+  text.add(std::string_view("\""));
+  return quoted;
+}
+
+bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
                bool sectors) {
   reader.selectDisk(index);
   reader.setSectorRange(kFirstSector, kLastSector);
@@ -193,27 +334,48 @@ void printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
   const DiskSurvey survey = surveyDisk(reader, buffer);
   printTracks(out, survey);
   printSectors(out, survey);
+  if (reader.currentDiskMissing() > 0) {
+    printCutOff(out, reader, survey);
+  }
+  bool readable = survey.readError == 0;
+  if (!readable) {
+    console::print(out, "  read error %s\n", imageErrorText(survey.readError));
+  }
 
-  const int signature = readSignature(reader, buffer);
-  const DiskPart byByte = partOf(signature, 0);
-  if (signature == kNoSignature) {
+  const Signature signature = readSignature(reader, buffer);
+  const DiskPart byByte = partOf(signature.byte, 0);
+  if (signature.readError != 0) {
+    console::print(out, "  signature  read error: %s", imageErrorText(signature.readError));
+    readable = false;
+  } else if (signature.byte == kNoSignature) {
     console::write(out, "  signature  unreadable");
   } else {
-    console::print(out, "  signature  0x%02X %s", signature, partName(byByte));
+    console::print(out, "  signature  0x%02X %s", signature.byte, partName(byByte));
+    // A blank or wiped disk passes for a disk of the set.
+    if (byByte != DiskPart::none && survey.fill >= 0) {
+      console::print(out, ", possibly blank: every sector holds only 0x%02X", survey.fill);
+    } else if (byByte == DiskPart::part2 && signature.allZero) {
+      console::write(out, ", possibly blank: the signature sector holds only zeros");
+    }
   }
-  const DiskPart part = partOf(signature, as);
+  const DiskPart part = partOf(signature.byte, as);
   if (as != 0) {
     console::print(out, "; checked as %s", partName(part));
   }
   console::write(out, "\n");
   if (part == DiskPart::part1 || part == DiskPart::part2) {
-    printPlan(out, runPlan(part, reader, buffer, PlanMode::check));
+    const PlanReport plan = runPlan(part, reader, buffer, PlanMode::check);
+    printPlan(out, plan);
+    for (const FileOutcome& outcome : plan.outcomes()) {
+      readable = readable && outcome.reading.readError == 0;
+    }
   } else if (part == DiskPart::part3) {
     console::write(out, "  files      none: PART-3 holds no data files to cut\n");
   }
   if (sectors) {
     printSectorList(out, reader, buffer, survey);
   }
+  return readable;
 }
 
 }  // namespace d88cut
