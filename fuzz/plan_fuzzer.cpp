@@ -2,11 +2,15 @@
 // D88 image, walked disk by disk as d88cut walks it, with every plan run in
 // check mode (reads only, nothing written). Every file the plans would write
 // must hold exactly the bytes ImageModel finds for its runs. The first disk
-// also goes through d88info's report, printed to /dev/null.
+// also goes through d88info's report, printed to /dev/null. The first disks
+// are also read from a copy of the image whose bytes outside the disk are
+// all changed, and must give the same: no walk reads outside its disk.
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "d88_image_builder.h"
@@ -16,6 +20,7 @@
 #include "fuzz_check.h"
 #include "image_model.h"
 #include "memory_file.h"
+#include "outside_disk.h"
 
 namespace {
 
@@ -84,6 +89,52 @@ void checkPlan(d88cut::DiskPart part, d88::D88Reader& reader, const d88fuzz::Ima
   }
 }
 
+// What d88info prints for disk `index`, as text.
+std::string reportText(d88::D88Reader& reader, int index) {
+  char* text = nullptr;
+  std::size_t length = 0;
+  std::FILE* out = open_memstream(&text, &length);
+  D88_FUZZ_CHECK(out != nullptr);
+  d88cut::printDisk(out, reader, transferBuffer, index, 0, true);
+  D88_FUZZ_CHECK(std::fclose(out) == 0);
+  std::string copy(text, length);
+  std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+  return copy;
+}
+
+void selectForCut(d88::D88Reader& reader, int index) {
+  D88_FUZZ_CHECK(reader.selectDisk(index));
+  reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+}
+
+// Disk `index` read from the copy with the bytes outside it changed gives
+// the same recognition, plans and report as from the image.
+void checkNothingElsewhere(d88::D88Reader& reader, const d88fuzz::ImageModel& model,
+                           std::span<const std::uint8_t> image, int index) {
+  static d88fuzz::MemoryFile file;
+  static std::vector<std::uint8_t> copy;
+  d88fuzz::changeOutsideDisk(image, model, copy);
+  D88_FUZZ_CHECK(file.hold(copy.data(), copy.size()));
+  d88::D88Reader elsewhere;
+  D88_FUZZ_CHECK(elsewhere.open(file.path()) && elsewhere.diskCount() == reader.diskCount());
+  for (int diskNo = 0; diskNo <= 3; ++diskNo) {
+    selectForCut(reader, index);
+    selectForCut(elsewhere, index);
+    const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, diskNo);
+    D88_FUZZ_CHECK(part == d88cut::recogniseDisk(elsewhere, transferBuffer, diskNo));
+    const d88cut::PlanReport here = d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::check);
+    const d88cut::PlanReport there = d88cut::runPlan(part, elsewhere, transferBuffer, d88cut::PlanMode::check);
+    D88_FUZZ_CHECK(here.count == there.count);
+    for (int i = 0; i < here.count; ++i) {
+      const d88cut::FileOutcome& a = here.files[static_cast<std::size_t>(i)];
+      const d88cut::FileOutcome& b = there.files[static_cast<std::size_t>(i)];
+      D88_FUZZ_CHECK(a.bytesRead == b.bytesRead && a.state == b.state);
+    }
+  }
+  D88_FUZZ_CHECK(reportText(reader, index) == reportText(elsewhere, index));
+  selectForCut(reader, index);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       d88cut::printDisk(devNull, reader, transferBuffer, i, 0, true);
     }
     if (i < kForcedDisks) {
+      checkNothingElsewhere(reader, model, {data, size}, i);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);
       checkPlan(d88cut::DiskPart::part1, reader, model);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 2) == d88cut::DiskPart::part2);
