@@ -13,9 +13,12 @@ inline constexpr int kHostileRecords = 16384;
 // its track to the disk's end without finding its sector.
 inline fixture::Disk emptyHostileDisk() { return fixture::endlessDisk(kHostileRecords); }
 
-// `disk` with the junk in front of every track's sectors: every sector is
-// still there, each behind the junk of its track.
+// `disk` with the junk in front of every track's sectors: every sector of
+// the files is still there, each behind the junk of its track. The
+// signature sector is not, so that recognition's read walks to the disk's
+// end: a cut needs DiskNo 1.
 inline fixture::Disk junkInFront(fixture::Disk disk) {
+  disk.removeSector(2, 1);
   fixture::putJunkRecords(disk, kHostileRecords);
   fixture::disguiseHeaderAsRecord(disk);
   return disk;
