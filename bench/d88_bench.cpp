@@ -219,7 +219,7 @@ void runPlan(benchmark::State& state, d88cut::DiskPart part, const std::string& 
     for (auto _ : state) {
       const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::cut);
       for (const d88cut::FileOutcome& outcome : report.outcomes()) {
-        if (outcome.state != d88cut::RunState::whole || outcome.writeError != 0) {
+        if (!outcome.reading.whole() || outcome.writeError != 0) {
           state.SkipWithError("a file was not written");
         }
       }

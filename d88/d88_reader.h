@@ -82,6 +82,10 @@ class D88Reader {
   // The errno of the last failed open: ESPIPE for a file that cannot seek.
   [[nodiscard]] int openError() const { return openFailure; }
 
+  // The errno of a read of the image that failed in the last selectDisk
+  // or sector read; 0 when the image could be read.
+  [[nodiscard]] int readError() const { return readFailure; }
+
   // Number of disks found by open, 0 to kMaxDisks.
   [[nodiscard]] int diskCount() const { return disksFound; }
 

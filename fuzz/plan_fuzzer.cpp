@@ -63,25 +63,25 @@ void checkPlan(d88cut::DiskPart part, d88::D88Reader& reader, const d88fuzz::Ima
   // into a buffer of its own.
   std::vector<std::uint8_t> expected(d88cut::kTransferBufferSize);
   for (const d88cut::FileOutcome& planned : report.outcomes()) {
-    const d88cut::FileOutcome outcome = d88cut::cutFile(reader, transferBuffer, planned.file, d88cut::PlanMode::check);
-    D88_FUZZ_CHECK(outcome.bytesRead == planned.bytesRead && outcome.state == planned.state);
-    D88_FUZZ_CHECK(outcome.writeError == 0 && planned.writeError == 0);
-    const int length = outcome.file.length();
-    int read = 0;
+    const d88cut::FileReading reading = d88cut::readFile(reader, transferBuffer, planned.file());
+    const d88cut::FileReading& first = planned.reading;
+    D88_FUZZ_CHECK(reading.wholeSectors == first.wholeSectors && reading.sectors == first.sectors);
+    D88_FUZZ_CHECK(reading.markedSectors == first.markedSectors && reading.readError == 0);
+    D88_FUZZ_CHECK(planned.writeError == 0);
+    const int length = reading.file.length();
     int offset = 0;
     bool whole = true;
-    for (const d88cut::CutEntry& run : outcome.file.runList()) {
+    for (const d88cut::CutEntry& run : reading.file.runList()) {
       const int got = model.readSectors(run.track, run.track >> 1, run.track & 1, run.firstSector, d88cut::kSizeCode,
                                         expected.data() + offset, run.length);
-      read += got;
       whole = whole && got == run.length;
       offset += run.length;
     }
     D88_FUZZ_CHECK(offset == length);
-    D88_FUZZ_CHECK(outcome.bytesRead == read);
-    D88_FUZZ_CHECK(outcome.bytesRead >= 0 && outcome.bytesRead <= length);
-    D88_FUZZ_CHECK((outcome.state == d88cut::RunState::whole) == whole);
-    D88_FUZZ_CHECK((outcome.state == d88cut::RunState::missing) == (read == 0 && !whole));
+    // Every run is a whole number of sectors.
+    D88_FUZZ_CHECK(reading.sectors * d88cut::kSectorSize == length);
+    D88_FUZZ_CHECK(reading.wholeSectors >= 0 && reading.wholeSectors <= reading.sectors);
+    D88_FUZZ_CHECK(reading.whole() == whole);
     if (whole) {
       // The bytes a file would be written with are its runs, byte for byte.
       D88_FUZZ_CHECK(std::memcmp(transferBuffer.data(), expected.data(), static_cast<std::size_t>(length)) == 0);

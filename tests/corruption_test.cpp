@@ -29,17 +29,40 @@ struct CorruptionCase {
   std::string warnings;                 // all of stderr
 };
 
-std::string warning(const std::string& name, int read, int length) {
-  return "d88cut: warning: " + name + " not written: " + std::to_string(read) + " of " + std::to_string(length) +
-         " bytes could be read\n";
+std::string warning(const std::string& name, int whole, int sectors, const std::string& where) {
+  return "d88cut: warning: " + name + " not written: " + std::to_string(whole) + " of " + std::to_string(sectors) +
+         " sectors could be read whole; " + where + "\n";
+}
+
+// The closing line for an image with no disk of the set whose first size
+// field fits nothing; IMAGE stands for the image's path.
+std::string notD88(std::uint32_t size) {
+  return "d88cut: IMAGE does not look like a D88 image: its first disk size, " + std::to_string(size) +
+         ", fits neither the file (697696 bytes) nor any disk\n";
+}
+
+std::string cutOff(std::uint64_t missing) {
+  return "d88cut: warning: disk 0 is cut off: the image ends " + std::to_string(missing) +
+         " bytes before the disk does, and no disk behind it can be found\n";
 }
 
 // Track 5 holds sectors 1-16 of MA100 (track 5 sector 1 onwards, 42
 // sectors), and only MA100 reads it; track 64 is read by MB101 (its last two
 // sectors), MA101 (its first two) and MB102 (all ten).
 std::vector<CorruptionCase> cases(std::uint32_t diskSize) {
-  const std::string ma100Two = warning("MA100", 512, 10752);
-  const std::string track64Lost = warning("MA101", 0, 4864) + warning("MB101", 1792, 2304) + warning("MB102", 0, 2560);
+  // Track 5 R 3, the third sector of MA100, is lost.
+  const std::string ma100Two = warning("MA100", 41, 42, "track 5 C 2 H 1 R 3, no such sector on the track");
+  // MA101 reads two sectors of track 64, MB101 two, MB102 ten.
+  auto track64Lost = [](const std::string& why) {
+    return warning("MA101", 17, 19, "track 64 C 32 H 0 R 15, " + why) +
+           warning("MB101", 7, 9, "track 64 C 32 H 0 R 1, " + why) +
+           warning("MB102", 0, 10, "track 64 C 32 H 0 R 5, " + why);
+  };
+  const std::string absent = track64Lost("the track is absent");
+  const std::string notThere = track64Lost("no such sector on the track");
+  const std::string beyond = track64Lost("the track lies beyond the disk's size");
+  // The image holds this disk and a PART-3 disk of the same size.
+  const std::uint64_t imageSize = 2 * std::uint64_t{diskSize};
   auto sizeField = [](std::uint32_t value) { return [value](Disk& d) { d.sizeField = value; }; };
   auto track64At = [](std::uint32_t value) { return [value](Disk& d) { d.trackOffsets[64] = value; }; };
   auto firstOfTrack5 = [](const std::function<void(fixture::Sector&)>& change) {
@@ -51,29 +74,24 @@ std::vector<CorruptionCase> cases(std::uint32_t diskSize) {
   return {
       // The size field: below a header's size it ends the enumeration and
       // leaves no track inside the disk; past the file it hides what follows.
-      {"size field 0", sizeField(0), false, false, {}, ""},
-      {"size field 687", sizeField(687), false, false, {}, ""},
-      {"size field 2^31", sizeField(0x80000000), true, false, {}, ""},
-      {"size field 0xFFFFFFFF", sizeField(0xFFFFFFFF), true, false, {}, ""},
+      {"size field 0", sizeField(0), false, false, {}, notD88(0)},
+      {"size field 687", sizeField(687), false, false, {}, notD88(687)},
+      {"size field 2^31", sizeField(0x80000000), true, false, {}, cutOff(0x80000000 - imageSize)},
+      {"size field 0xFFFFFFFF", sizeField(0xFFFFFFFF), true, false, {}, cutOff(0xFFFFFFFF - imageSize)},
       // Off by 16: the next "disk" starts inside this one's last sector and
       // its size field reads 0, so it is found but holds no track.
       {"size field 16 short", sizeField(diskSize - 16), true, false, {}, ""},
 
       // A track offset of 0 is an absent track; one inside the disk header
       // reads a record count of 0; one beyond the disk is unusable.
-      {"track offset 0", track64At(0), true, true, {"MA101", "MB101", "MB102"}, track64Lost},
-      {"track offset 16 (inside the disk header)", track64At(16), true, true, {"MA101", "MB101", "MB102"}, track64Lost},
-      {"track offset above the disk size",
-       track64At(diskSize + 1),
-       true,
-       true,
-       {"MA101", "MB101", "MB102"},
-       track64Lost},
-      {"track offset 0xFFFFFFFF", track64At(0xFFFFFFFF), true, true, {"MA101", "MB101", "MB102"}, track64Lost},
+      {"track offset 0", track64At(0), true, true, {"MA101", "MB101", "MB102"}, absent},
+      {"track offset 16 (inside the disk header)", track64At(16), true, true, {"MA101", "MB101", "MB102"}, notThere},
+      {"track offset above the disk size", track64At(diskSize + 1), true, true, {"MA101", "MB101", "MB102"}, beyond},
+      {"track offset 0xFFFFFFFF", track64At(0xFFFFFFFF), true, true, {"MA101", "MB101", "MB102"}, beyond},
       // Offset 32 reads the track table as records; the data sizes it takes
       // from entries past 64 KiB put the walk out of step with the real
       // records, so it never reaches track 64's IDs.
-      {"track offset 32 (the track table)", track64At(32), true, true, {"MA101", "MB101", "MB102"}, track64Lost},
+      {"track offset 32 (the track table)", track64At(32), true, true, {"MA101", "MB101", "MB102"}, notThere},
 
       // The record count of a track's first header.
       {"record count 0",
@@ -81,25 +99,30 @@ std::vector<CorruptionCase> cases(std::uint32_t diskSize) {
        true,
        true,
        {"MA100"},
-       warning("MA100", 0, 10752)},
+       warning("MA100", 26, 42, "track 5 C 2 H 1 R 1, no such sector on the track")},
       {"record count 1",
        firstOfTrack5([](fixture::Sector& s) { s.recordCount = 1; }),
        true,
        true,
        {"MA100"},
-       warning("MA100", 256, 10752)},
+       warning("MA100", 27, 42, "track 5 C 2 H 1 R 2, no such sector on the track")},
       {"record count 0xFFFF", firstOfTrack5([](fixture::Sector& s) { s.recordCount = 0xFFFF; }), true, true, {}, ""},
 
       // The data size of track 5 sector 3: 0 copies nothing, and 0xFFFF
       // still copies the 256 bytes asked for but makes the walk to later
       // sectors jump 64 KiB into other tracks, where it finds no match.
-      {"data size 0", sector5R3([](fixture::Sector& s) { s.dataSize = 0; }), true, true, {"MA100"}, ma100Two},
+      {"data size 0",
+       sector5R3([](fixture::Sector& s) { s.dataSize = 0; }),
+       true,
+       true,
+       {"MA100"},
+       warning("MA100", 28, 42, "track 5 C 2 H 1 R 3, the sector holds 0 of 256 bytes")},
       {"data size 0xFFFF",
        sector5R3([](fixture::Sector& s) { s.dataSize = 0xFFFF; }),
        true,
        true,
        {"MA100"},
-       warning("MA100", 768, 10752)},
+       warning("MA100", 29, 42, "track 5 C 2 H 1 R 4, no such sector on the track")},
 
       // Any part of the ID changed: the sector is missing.
       {"C changed", sector5R3([](fixture::Sector& s) { s.c = 9; }), true, true, {"MA100"}, ma100Two},
@@ -149,7 +172,11 @@ TEST(CorruptionTest, EachFieldGivesItsOutcome) {
     }
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, c.warnings);
+    std::string warnings = c.warnings;
+    if (const auto at = warnings.find("IMAGE"); at != std::string::npos) {
+      warnings.replace(at, 5, (scratch / "image.d88").string());
+    }
+    EXPECT_EQ(result.err, warnings);
     EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work)));
   }
 }

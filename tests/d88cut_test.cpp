@@ -77,21 +77,27 @@ TEST_F(D88cutTest, BadArgumentsGiveTheUsageBeforeTheFileIsTouched) {
 }
 
 TEST_F(D88cutTest, UnopenableFileGivesTheOpenFailure) {
-  for (const std::string& path : {(scratch / "missing.d88").string(), scratch.path().string()}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {(scratch / "missing.d88").string(), "No such file or directory"}, {scratch.path().string(), "Is a directory"}};
+  for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path);
     const auto result = cut({path});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, disk_set::kCannotOpen);
+    std::string err = disk_set::kCannotOpen;
+    err += "d88cut: cannot open " + path + ": ";
+    err += reason + "\n";
+    EXPECT_EQ(result.err, err);
   }
 }
 
-TEST_F(D88cutTest, FileShorterThanAHeaderIsQuietlyEmpty) {
+TEST_F(D88cutTest, FileShorterThanAHeaderIsNoD88Image) {
   fixture::writeFile(scratch / "short.d88", Bytes(687, 0xF3));
   const auto result = cut({(scratch / "short.d88").string()});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "d88cut: " + (scratch / "short.d88").string() +
+                            " does not look like a D88 image: 687 bytes are fewer than a disk header's 688\n");
 }
 
 // --- recognition and the plans ----------------------------------------------------
@@ -153,7 +159,9 @@ TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
   thirdFiles.erase(thirdFiles.begin() + 2);
   const std::string all = disk_set::cuttingLines(disk_set::part1Files());
   EXPECT_EQ(result.out, kPart1 + all + kPart1 + all + kPart1 + disk_set::cuttingLines(thirdFiles));
-  EXPECT_EQ(result.err, "d88cut: warning: MA101 not written: 0 of 4864 bytes could be read\n");
+  EXPECT_EQ(result.err,
+            "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no "
+            "such sector on the track\n");
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[1], disk_set::part1Files());
   expectFiles(expected, disks[2], thirdFiles);
@@ -217,9 +225,12 @@ TEST_F(D88cutTest, RunsThatAreNotWholeWriteNoFile) {
   }
   EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
   EXPECT_EQ(result.err,
-            "d88cut: warning: MA100 not written: 4608 of 10752 bytes could be read\n"
-            "d88cut: warning: MA101 not written: 0 of 4864 bytes could be read\n"
-            "d88cut: warning: MB103 not written: 0 of 3584 bytes could be read\n");
+            "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 6 C 3 H 0 R 3, the "
+            "sector holds 100 of 256 bytes\n"
+            "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no "
+            "such sector on the track\n"
+            "d88cut: warning: MB103 not written: 13 of 14 sectors could be read whole; track 66 C 33 H 0 R 2, the "
+            "sector holds 128 of 256 bytes\n");
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
@@ -230,10 +241,14 @@ TEST_F(D88cutTest, JoinedFileNeedsBothRunsWhole) {
   secondBroken.sector(68, 9)->data.resize(255);  // MA212 reads track 68 too
 
   for (const auto& [disk, warnings] : std::vector<std::pair<Disk, std::string>>{
-           {firstBroken, "d88cut: warning: MA214 not written: 2816 of 6400 bytes could be read\n"},
+           {firstBroken,
+            "d88cut: warning: MA214 not written: 24 of 25 sectors could be read whole; track 70 C 35 H 0 R 3, no "
+            "such sector on the track\n"},
            {secondBroken,
-            "d88cut: warning: MA212 not written: 6144 of 8192 bytes could be read\n"
-            "d88cut: warning: MA214 not written: 5120 of 6400 bytes could be read\n"}}) {
+            "d88cut: warning: MA212 not written: 31 of 32 sectors could be read whole; track 68 C 34 H 0 R 9, the "
+            "sector holds 255 of 256 bytes\n"
+            "d88cut: warning: MA214 not written: 24 of 25 sectors could be read whole; track 68 C 34 H 0 R 9, the "
+            "sector holds 255 of 256 bytes\n"}}) {
     SCOPED_TRACE(warnings);
     std::filesystem::remove_all(work());
     std::filesystem::create_directory(work());
@@ -250,6 +265,135 @@ TEST_F(D88cutTest, JoinedFileNeedsBothRunsWhole) {
     EXPECT_EQ(expected.count("MA214"), 0u);
     EXPECT_TRUE(testing_support::sameFiles(expected, files()));
   }
+}
+
+// The dump's own marks: the file is written with the bytes the image
+// holds, and one warning names the first marked sector and the count.
+TEST_F(D88cutTest, SectorsTheDumpMarksAsBadAreCutWithAWarning) {
+  Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  disk.sector(5, 3)->status = 0xB0;        // MA100
+  disk.sector(7, 12)->deletedMark = 0x10;  // MB100, twice
+  disk.sector(7, 13)->status = 0xE0;
+  disk.sector(1, 16)->status = 0x42;  // DRIVER: a status no controller gives
+  disk.sector(1, 16)->deletedMark = 0x10;
+  const auto result = cut({writeImage({disk})});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()));
+  EXPECT_EQ(result.err,
+            "d88cut: warning: DRIVER: 1 sector marked with a status no controller gives (track 1 C 0 H 1 R 16, "
+            "status 0x42, deleted mark 0x10)\n"
+            "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status "
+            "0xB0)\n"
+            "d88cut: warning: MB100: 2 sectors marked, the first as deleted data (track 7 C 3 H 1 R 12, deleted mark "
+            "0x10)\n");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disk, disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// Standard output is flushed before each warning, so a log of both reads
+// in order.
+TEST_F(D88cutTest, ACombinedLogReadsInOrder) {
+  Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  disk.removeSector(64, 15);          // MA101 not written
+  disk.sector(66, 3)->status = 0xB0;  // MB103 marked
+  testing_support::RunOptions options;
+  options.mergeErrors = true;
+  const auto result = cut({writeImage({disk})}, options);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 +
+                            "cutting ... DRIVER\ncutting ... MA100\n"
+                            "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 "
+                            "H 0 R 15, no such sector on the track\n"
+                            "cutting ... MA102\ncutting ... MB100\ncutting ... MB101\ncutting ... MB102\n"
+                            "cutting ... MB103\n"
+                            "d88cut: warning: MB103: 1 sector marked as read with a data CRC error (track 66 C 33 H 0 "
+                            "R 3, status 0xB0)\n"
+                            "cutting ... MB104\ncutting ... MB105\ncutting ... MB106\n");
+}
+
+struct UnrecognisedCase {
+  const char* what;
+  Bytes image;
+  std::string err;  // IMAGE stands for the image's path
+};
+
+// Run on the wrong file, d88cut stays silent per disk but closes with one
+// line that says nothing of the set was found, and why when it is no D88.
+TEST_F(D88cutTest, NothingRecognisedSaysSo) {
+  Disk other = fixture::signedDisk(0x55, 1);
+  Disk pointsOutside = fixture::signedDisk(0x55, 2);
+  pointsOutside.trackOffsets[100] = 0x7FFFFFF0;
+  Disk huge = fixture::signedDisk(0x55, 3);
+  huge.sizeField = 0x10000000;
+  Bytes noise(100000);
+  for (std::size_t i = 0; i < noise.size(); ++i) {
+    noise[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  }
+  const std::uint32_t noiseSize = static_cast<std::uint32_t>(noise[28]) | static_cast<std::uint32_t>(noise[29]) << 8 |
+                                  static_cast<std::uint32_t>(noise[30]) << 16 |
+                                  static_cast<std::uint32_t>(noise[31]) << 24;
+  const UnrecognisedCase cases[] = {
+      {"a D88 image of another program", fixture::image({other}),
+       "d88cut: no disk of the set in IMAGE (1 disk read)\n"},
+      {"two such disks", fixture::image({other, other}), "d88cut: no disk of the set in IMAGE (2 disks read)\n"},
+      {"a track table pointing outside the file", fixture::image({pointsOutside}),
+       "d88cut: IMAGE does not look like a D88 image: its track table points outside the file (track 100)\n"},
+      {"a size field no disk has", fixture::image({huge}),
+       "d88cut: warning: disk 0 is cut off: the image ends " + std::to_string(0x10000000 - 348848) +
+           " bytes before the disk does, and no disk behind it can be found\n"
+           "d88cut: IMAGE does not look like a D88 image: its first disk size, 268435456, fits neither the file "
+           "(348848 bytes) nor any disk\n"},
+      {"random bytes", noise,
+       "d88cut: warning: disk 0 is cut off: the image ends " + std::to_string(noiseSize - 100000) +
+           " bytes before the disk does, and no disk behind it can be found\n"
+           "d88cut: IMAGE does not look like a D88 image: its first disk size, " +
+           std::to_string(noiseSize) + ", fits neither the file (100000 bytes) nor any disk\n"},
+      {"an empty file",
+       {},
+       "d88cut: IMAGE does not look like a D88 image: 0 bytes are fewer than a disk header's 688\n"},
+  };
+  ASSERT_GT(noiseSize, 0x400000u) << "the noise must not look like a disk size";
+  for (const UnrecognisedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::writeFile(scratch / "image.d88", c.image);
+    const std::string image = (scratch / "image.d88").string();
+    std::string err = c.err;
+    err.replace(err.find("IMAGE"), 5, image);
+    const auto result = cut({image});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, err);
+  }
+  EXPECT_TRUE(files().empty());
+}
+
+// A walk that ran past its disk's end used to find, on the next disk, a
+// sector its own disk lacks, and cut the file with the other disk's bytes.
+TEST_F(D88cutTest, AFileIsNeverCutFromAnotherDisk) {
+  // MB106 is track 71 R 9-16 and track 72 R 1: track 71 lacks R 9, claims
+  // more records than it holds and is stored last, at the disk's end.
+  Disk first = fixture::signedDisk(fixture::kPart1Signature, 1);
+  first.removeSector(71, 9);
+  for (auto& s : first.tracks[71].sectors) {
+    s.recordCount = 40;
+  }
+  for (int t = 0; t < 80; ++t) {
+    if (t != 71) {
+      first.storedOrder.push_back(t);
+    }
+  }
+  // The next disk's name is shaped as a record of 672 bytes, so that a walk
+  // running on would land on its first sector, here ID C 35 H 1 R 9.
+  Disk second = fixture::signedDisk(fixture::kPart3Signature, 2);
+  second.name = std::string("\0\0\0\0\x28\0\0\0\0\0\0\0\0\0\xA0\x02", 16);
+  second.tracks[0].sectors[0] = {35, 1, 9, 1, fixture::sectorData(9, 71, 9), {}, {}, 0, 0};
+  const auto result = cut({writeImage({first, second})});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err,
+            "d88cut: warning: MB106 not written: 8 of 9 sectors could be read whole; track 71 C 35 H 1 R 9, no such "
+            "sector on the track\n");
+  EXPECT_EQ(files().count("MB106"), 0u);
 }
 
 // --- output failures -------------------------------------------------------------------

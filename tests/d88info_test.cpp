@@ -61,11 +61,11 @@ disk 0  offset 0 (0x0)  size 348420
   tracks     80: 0-79
   sectors    1279: 1278 of 256 bytes, 1 of 100 bytes; 16 a track on 79 tracks, 15 on 1
   signature  0xF3 PART-1
-  files      9 of 11 whole, 1 missing, 1 short
+  files      9 of 11 whole, 0 missing, 2 short
     name    track/R        bytes  state
     DRIVER  1/1             4096  whole
-    MA100   5/1            10752  short: 4608 bytes readable
-    MA101   64/15           4864  missing
+    MA100   5/1            10752  41 of 42 sectors: track 6 C 3 H 0 R 3, the sector holds 100 of 256 bytes
+    MA101   64/15           4864  18 of 19 sectors: track 64 C 32 H 0 R 15, no such sector on the track
     MA102   68/16           8192  whole
     MB100   7/11            5632  whole
     MB101   63/10           2304  whole
@@ -126,6 +126,7 @@ TEST_F(D88infoTest, SignatureSectorThatCannotBeRead) {
   const auto result = info({"image.d88"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, R"(image.d88: 1 disk
+no disk of the set in image.d88 (1 disk read)
 
 disk 0  offset 0 (0x0)  size 348576
   name       "D88CUT TEST"
@@ -155,6 +156,7 @@ TEST_F(D88infoTest, OneDiskWithItsSectorsInStoredOrder) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, R"(image.d88: 2 disks
+no disk of the set in image.d88 (2 disks read)
 
 disk 1  offset 9392 (0x24B0)  size 15248
   name       "SMALL"
@@ -227,6 +229,7 @@ TEST_F(D88infoTest, ReadsTheImageMadeByAnotherTool) {
   const auto result = info({"sample.d88"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, R"(sample.d88: 1 disk
+no disk of the set in sample.d88 (1 disk read)
 
 disk 0  offset 0 (0x0)  size 348848
   name       "by_github_ORYZAP"
@@ -236,6 +239,68 @@ disk 0  offset 0 (0x0)  size 348848
   sectors    1280 of 256 bytes, 16 a track
   signature  0x2D not a disk of the set
 )");
+}
+
+// Lines of d88info's report, each of which must stand in it as it is.
+void expectLines(const std::string& report, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << "missing line: " << line << "\nin:\n" << report;
+  }
+}
+
+TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
+  Disk marked = fixture::signedDisk(fixture::kPart1Signature, 1);
+  marked.sector(5, 3)->status = 0xB0;
+  marked.sector(7, 12)->deletedMark = 0x10;
+  Bytes cut = fixture::image({marked, fixture::signedDisk(fixture::kPart2Signature, 2)});
+  const std::size_t diskSize = cut.size() / 2;
+  cut.resize(diskSize + marked.dataOffset(60, 1));  // just after the first header of disk 1's track 60
+  fixture::writeFile(work() / "cut.d88", cut);
+  auto result = info({"cut.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string ma100 =
+      "    MA100   5/1            10752  whole; 1 sector marked as read with a data CRC error (track 5 C 2 H 1 "
+      "R 3, status 0xB0)";
+  const std::string mb100 =
+      "    MB100   7/11            5632  whole; 1 sector marked as deleted data (track 7 C 3 H 1 R 12, deleted "
+      "mark 0x10)";
+  expectLines(result.out,
+              {"  files      11 of 11 whole; 2 with marked sectors", ma100, mb100,
+               "  cut off    the image ends " + std::to_string(diskSize - marked.dataOffset(60, 1)) +
+                   " bytes before the disk does; tracks cut off: 60-79",
+               "  files      19 of 29 whole, 10 missing, 0 short",
+               "    MA206   61/1            4352  0 of 17 sectors: track 61 C 30 H 1 R 1, the image ends before it"});
+
+  Disk blank = fixture::fullDisk(1);
+  for (auto& [t, track] : blank.tracks) {
+    for (auto& sector : track.sectors) {
+      sector.data.assign(256, 0);
+    }
+  }
+  Bytes trailing = fixture::image({blank});
+  trailing.resize(trailing.size() + 100, 0x55);
+  fixture::writeFile(work() / "blank.d88", trailing);
+  result = info({"blank.d88"});
+  const std::string blankTop = "blank.d88: 1 disk\n100 bytes after the last disk, disk 0, do not form a disk\n\n";
+  EXPECT_EQ(result.out.substr(0, blankTop.size()), blankTop);
+  expectLines(result.out, {"  signature  0x00 PART-2, possibly blank: every sector holds only 0x00"});
+
+  Disk zeroSignature = fixture::signedDisk(fixture::kPart2Signature, 3);
+  zeroSignature.sector(2, 1)->data.assign(256, 0);
+  writeImage({zeroSignature}, "zero.d88");
+  expectLines(info({"zero.d88"}).out,
+              {"  signature  0x00 PART-2, possibly blank: the signature sector holds only zeros"});
+
+  Disk small = fixture::fullDisk(4, 3);
+  small.sector(1, 2)->status = 0xA0;
+  small.sector(1, 3)->deletedMark = 0x10;
+  writeImage({small}, "small.d88");
+  result = info({"--sectors", "small.d88"});
+  expectLines(result.out,
+              {"    track   1  0,1,1,1=256   0,1,2,1=256 status 0xA0  0,1,3,1=256 deleted 0x10  0,1,4,1=256   "
+               "0,1,5,1=256   0,1,6,1=256   0,1,7,1=256   0,1,8,1=256"});
+  const std::string smallTop = "small.d88: 1 disk\nno disk of the set in small.d88 (1 disk read)\n\n";
+  EXPECT_EQ(result.out.substr(0, smallTop.size()), smallTop);
 }
 
 // --- d88info and d88cut agree -------------------------------------------------------
@@ -342,7 +407,7 @@ TEST(ProgramsTest, D88cutTakesOptionsOnlyAlone) {
   EXPECT_EQ(result.out, disk_set::kPart3) << "with a DiskNo, --help is an image name";
   result = testing_support::run(D88CUT_PATH, "d88cut", {"--version", "3"}, options);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, disk_set::kCannotOpen);
+  EXPECT_EQ(result.err, disk_set::kCannotOpen + "d88cut: cannot open --version: No such file or directory\n");
 }
 
 TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {

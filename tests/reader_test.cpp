@@ -346,8 +346,8 @@ TEST_F(ReaderTest, WalksNeverLeaveTheirDisk) {
   dest.resize(static_cast<std::size_t>(cut.bytes));
   EXPECT_TRUE(sameBytes(last.data, dest)) << "only the bytes before the disk's end";
 
-  Bytes ids(4 * 64);
-  EXPECT_EQ(reader.readSectorIds(3, ids.data(), 4 * 64), 4 * 16);
+  Bytes ids(256);
+  EXPECT_EQ(reader.readSectorIds(3, ids.data(), 256), 4 * 16);
   const d88::TrackWalk walk = reader.walkRecords(3);
   EXPECT_EQ(walk.records, 16);
   EXPECT_EQ(walk.end, d88::SectorFault::diskEnded);
@@ -551,7 +551,7 @@ TEST_F(ReaderTest, ReadRunHandsOverEveryPiece) {
   EXPECT_EQ(pieces[2].read.fault, d88::SectorFault::notFound);
   EXPECT_EQ(pieces[4].read.status, 0xB0);
   EXPECT_EQ(pieces[5].read.fault, d88::SectorFault::none);
-  Bytes got(dest.begin() + 5 * 256, dest.begin() + 6 * 256);
+  const Bytes got(dest.begin() + 1280, dest.begin() + 1536);
   EXPECT_TRUE(sameBytes(fixture::sectorData(3, 20, 6), got)) << "pieces after the missing one are still copied";
 }
 

@@ -78,8 +78,12 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    if (options.outputFile) {
+      posix_spawn_file_actions_addopen(&actions, 1, options.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, out, 1);
+    }
+    posix_spawn_file_actions_adddup2(&actions, options.mergeErrors ? 1 : err, 2);
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
       pid = -1;

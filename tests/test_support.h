@@ -42,6 +42,10 @@ struct RunOptions {
   // RLIMIT_FSIZE for the program, run with SIGXFSZ ignored so that a write
   // past it fails with EFBIG like a full disk.
   std::optional<std::uint64_t> fileSizeLimit;
+  // Standard output goes to this file instead of being captured (/dev/full,
+  // say); with `mergeErrors`, standard error goes where standard output does.
+  std::optional<std::filesystem::path> outputFile;
+  bool mergeErrors = false;
 };
 
 // Runs `program` with `argv0` as its argument 0 and `args` after it; its

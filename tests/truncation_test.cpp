@@ -24,18 +24,26 @@ namespace {
 using fixture::Bytes;
 using fixture::Disk;
 
-// One file a plan cuts, with the image offset where each of its 256-byte
-// pieces ends, run by run: a piece is read whole when the file reaches it.
+// One piece of a planned file: where it lies on the disk, and the image
+// offset where it ends: it is read whole when the file reaches that.
+struct PlannedPiece {
+  int track;
+  int r;
+  std::size_t end;
+};
+
+// One file a plan cuts, with its pieces in the order they are read.
 struct PlannedFile {
   std::string name;
-  int length = 0;
-  std::vector<std::vector<std::size_t>> pieceEnds;
+  std::vector<PlannedPiece> pieces;
 };
 
 struct DiskLayout {
-  std::size_t headerEnd = 0;    // the disk is found when the file reaches this
-  std::size_t signatureAt = 0;  // first data byte of track 2 sector 1
-  std::string recognised;       // the message its signature gives
+  std::size_t headerEnd = 0;             // the disk is found when the file reaches this
+  std::size_t end = 0;                   // its size field says it ends here
+  std::size_t signatureAt = 0;           // first data byte of track 2 sector 1
+  std::vector<std::size_t> trackStarts;  // the image offset of every track, by index
+  std::string recognised;                // the message its signature gives
   std::vector<PlannedFile> files;
 };
 
@@ -47,13 +55,17 @@ struct Reference {
 
 DiskLayout layout(const Disk& disk, std::size_t base, const std::string& recognised,
                   const std::vector<disk_set::File>& plan) {
-  DiskLayout out{base + d88::kDiskHeaderSize, base + disk.dataOffset(2, 1), recognised, {}};
+  DiskLayout out{
+      base + d88::kDiskHeaderSize, base + disk.bytes().size(), base + disk.dataOffset(2, 1), {}, recognised, {}};
+  for (const auto& [t, track] : disk.tracks) {
+    out.trackStarts.push_back(base + disk.trackOffset(t));
+  }
   for (const disk_set::File& file : plan) {
-    PlannedFile planned{file.name, disk_set::length(file), {}};
+    PlannedFile planned{file.name, {}};
     for (const disk_set::Run& run : file.runs) {
-      std::vector<std::size_t>& ends = planned.pieceEnds.emplace_back();
       for (const fixture::RunPiece& piece : fixture::runPieces(run.track, run.r, run.length)) {
-        ends.push_back(base + disk.dataOffset(piece.track, piece.r) + static_cast<std::size_t>(piece.size));
+        planned.pieces.push_back({piece.track, piece.r,
+                                  base + disk.dataOffset(piece.track, piece.r) + static_cast<std::size_t>(piece.size)});
       }
     }
     out.files.push_back(planned);
@@ -92,33 +104,51 @@ struct Expected {
   std::vector<std::string> written;
 };
 
-// What d88cut prints and writes for the image cut to `length` bytes.
-Expected expectedFor(const Reference& ref, std::size_t length) {
+// What d88cut prints and writes for the image `image` cut to `length` bytes.
+Expected expectedFor(const Reference& ref, std::size_t length, const std::string& image) {
   Expected e;
-  for (const DiskLayout& disk : ref.disks) {
+  bool recognised = false;
+  for (std::size_t d = 0; d < ref.disks.size(); ++d) {
+    const DiskLayout& disk = ref.disks[d];
     if (length < disk.headerEnd) {
       break;
+    }
+    if (length < disk.end) {
+      e.err += "d88cut: warning: disk " + std::to_string(d) + " is cut off: the image ends " +
+               std::to_string(disk.end - length) + " bytes before the disk does, and no disk behind it can be found\n";
     }
     if (length <= disk.signatureAt) {
       continue;  // not a byte of the signature sector: not recognised
     }
+    recognised = true;
     e.out += disk.recognised;
     for (const PlannedFile& file : disk.files) {
-      int read = 0;
-      bool whole = true;
-      for (const auto& ends : file.pieceEnds) {
-        const auto there = std::find_if(ends.begin(), ends.end(), [length](std::size_t end) { return end > length; });
-        whole = whole && there == ends.end();
-        read += 256 * static_cast<int>(there - ends.begin());
+      int whole = 0;
+      const PlannedPiece* firstCut = nullptr;
+      for (const PlannedPiece& piece : file.pieces) {
+        whole += piece.end <= length ? 1 : 0;
+        firstCut = firstCut == nullptr && piece.end > length ? &piece : firstCut;
       }
-      if (whole) {
+      if (firstCut == nullptr) {
         e.out += "cutting ... " + file.name + "\n";
         e.written.push_back(file.name);
       } else {
-        e.err += "d88cut: warning: " + file.name + " not written: " + std::to_string(read) + " of " +
-                 std::to_string(file.length) + " bytes could be read\n";
+        e.err += "d88cut: warning: " + file.name + " not written: " + std::to_string(whole) + " of " +
+                 std::to_string(file.pieces.size()) + " sectors could be read whole; track " +
+                 std::to_string(firstCut->track) + " C " + std::to_string(firstCut->track / 2) + " H " +
+                 std::to_string(firstCut->track % 2) + " R " + std::to_string(firstCut->r) +
+                 ", the image ends before it\n";
       }
     }
+  }
+  if (!recognised && length < d88::kDiskHeaderSize) {
+    e.err += "d88cut: " + image + " does not look like a D88 image: " + std::to_string(length) +
+             " bytes are fewer than a disk header's 688\n";
+  } else if (!recognised) {
+    const auto& starts = ref.disks[0].trackStarts;
+    const auto outside = std::find_if(starts.begin(), starts.end(), [length](std::size_t at) { return at >= length; });
+    e.err += "d88cut: " + image + " does not look like a D88 image: its track table points outside the file (track " +
+             std::to_string(outside - starts.begin()) + ")\n";
   }
   std::sort(e.written.begin(), e.written.end());
   return e;
@@ -152,7 +182,7 @@ std::vector<std::string> runCuts(const Reference& ref, std::vector<std::size_t> 
       failures.push_back("cannot truncate the image to " + std::to_string(cut));
       break;
     }
-    const Expected expected = expectedFor(ref, cut);
+    const Expected expected = expectedFor(ref, cut, image.string());
     testing_support::RunOptions options;
     options.workingDir = work;
     const auto result = testing_support::run(D88CUT_PATH, "d88cut", {image.string()}, options);
@@ -210,7 +240,7 @@ class ScopedEnvironment {
 TEST(TruncationTest, EveryCutLosesFilesButNeverChangesOne) {
   const Reference& ref = reference();
   ASSERT_EQ(ref.files.size(), 40u);
-  ASSERT_EQ(expectedFor(ref, ref.image.size()).written.size(), 40u);
+  ASSERT_EQ(expectedFor(ref, ref.image.size(), "").written.size(), 40u);
   const std::vector<std::size_t> cuts = cutPoints(ref.image.size());
 
   // Thousands of runs: spread over the cores, each worker with its own

@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "d88_reader.h"
+#include "damage_text.h"
 #include "disk_report.h"
 #include "extract_plan.h"
 #include "messages.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -66,10 +68,10 @@ int parseArguments(int argc, char** argv, Options& options) {
       optionsEnd = true;
     } else if (std::strcmp(arg, "--help") == 0) {
       std::fputs(kHelp, stdout);
-      return 0;
+      return d88cut::finishOutput("d88info", 0);
     } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("d88info %s\n", D88CUT_VERSION);
-      return 0;
+      return d88cut::finishOutput("d88info", 0);
     } else if (std::strcmp(arg, "--sectors") == 0) {
       options.sectors = true;
     } else if (std::strcmp(arg, "--disk") == 0 || std::strcmp(arg, "--as") == 0) {
@@ -93,6 +95,34 @@ int parseArguments(int argc, char** argv, Options& options) {
   return -1;
 }
 
+// What d88cut would say of the image as a whole: that no disk of it is
+// one of the set, or that it is no D88 image at all; and bytes after the
+// last disk that are too few to be one.
+void printImageNotes(const char* image) {
+  const int disks = reader.diskCount();
+  bool recognised = false;
+  for (int i = 0; i < disks && !recognised; ++i) {
+    reader.selectDisk(i);
+    reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+    recognised = d88cut::recogniseDisk(reader, transferBuffer, 0) != d88cut::DiskPart::none;
+  }
+  std::array<char, 160> why{};
+  if (!recognised && d88cut::notD88(reader, why)) {
+    std::printf("%s does not look like a D88 image: %s\n", image, why.data());
+  } else if (!recognised) {
+    std::printf("no disk of the set in %s (%d disk%s read)\n", image, disks, disks == 1 ? "" : "s");
+  }
+  if (disks > 0 && reader.selectDisk(disks - 1)) {
+    const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
+    if (rest > 0 && disks == d88::kMaxDisks) {
+      std::printf("%lld bytes after disk %d are not read: an image holds %d disks at most\n", rest, disks - 1,
+                  d88::kMaxDisks);
+    } else if (rest > 0) {
+      std::printf("%lld bytes after the last disk, disk %d, do not form a disk\n", rest, disks - 1);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,8 +131,7 @@ int main(int argc, char** argv) {
     return status;
   }
   if (!reader.open(options.image)) {
-    const int error = errno;
-    std::fprintf(stderr, msg::kInfoCannotOpen, options.image, error != 0 ? std::strerror(error) : "read error");
+    std::fprintf(stderr, msg::kInfoCannotOpen, options.image, d88cut::imageErrorText(reader.openError()));
     return 1;
   }
   const int disks = reader.diskCount();
@@ -111,11 +140,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("%s: %d disk%s\n", options.image, disks, disks == 1 ? "" : "s");
+  printImageNotes(options.image);
+  bool readable = true;
   for (int i = 0; i < disks; ++i) {
     if (options.disk < 0 || options.disk == i) {
       std::putchar('\n');
-      d88cut::printDisk(stdout, reader, transferBuffer, i, options.as, options.sectors);
+      readable = d88cut::printDisk(stdout, reader, transferBuffer, i, options.as, options.sectors) && readable;
     }
   }
-  return 0;
+  return d88cut::finishOutput("d88info", readable ? 0 : 1);
 }

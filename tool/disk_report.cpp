@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdint>
 
+#include "damage_text.h"
 #include "disk_survey.h"
 #include "extract_plan.h"
 
@@ -28,20 +29,6 @@ const char* mediaName(int media) {
     default:
       return "unknown";
   }
-}
-
-const char* partName(DiskPart part) {
-  switch (part) {
-    case DiskPart::part1:
-      return "PART-1";
-    case DiskPart::part2:
-      return "PART-2";
-    case DiskPart::part3:
-      return "PART-3";
-    case DiskPart::none:
-      break;
-  }
-  return "not a disk of the set";
 }
 
 void printName(std::FILE* out, const char* name) {
@@ -131,8 +118,19 @@ void printSectorList(std::FILE* out, d88::D88Reader& reader, std::span<std::uint
     std::fprintf(out, "    track %3d", t);
     for (int i = 0; i < count; ++i) {
       const SectorInfo& s = sectors[static_cast<std::size_t>(i)];
-      char id[32];
-      const int width = std::snprintf(id, sizeof id, "%d,%d,%d,%d=%d", s.c, s.h, s.r, s.n, s.size);
+      char id[64];
+      int width = std::snprintf(id, sizeof id, "%d,%d,%d,%d=%d", s.c, s.h, s.r, s.n, s.size);
+      if (s.read.fault == d88::SectorFault::readError) {
+        width += std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " read error");
+      }
+      if (s.read.status != 0) {
+        width +=
+            std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " status 0x%02X", s.read.status);
+      }
+      if (s.read.deletedMark != 0) {
+        width += std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " deleted 0x%02X",
+                               s.read.deletedMark);
+      }
       const bool lastOnLine = i + 1 == count || (i + 1) % kPerLine == 0;
       std::fprintf(out, "  %-*s", lastOnLine ? width : kCellWidth, id);
       if (lastOnLine && i + 1 < count) {
@@ -143,43 +141,80 @@ void printSectorList(std::FILE* out, d88::D88Reader& reader, std::span<std::uint
   }
 }
 
+// One line a file: where its runs start, its length, and what its reading
+// found, in the words of d88cut's warnings.
 void printPlan(std::FILE* out, const PlanReport& plan) {
   int whole = 0;
   int missing = 0;
+  int unreadable = 0;
+  int marked = 0;
   for (const FileOutcome& outcome : plan.outcomes()) {
-    whole += outcome.state == RunState::whole ? 1 : 0;
-    missing += outcome.state == RunState::missing ? 1 : 0;
+    const FileReading& reading = outcome.reading;
+    whole += reading.whole() ? 1 : 0;
+    unreadable += reading.readError != 0 ? 1 : 0;
+    missing += reading.readError == 0 && reading.wholeSectors == 0 ? 1 : 0;
+    marked += reading.markedSectors > 0 ? 1 : 0;
   }
   std::fprintf(out, "  files      %d of %d whole", whole, plan.count);
   if (whole < plan.count) {
-    std::fprintf(out, ", %d missing, %d short", missing, plan.count - whole - missing);
+    std::fprintf(out, ", %d missing, %d short", missing, plan.count - whole - missing - unreadable);
+  }
+  if (unreadable > 0) {
+    std::fprintf(out, ", %d unreadable", unreadable);
+  }
+  if (marked > 0) {
+    std::fprintf(out, "; %d with marked sectors", marked);
   }
   std::fputs("\n    name    track/R        bytes  state\n", out);
+  std::array<char, 160> text{};
   for (const FileOutcome& outcome : plan.outcomes()) {
+    const FileReading& reading = outcome.reading;
     char from[32] = "";
     int used = 0;
-    for (const CutEntry& run : outcome.file.runList()) {
+    for (const CutEntry& run : reading.file.runList()) {
       used += std::snprintf(from + used, sizeof from - static_cast<std::size_t>(used), used == 0 ? "%d/%d" : " + %d/%d",
                             run.track, run.firstSector);
     }
-    std::fprintf(out, "    %-6s  %-13s %6d  ", outcome.file.name.data(), from, outcome.file.length());
-    switch (outcome.state) {
-      case RunState::whole:
-        std::fputs("whole\n", out);
-        break;
-      case RunState::missing:
-        std::fputs("missing\n", out);
-        break;
-      case RunState::partial:
-        std::fprintf(out, "short: %d bytes readable\n", outcome.bytesRead);
-        break;
+    std::fprintf(out, "    %-6s  %-13s %6d  ", reading.file.name.data(), from, reading.file.length());
+    if (reading.readError != 0) {
+      std::fprintf(out, "read error: %s", imageErrorText(reading.readError));
+    } else if (reading.whole()) {
+      std::fputs("whole", out);
+    } else {
+      describeShortfall(text, reading);
+      std::fprintf(out, "%d of %d sectors: %s", reading.wholeSectors, reading.sectors, text.data());
     }
+    if (reading.markedSectors > 0) {
+      describeMarks(text, reading);
+      std::fprintf(out, "; %s", text.data());
+    }
+    std::fputc('\n', out);
   }
+}
+
+// The tracks the end of the image cuts off, as ranges: "tracks 75-79".
+void printCutOff(std::FILE* out, const d88::D88Reader& reader, const DiskSurvey& survey) {
+  std::fprintf(out, "  cut off    the image ends %lld bytes before the disk does",
+               static_cast<long long>(reader.currentDiskMissing()));
+  const char* separator = "; tracks cut off: ";
+  for (int t = 0; t < d88::kTrackCount; ++t) {
+    if (!survey.cutOff[static_cast<std::size_t>(t)]) {
+      continue;
+    }
+    int last = t;
+    while (last + 1 < d88::kTrackCount && survey.cutOff[static_cast<std::size_t>(last) + 1]) {
+      ++last;
+    }
+    std::fprintf(out, last == t ? "%s%d" : "%s%d-%d", separator, t, last);
+    separator = ", ";
+    t = last;
+  }
+  std::fputc('\n', out);
 }
 
 }  // namespace
 
-void printDisk(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
+bool printDisk(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
                bool sectors) {
   reader.selectDisk(index);
   reader.setSectorRange(kFirstSector, kLastSector);
@@ -192,27 +227,48 @@ void printDisk(std::FILE* out, d88::D88Reader& reader, std::span<std::uint8_t> b
   const DiskSurvey survey = surveyDisk(reader, buffer);
   printTracks(out, survey);
   printSectors(out, survey);
+  if (reader.currentDiskMissing() > 0) {
+    printCutOff(out, reader, survey);
+  }
+  bool readable = survey.readError == 0;
+  if (!readable) {
+    std::fprintf(out, "  read error %s\n", imageErrorText(survey.readError));
+  }
 
-  const int signature = readSignature(reader, buffer);
-  const DiskPart byByte = partOf(signature, 0);
-  if (signature == kNoSignature) {
+  const Signature signature = readSignature(reader, buffer);
+  const DiskPart byByte = partOf(signature.byte, 0);
+  if (signature.readError != 0) {
+    std::fprintf(out, "  signature  read error: %s", imageErrorText(signature.readError));
+    readable = false;
+  } else if (signature.byte == kNoSignature) {
     std::fputs("  signature  unreadable", out);
   } else {
-    std::fprintf(out, "  signature  0x%02X %s", signature, partName(byByte));
+    std::fprintf(out, "  signature  0x%02X %s", signature.byte, partName(byByte));
+    // A blank or wiped disk passes for a disk of the set.
+    if (byByte != DiskPart::none && survey.fill >= 0) {
+      std::fprintf(out, ", possibly blank: every sector holds only 0x%02X", survey.fill);
+    } else if (byByte == DiskPart::part2 && signature.allZero) {
+      std::fputs(", possibly blank: the signature sector holds only zeros", out);
+    }
   }
-  const DiskPart part = partOf(signature, as);
+  const DiskPart part = partOf(signature.byte, as);
   if (as != 0) {
     std::fprintf(out, "; checked as %s", partName(part));
   }
   std::fputc('\n', out);
   if (part == DiskPart::part1 || part == DiskPart::part2) {
-    printPlan(out, runPlan(part, reader, buffer, PlanMode::check));
+    const PlanReport plan = runPlan(part, reader, buffer, PlanMode::check);
+    printPlan(out, plan);
+    for (const FileOutcome& outcome : plan.outcomes()) {
+      readable = readable && outcome.reading.readError == 0;
+    }
   } else if (part == DiskPart::part3) {
     std::fputs("  files      none: PART-3 holds no data files to cut\n", out);
   }
   if (sectors) {
     printSectorList(out, reader, buffer, survey);
   }
+  return readable;
 }
 
 }  // namespace d88cut

@@ -17,6 +17,8 @@ struct SectorInfo {
   std::uint8_t r;
   std::uint8_t n;
   int size;
+  d88::SectorRead read;  // what the read of its ID found: marks, faults
+  int fill;              // the byte every data byte holds; -1 when they differ or there are none
 };
 
 // More records than any real track holds; a longer listing is cut here.
@@ -45,6 +47,9 @@ struct Tally {
 
 struct DiskSurvey {
   std::array<bool, d88::kTrackCount> present{};  // tracks that list a sector
+  std::array<bool, d88::kTrackCount> cutOff{};   // tracks the end of the image cuts off, wholly or in part
+  int readError = 0;                             // errno of the first read the image failed; 0 when none did
+  int fill = -1;                                 // the byte every sector of the disk holds; -1 when none is
   int trackCount = 0;
   int sectorCount = 0;
   Tally sectorSizes;      // data bytes of each sector

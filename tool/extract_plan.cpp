@@ -10,13 +10,6 @@ namespace d88cut {
 
 namespace {
 
-// The signature sector: track 2, ID C 1 H 0 R 1 N 1; its first byte names the disk.
-constexpr int kSignatureTrack = 2;
-constexpr int kSignatureSize = 256;
-constexpr std::uint8_t kPart1Signature = 0xF3;
-constexpr std::uint8_t kPart2Signature = 0x00;
-constexpr std::uint8_t kPart3Signature = 0x8A;
-
 // Every row is {track index, first sector R, bytes}; beside it the file it
 // gives and the cylinder and head of its first track.
 
@@ -119,9 +112,10 @@ class PlanBuilder {
   void file(const char* name, std::span<const CutEntry> runs) {
     FileOutcome& outcome = report.files[static_cast<std::size_t>(report.count++)];
     outcome = {};
-    std::snprintf(outcome.file.name.data(), outcome.file.name.size(), "%s", name);
-    std::copy(runs.begin(), runs.end(), outcome.file.runs.begin());
-    outcome.file.runCount = static_cast<int>(runs.size());
+    PlannedFile& planned = outcome.reading.file;
+    std::snprintf(planned.name.data(), planned.name.size(), "%s", name);
+    std::copy(runs.begin(), runs.end(), planned.runs.begin());
+    planned.runCount = static_cast<int>(runs.size());
   }
 
   void numberedFile(const char* prefix, int number, std::span<const CutEntry> runs) {
@@ -161,59 +155,47 @@ void planFiles(DiskPart part, PlanReport& report) {
 
 }  // namespace
 
-int readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
-  const int got = reader.readSector(kSignatureTrack, kSignatureTrack >> 1, kSignatureTrack & 1, kFirstSector, kSizeCode,
-                                    buffer.data(), std::min(kSignatureSize, int(buffer.size())));
-  // Without a readable signature the buffer holds an earlier read's bytes,
-  // which say nothing about this disk.
-  return got > 0 ? buffer[0] : kNoSignature;
-}
-
-DiskPart partOf(int signature, int diskNo) {
-  switch (diskNo) {
-    case 1:
-      return DiskPart::part1;
-    case 2:
-      return DiskPart::part2;
-    case 3:
-      return DiskPart::part3;
-    default:
-      break;
-  }
-  switch (signature) {
-    case kPart1Signature:
-      return DiskPart::part1;
-    case kPart2Signature:
-      return DiskPart::part2;
-    case kPart3Signature:
-      return DiskPart::part3;
-    default:
-      return DiskPart::none;
-  }
-}
-
 int PlannedFile::length() const { return sumOfLengths(runList()); }
 
-FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file, PlanMode mode) {
-  FileOutcome outcome{file, 0, RunState::missing, 0};
+FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file) {
+  FileReading reading;
+  reading.file = file;
   const int length = file.length();
-  if (length > int(buffer.size())) {
-    return outcome;
+  if (length > static_cast<int>(buffer.size())) {
+    return reading;
   }
-  // Every run is read, even after a short one, so that the count tells
-  // how much of the file the disk still holds.
-  bool whole = true;
   int offset = 0;
   for (const CutEntry& run : file.runList()) {
-    const int got = reader.readSectors(run.track, run.track >> 1, run.track & 1, run.firstSector, kSizeCode,
-                                       buffer.data() + offset, run.length);
-    outcome.bytesRead += got;
-    whole = whole && got == run.length;
+    reader.readRun(run.track, run.track >> 1, run.track & 1, run.firstSector, kSizeCode, buffer.data() + offset,
+                   run.length, [&reading](const d88::RunPiece& piece) {
+                     const SectorPlace place{piece.track, piece.c, piece.h, piece.r};
+                     ++reading.sectors;
+                     if (piece.read.bytes == piece.size) {
+                       ++reading.wholeSectors;
+                     } else if (reading.sectors - reading.wholeSectors == 1) {
+                       reading.firstBad = place;
+                       reading.firstBadRead = piece.read;
+                       reading.firstBadSize = piece.size;
+                     }
+                     if (piece.read.fault == d88::SectorFault::readError && reading.readError == 0) {
+                       reading.readError = piece.read.error;
+                     }
+                     // A sector not found has no marks; one found has them whatever it holds.
+                     if ((piece.read.status != 0 || piece.read.deletedMark != 0) && reading.markedSectors++ == 0) {
+                       reading.firstMarked = place;
+                       reading.firstMarkedRead = piece.read;
+                     }
+                     return true;
+                   });
     offset += run.length;
   }
-  outcome.state = whole ? RunState::whole : outcome.bytesRead > 0 ? RunState::partial : RunState::missing;
-  if (whole && mode == PlanMode::cut) {
-    outcome.writeError = saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(length)));
+  return reading;
+}
+
+FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file, PlanMode mode) {
+  FileOutcome outcome{readFile(reader, buffer, file), 0};
+  if (outcome.reading.whole() && mode == PlanMode::cut) {
+    outcome.writeError = saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())));
   }
   return outcome;
 }
@@ -222,7 +204,7 @@ PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t
   PlanReport report{};
   planFiles(part, report);
   for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
-    report.files[i] = cutFile(reader, buffer, report.files[i].file, mode);
+    report.files[i] = cutFile(reader, buffer, report.files[i].file(), mode);
   }
   return report;
 }

@@ -1,5 +1,5 @@
-// Which disk of the set a disk is, and the plans that cut its data files:
-// fixed runs of 256-byte sectors, each copied unchanged into one file.
+// The plans that cut the data files of the set's disks: fixed runs of
+// 256-byte sectors, each copied unchanged into one file.
 #pragma once
 
 #include <array>
@@ -7,34 +7,12 @@
 #include <span>
 
 #include "d88_reader.h"
+#include "recognition.h"
 
 namespace d88cut {
 
 // Every sector the programs read passes through one buffer of this size.
 inline constexpr std::size_t kTransferBufferSize = 327680;
-
-// Every track numbers its sectors 1-16; a run steps from 16 to the next track.
-inline constexpr int kFirstSector = 1;
-inline constexpr int kLastSector = 16;
-// Every sector of the set is 256 bytes (size code 1).
-inline constexpr int kSizeCode = 1;
-
-enum class DiskPart { none, part1, part2, part3 };
-
-inline constexpr int kNoSignature = -1;
-
-// The first byte of the current disk's signature sector (track 2, sector 1),
-// read into the start of `buffer`; kNoSignature when it cannot be read.
-int readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer);
-
-// Which disk of the set a signature byte names, or as `diskNo` 1-3 forces
-// it (0: by the byte). A disk without a readable signature is recognised
-// only when forced.
-DiskPart partOf(int signature, int diskNo);
-
-inline DiskPart recogniseDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer, int diskNo) {
-  return partOf(readSignature(reader, buffer), diskNo);
-}
 
 // One row of an extraction table: `length` bytes from sector `firstSector`
 // of `track` (cylinder track >> 1, head track & 1) onwards.
@@ -54,14 +32,40 @@ struct PlannedFile {
   [[nodiscard]] int length() const;
 };
 
-// How much of a file's runs could be read. Only a whole file is written.
-enum class RunState { whole, partial, missing };
+// Where a sector of a run lies.
+struct SectorPlace {
+  int track = 0;
+  int c = 0;
+  int h = 0;
+  int r = 0;
+};
 
-struct FileOutcome {
+// What reading a planned file found: how many of its sectors were read
+// whole, the first that was not and why, and the sectors the dump marks
+// as bad (a controller status or a deleted-data mark). Made once by
+// readFile; d88cut and d88info print the same value.
+struct FileReading {
   PlannedFile file;
-  int bytesRead;  // bytes of the whole sectors read, over all runs
-  RunState state;
-  int writeError;  // errno of a failed write; 0 when written or not tried
+  int sectors = 0;       // the pieces of all its runs, each a sector
+  int wholeSectors = 0;  // of them, those read whole
+  SectorPlace firstBad;  // the first piece not read whole, when there is one
+  d88::SectorRead firstBadRead;
+  int firstBadSize = 0;  // the bytes that piece needed
+  int markedSectors = 0;
+  SectorPlace firstMarked;
+  d88::SectorRead firstMarkedRead;
+  int readError = 0;  // errno of the first read the image failed; 0 when none did
+
+  [[nodiscard]] bool whole() const { return readError == 0 && wholeSectors == sectors; }
+};
+
+// A file of a plan: what its reading found, and for a cut, whether it
+// could be written.
+struct FileOutcome {
+  FileReading reading;
+  int writeError = 0;  // errno of a failed write; 0 when written or not tried
+
+  [[nodiscard]] const PlannedFile& file() const { return reading.file; }
 };
 
 // The most files one plan gives (PART-2).
@@ -79,8 +83,13 @@ struct PlanReport {
 // `cut` reads and writes every file; `check` only reads, and writes nothing.
 enum class PlanMode { cut, check };
 
-// Reads one planned file into the start of `buffer` and, when cutting and
-// every run is whole, writes it in the current directory.
+// Reads every run of one planned file into the start of `buffer`, all of
+// each run even past a sector it cannot read, so that the reading tells
+// how much of the file the disk still holds.
+FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file);
+
+// Reads one planned file and, when cutting and it was read whole, writes
+// it in the current directory.
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file, PlanMode mode);
 
 // Cuts (or checks) every file of the plan for `part` from the current disk,

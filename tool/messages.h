@@ -21,12 +21,41 @@ inline constexpr char kPart3Recognised[] = "PART-3 \x82\xf0\x94\x46\x8e\xaf\x82\
 // One line for every file written, %s its name.
 inline constexpr char kCutting[] = "cutting ... %s\n";
 
-// A file whose runs could not be read whole is not written: %s its name,
-// then the bytes that could be read and the file's length.
-inline constexpr char kNotWritten[] = "d88cut: warning: %s not written: %d of %d bytes could be read\n";
+// After kCannotOpen: the image and the system's reason.
+inline constexpr char kCannotOpenReason[] = "d88cut: cannot open %s: %s\n";
+
+// A file whose runs could not be read whole is not written: its name, the
+// sectors read whole and all its sectors, then where the first that was
+// not lies and why.
+inline constexpr char kNotWritten[] = "d88cut: warning: %s not written: %d of %d sectors could be read whole; %s\n";
+
+// A file written whole although the dump marks some of its sectors as bad:
+// its name, then how many, the first and its mark.
+inline constexpr char kMarked[] = "d88cut: warning: %s: %s\n";
+
+// The image failed to read (not damage: the drive or the share failed):
+// the image, the system's reason, and the file not written or the disk
+// not recognised.
+inline constexpr char kCannotReadFile[] = "d88cut: cannot read %s: %s; %s not written\n";
+inline constexpr char kCannotReadSignature[] = "d88cut: cannot read %s: %s; disk %d cannot be recognised\n";
+
+// A disk whose size field runs past the end of the file: the disk, the
+// bytes missing.
+inline constexpr char kCutOff[] =
+    "d88cut: warning: disk %d is cut off: the image ends %lld bytes before the disk does, and no disk behind it "
+    "can be found\n";
 
 // An output file that could not be written: its name and the system's reason.
 inline constexpr char kCannotWrite[] = "d88cut: cannot write %s: %s\n";
+
+// Closing lines when no disk was recognised: the image and the disks read
+// ("s" or ""); or the image and why it is no D88 image at all.
+inline constexpr char kNoDiskOfTheSet[] = "d88cut: no disk of the set in %s (%d disk%s read)\n";
+inline constexpr char kNotD88[] = "d88cut: %s does not look like a D88 image: %s\n";
+
+// Standard output or standard error could not be written: the program and
+// the system's reason.
+inline constexpr char kWriteError[] = "%s: write error: %s\n";
 
 // d88info's errors: a bad command line (what is wrong, then the argument),
 // an image that cannot be opened (its name and the system's reason), and a

@@ -1,0 +1,195 @@
+// End to end, on POSIX streams that are not plain files: an image that is
+// a pipe, an image whose reads fail (a FUSE file system that fails chosen
+// byte ranges), and standard output on a full device.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "d88_image_builder.h"
+#include "disk_set.h"
+#include "faulty_file_system.h"
+#include "test_support.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+using testing_support::FaultyFileSystem;
+
+class StreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(work());
+    std::filesystem::create_directory(source());
+  }
+
+  [[nodiscard]] std::filesystem::path work() const { return scratch / "work"; }
+  [[nodiscard]] std::filesystem::path source() const { return scratch / "source"; }
+
+  testing_support::RunResult run(const char* program, const std::vector<std::string>& args,
+                                 testing_support::RunOptions options = {}) {
+    options.workingDir = work();
+    return testing_support::run(program, std::filesystem::path(program).filename().string(), args, options);
+  }
+
+  testing_support::ScratchDir scratch;
+};
+
+// A FIFO fed by a thread: the programs get the same bytes as from a file,
+// but cannot seek in them.
+TEST_F(StreamTest, APipeIsRefusedAtOpen) {
+  const Bytes image = fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)});
+  const std::filesystem::path fifo = scratch / "image.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* program;
+    std::string err;
+  };
+  const Case cases[] = {
+      {D88CUT_PATH, disk_set::kCannotOpen + "d88cut: cannot open " + fifo.string() + ": not a seekable file\n"},
+      {D88INFO_PATH, "d88info: cannot open " + fifo.string() + ": not a seekable file\n"},
+  };
+  // The program may close the pipe before the writer writes.
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      if (fd >= 0) {
+        // Less than a pipe holds, so the write does not wait for a reader.
+        const ssize_t ignored = write(fd, image.data(), 4096);
+        static_cast<void>(ignored);
+        close(fd);
+      }
+    });
+    const auto result = run(c.program, {fifo.string()});
+    writer.join();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+  EXPECT_TRUE(testing_support::directoryContents(work()).empty());
+}
+
+TEST_F(StreamTest, OutputThatFailsIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) {
+    GTEST_SKIP() << "there is no /dev/full";
+  }
+  fixture::writeFile(source() / "image.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1)}));
+  const std::string image = (source() / "image.d88").string();
+  testing_support::RunOptions full;
+  full.outputFile = "/dev/full";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {D88CUT_PATH, {image}, "d88cut: write error: No space left on device\n"},
+      {D88CUT_PATH, {"--version"}, "d88cut: write error: No space left on device\n"},
+      {D88INFO_PATH, {image}, "d88info: write error: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const auto result = run(c.program, c.args, full);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, c.err);
+  }
+  EXPECT_TRUE(testing_support::directoryContents(work()).empty())
+      << "d88cut stops before it writes a file it could not announce";
+}
+
+// The set's first two disks, the image offset of a sector's data.
+struct FailingSet {
+  std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1),
+                             fixture::signedDisk(fixture::kPart2Signature, 2)};
+
+  [[nodiscard]] std::uint64_t dataAt(std::size_t disk, int track, int r) const {
+    std::uint64_t base = 0;
+    for (std::size_t d = 0; d < disk; ++d) {
+      base += disks[d].bytes().size();
+    }
+    return base + disks[disk].dataOffset(track, r);
+  }
+};
+
+struct ReadErrorCase {
+  const char* what;
+  std::size_t disk;
+  int track;
+  int r;
+  std::string failing;  // PART-1 or PART-2 file not written, or "" for the signature
+};
+
+// Reads of the image that fail are errors (exit 1), named with the file
+// not written; everything else is cut as from a sound image.
+TEST_F(StreamTest, ReadErrorsAreErrors) {
+  if (const auto reason = FaultyFileSystem::unavailableReason()) {
+    GTEST_SKIP() << *reason;
+  }
+  const FailingSet set;
+  fixture::writeFile(source() / "image.d88", fixture::image(set.disks));
+  const ReadErrorCase cases[] = {
+      {"inside MB200's run on disk 1", 1, 30, 8, "MB200"},
+      {"inside MA100's first track, near the signature", 0, 5, 1, "MA100"},
+      {"the signature sector", 0, 2, 1, ""},
+  };
+  for (const ReadErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    const std::uint64_t at = set.dataAt(c.disk, c.track, c.r) + 100;
+    const FaultyFileSystem fs(source(), {{"image.d88", at, at + 64}});
+    const std::string image = (fs / "image.d88").string();
+
+    const auto result = run(D88CUT_PATH, {image});
+    EXPECT_EQ(result.exitCode, 1);
+    std::string out;
+    std::string err;
+    std::map<std::string, Bytes> expected;
+    const std::vector<disk_set::File>* plans[] = {&disk_set::part1Files(), &disk_set::part2Files()};
+    const std::string messages[] = {disk_set::kPart1, disk_set::kPart2};
+    for (std::size_t d = 0; d < 2; ++d) {
+      if (c.failing.empty() && d == c.disk) {
+        err += "d88cut: cannot read " + image + ": Input/output error; disk " + std::to_string(d) +
+               " cannot be recognised\n";
+        continue;
+      }
+      out += messages[d];
+      for (const disk_set::File& file : *plans[d]) {
+        if (file.name == c.failing) {
+          err += "d88cut: cannot read " + image + ": Input/output error; " + file.name + " not written\n";
+        } else {
+          out += "cutting ... " + file.name + "\n";
+          expected[file.name] = disk_set::contents(set.disks[d], file);
+        }
+      }
+    }
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, err);
+    EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
+
+    const auto info = run(D88INFO_PATH, {image});
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.err, "");
+    const std::string block = "  read error Input/output error\n";
+    EXPECT_NE(info.out.find(block), std::string::npos) << info.out;
+    const std::string line = c.failing.empty() ? "  signature  read error: Input/output error\n"
+                                               : c.failing + " read error: Input/output error\n";
+    EXPECT_NE(info.out.find(line.substr(0, 6)), std::string::npos) << info.out;
+  }
+}
+
+}  // namespace
