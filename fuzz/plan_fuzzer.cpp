@@ -1,10 +1,10 @@
 // libFuzzer target for recognition and the extraction plans: the input is a
 // D88 image, walked disk by disk as d88cut walks it, with every plan run in
 // check mode (reads only, nothing written). Every file the plans would write
-// must hold exactly the bytes ImageModel finds for its runs. The first disk
-// also goes through d88info's report, printed to /dev/null. The first disks
-// are also read from a copy of the image whose bytes outside the disk are
-// all changed, and must give the same: no walk reads outside its disk.
+// must hold exactly the bytes ImageModel finds for its runs. The first disks
+// are also read, through the plans and d88info's report, from a copy of the
+// image whose bytes outside the disk are all changed, and must give the
+// same: no walk reads outside its disk.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -95,11 +95,21 @@ std::string reportText(d88::D88Reader& reader, int index) {
   std::size_t length = 0;
   std::FILE* out = open_memstream(&text, &length);
   D88_FUZZ_CHECK(out != nullptr);
-  d88cut::printDisk(out, reader, transferBuffer, index, 0, true);
+  const bool readable = d88cut::printDisk(out, reader, transferBuffer, index, 0, true);
   D88_FUZZ_CHECK(std::fclose(out) == 0);
   std::string copy(text, length);
+  copy += readable ? "(readable)" : "(not readable)";
   std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
   return copy;
+}
+
+bool samePlace(const d88cut::SectorPlace& a, const d88cut::SectorPlace& b) {
+  return a.track == b.track && a.c == b.c && a.h == b.h && a.r == b.r;
+}
+
+bool sameRead(const d88::SectorRead& a, const d88::SectorRead& b) {
+  return a.bytes == b.bytes && a.fault == b.fault && a.dataSize == b.dataSize && a.deletedMark == b.deletedMark &&
+         a.status == b.status && a.error == b.error;
 }
 
 void selectForCut(d88::D88Reader& reader, int index) {
@@ -126,9 +136,13 @@ void checkNothingElsewhere(d88::D88Reader& reader, const d88fuzz::ImageModel& mo
     const d88cut::PlanReport there = d88cut::runPlan(part, elsewhere, transferBuffer, d88cut::PlanMode::check);
     D88_FUZZ_CHECK(here.count == there.count);
     for (int i = 0; i < here.count; ++i) {
-      const d88cut::FileOutcome& a = here.files[static_cast<std::size_t>(i)];
-      const d88cut::FileOutcome& b = there.files[static_cast<std::size_t>(i)];
-      D88_FUZZ_CHECK(a.bytesRead == b.bytesRead && a.state == b.state);
+      const d88cut::FileReading& a = here.files[static_cast<std::size_t>(i)].reading;
+      const d88cut::FileReading& b = there.files[static_cast<std::size_t>(i)].reading;
+      D88_FUZZ_CHECK(a.sectors == b.sectors && a.wholeSectors == b.wholeSectors && a.readError == b.readError);
+      D88_FUZZ_CHECK(samePlace(a.firstBad, b.firstBad) && sameRead(a.firstBadRead, b.firstBadRead) &&
+                     a.firstBadSize == b.firstBadSize);
+      D88_FUZZ_CHECK(a.markedSectors == b.markedSectors && samePlace(a.firstMarked, b.firstMarked) &&
+                     sameRead(a.firstMarkedRead, b.firstMarkedRead));
     }
   }
   D88_FUZZ_CHECK(reportText(reader, index) == reportText(elsewhere, index));
@@ -154,11 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 0);
     D88_FUZZ_CHECK(part == expectedPart(model));
     checkPlan(part, reader, model);
-    if (i == 0) {
-      static std::FILE* const devNull = std::fopen("/dev/null", "w");
-      D88_FUZZ_CHECK(devNull != nullptr);
-      d88cut::printDisk(devNull, reader, transferBuffer, i, 0, true);
-    }
     if (i < kForcedDisks) {
       checkNothingElsewhere(reader, model, {data, size}, i);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);
