@@ -162,6 +162,11 @@ struct Fuzz {
     D88_FUZZ_CHECK(sameBytes(got.data(), expected, count));
     D88_FUZZ_CHECK(count == elsewhere.readSectorIds(track, again.data(), max));
     D88_FUZZ_CHECK(sameBytes(got.data(), again.data(), count));
+    // walkRecords walks as the listing does, only without its room.
+    const int listedCount = count / static_cast<int>(d88::kSectorIdSize);
+    const int records = reader.walkRecords(track).records;
+    const bool roomFull = max - count >= 0 && max - count < static_cast<int>(d88::kSectorIdSize);
+    D88_FUZZ_CHECK(roomFull ? records >= listedCount : records == listedCount);
     std::vector<std::uint8_t> listed(static_cast<std::size_t>(count));
     std::copy_n(got.data(), listed.size(), listed.begin());
     return listed;

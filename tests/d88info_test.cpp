@@ -1,14 +1,18 @@
 // End to end: the built d88info on built images, every byte it prints;
-// its verdicts agree with what d88cut writes; both programs' --help,
-// --version and installation.
+// its verdicts and what d88cut writes against the tables of the set; both
+// programs' --help, --version and installation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "d88_format.h"
 #include "d88_image_builder.h"
 #include "disk_set.h"
 #include "test_support.h"
@@ -176,6 +180,164 @@ disk 1  offset 9392 (0x24B0)  size 15248
 )");
 }
 
+// --- names and sector tallies as text ------------------------------------------
+
+// What d88info prints for a one-track disk of `index` whose name shows as
+// `shownName`: the fullDisk block, 5040 bytes a disk.
+std::string oneTrackBlock(int index, const std::string& shownName) {
+  const int offset = index * 5040;
+  std::ostringstream block;
+  block << "\ndisk " << index << "  offset " << offset << " (0x" << std::uppercase << std::hex << offset << std::dec
+        << ")  size 5040\n"
+        << "  name       " << shownName << "\n"
+        << "  media      0x00 2D\n"
+        << "  protected  no (0x00)\n"
+        << "  tracks     1: 0\n"
+        << "  sectors    16 of 256 bytes, 16 a track\n"
+        << "  signature  unreadable\n";
+  return block.str();
+}
+
+TEST_F(D88infoTest, NamesAreShownAsUtf8TextWithEscapes) {
+  struct Case {
+    const char* what;
+    std::string name;  // the name field's bytes
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"quote and backslash", "a\"b\\c", R"("a\"b\\c")"},
+      // ＦＭｱ: two double-byte characters and a half-width katakana.
+      {"Shift_JIS", "\x82\x65\x82\x6C\xB1", "\"\xEF\xBC\xA6\xEF\xBC\xAD\xEF\xBD\xB1\""},
+      // ソフト: the trail byte of ソ is 0x5C, a backslash only in ASCII.
+      {"a trail byte 0x5C", "\x83\x5C\x83\x74\x83\x67", "\"\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\""},
+      // 漢 eight times: the whole 16 bytes, 24 as UTF-8.
+      {"16 bytes of double-byte characters", "\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF",
+       "\"\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\""},
+      {"control bytes and bytes outside Shift_JIS", "A\x01\x7F\x80\xA0\xFD\xFE\xFF",
+       R"("A\x01\x7F\x80\xA0\xFD\xFE\xFF")"},
+      {"a lead byte without its trail", "\x82 X\x82", R"("\x82 X\x82")"},
+      {"a pair the code page lacks", "\x85\x40Z", R"("\x85\x40Z")"},
+      {"a lead byte whose trail is the 17th byte", "ABCDEFGHIJKLMNO\x82\x65", R"("ABCDEFGHIJKLMNO\x82")"},
+  };
+  std::vector<Disk> disks;
+  const std::string count = std::to_string(std::size(cases)) + " disks";
+  std::string expected = "image.d88: " + count + "\nno disk of the set in image.d88 (" + count + " read)\n";
+  for (const Case& c : cases) {
+    Disk disk = fixture::fullDisk(static_cast<int>(disks.size()), 1);
+    disk.name = c.name;
+    expected += oneTrackBlock(static_cast<int>(disks.size()), c.shown);
+    disks.push_back(disk);
+  }
+  writeImage(disks);
+  const auto result = info({"image.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, expected);
+  for (const Case& c : cases) {
+    EXPECT_NE(result.out.find("  name       " + c.shown + "\n"), std::string::npos) << c.what;
+  }
+}
+
+// A track of `sizes.size()` records with data of these sizes, R 1 on.
+fixture::Track trackOfSizes(int track, const std::vector<std::size_t>& sizes) {
+  fixture::Track out;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    out.sectors.push_back({static_cast<std::uint8_t>(track / 2),
+                           static_cast<std::uint8_t>(track % 2),
+                           static_cast<std::uint8_t>(i + 1),
+                           1,
+                           Bytes(sizes[i], 0xE5),
+                           {},
+                           {}});
+  }
+  return out;
+}
+
+TEST_F(D88infoTest, SectorTallyCountsEverySizeOrSaysWhatItLeftOut) {
+  // Seven sizes, the last of them on a track of 256 empty sectors.
+  Disk seven = fixture::fullDisk(1, 1);
+  seven.name = "SEVEN";
+  seven.tracks[1] = trackOfSizes(1, {1, 2, 3, 4, 5, 6});
+  seven.tracks[2] = trackOfSizes(2, std::vector<std::size_t>(256, 0));
+  // 40 sizes, 8 past the room with the 16 sectors of the next track.
+  Disk many = fixture::fullDisk(2, 2);
+  many.name = "MANY";
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 1; size <= 40; ++size) {
+    sizes.push_back(size);
+  }
+  many.tracks[0] = trackOfSizes(0, sizes);
+  writeImage({seven, many});
+  const auto result = info({"image.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, R"(image.d88: 2 disks
+no disk of the set in image.d88 (2 disks read)
+
+disk 0  offset 0 (0x0)  size 9253
+  name       "SEVEN"
+  media      0x00 2D
+  protected  no (0x00)
+  tracks     3: 0-2
+  sectors    278: 16 of 256 bytes, 1 of 1 bytes, 1 of 2 bytes, 1 of 3 bytes, 1 of 4 bytes, 1 of 5 bytes, 1 of 6 bytes,
+             256 of 0 bytes; 16 a track on 1 track, 6 on 1, 256 on 1
+  signature  unreadable
+
+disk 1  offset 9253 (0x2425)  size 6500
+  name       "MANY"
+  media      0x00 2D
+  protected  no (0x00)
+  tracks     2: 0-1
+  sectors    56: 1 of 1 bytes, 1 of 2 bytes, 1 of 3 bytes, 1 of 4 bytes, 1 of 5 bytes, 1 of 6 bytes, 1 of 7 bytes,
+             1 of 8 bytes, 1 of 9 bytes, 1 of 10 bytes, 1 of 11 bytes, 1 of 12 bytes, 1 of 13 bytes, 1 of 14 bytes,
+             1 of 15 bytes, 1 of 16 bytes, 1 of 17 bytes, 1 of 18 bytes, 1 of 19 bytes, 1 of 20 bytes, 1 of 21 bytes,
+             1 of 22 bytes, 1 of 23 bytes, 1 of 24 bytes, 1 of 25 bytes, 1 of 26 bytes, 1 of 27 bytes, 1 of 28 bytes,
+             1 of 29 bytes, 1 of 30 bytes, 1 of 31 bytes, 1 of 32 bytes, 24 of sizes past the first 32;
+             40 a track on 1 track, 16 on 1
+  signature  unreadable
+)");
+}
+
+TEST_F(D88infoTest, ATrackOfMoreRecordsThanAreListedSaysHowMany) {
+  Disk disk = fixture::fullDisk(1, 1);
+  disk.name = "LONG";
+  fixture::Track& track = disk.tracks[1];
+  track.sectors.clear();
+  for (int i = 0; i < 300; ++i) {
+    track.sectors.push_back(
+        {static_cast<std::uint8_t>(i / 100), 1, static_cast<std::uint8_t>(i % 100 + 1), 0, Bytes(16, 0x4C), {}, {}});
+  }
+  writeImage({disk});
+  const auto result = info({"--sectors", "image.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  std::string expected = R"(image.d88: 1 disk
+no disk of the set in image.d88 (1 disk read)
+
+disk 0  offset 0 (0x0)  size 14640
+  name       "LONG"
+  media      0x00 2D
+  protected  no (0x00)
+  tracks     2: 0-1
+  sectors    316: 16 of 256 bytes, 256 of 16 bytes, 44 of sizes not read (past record 256 of a track);
+             16 a track on 1 track, 300 on 1
+  signature  unreadable
+  sector IDs C,H,R,N and data bytes, in stored order:
+    track   0  0,0,1,1=256   0,0,2,1=256   0,0,3,1=256   0,0,4,1=256   0,0,5,1=256   0,0,6,1=256   0,0,7,1=256   0,0,8,1=256
+               0,0,9,1=256   0,0,10,1=256  0,0,11,1=256  0,0,12,1=256  0,0,13,1=256  0,0,14,1=256  0,0,15,1=256  0,0,16,1=256
+    track   1)";
+  // The first 256 records, eight to a line in cells of 12 columns.
+  for (int i = 0; i < 256; ++i) {
+    std::string cell = std::to_string(i / 100) + ",1," + std::to_string(i % 100 + 1) + ",0=16";
+    if (i % 8 != 7 && i != 255) {
+      cell.resize(12, ' ');
+    }
+    expected += (i % 8 == 0 && i > 0 ? "\n               " : "  ") + cell;
+  }
+  expected += "\n               and 44 more records not listed: 300 in all\n";
+  EXPECT_EQ(result.out, expected);
+}
+
 TEST_F(D88infoTest, AsChecksThePlanOfTheForcedDisk) {
   writeImage({fixture::signedDisk(fixture::kPart2Signature, 2), fixture::signedDisk(fixture::kPart1Signature, 1)});
   auto result = info({"--as", "1", "--disk", "0", "image.d88"});
@@ -203,9 +365,12 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
       {{}, 2, "d88info: no image given\n" + tryHelp},
       {{"--bogus", "image.d88"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
       {{"image.d88", "other.d88"}, 2, "d88info: more than one image: other.d88\n" + tryHelp},
-      {{"image.d88", "--disk"}, 2, "d88info: a number must follow --disk\n" + tryHelp},
-      {{"--disk", "x", "image.d88"}, 2, "d88info: --disk takes a disk of the image, 0-63: x\n" + tryHelp},
-      {{"--as", "4", "image.d88"}, 2, "d88info: --as takes a disk of the set, 1-3: 4\n" + tryHelp},
+      {{"image.d88", "--disk"}, 2, "d88info: INDEX must follow --disk\n" + tryHelp},
+      {{"image.d88", "--as"}, 2, "d88info: PART must follow --as\n" + tryHelp},
+      {{"--disk", "x", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: x\n" + tryHelp},
+      {{"--disk", "64", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: 64\n" + tryHelp},
+      {{"--as", "4", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryHelp},
+      {{"--as", "0", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
       {{"--disk", "1", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 1\n"},
       {{"missing.d88"}, 1, "d88info: cannot open missing.d88: No such file or directory\n"},
       {{"."}, 1, "d88info: cannot open .: Is a directory\n"},
@@ -239,6 +404,41 @@ disk 0  offset 0 (0x0)  size 348848
   sectors    1280 of 256 bytes, 16 a track
   signature  0x2D not a disk of the set
 )");
+}
+
+TEST_F(D88infoTest, TheReadmeExampleIsWhatItsCommandPrints) {
+  // The README shows a command, "$ build/d88info ARGS", then the lines it
+  // prints up to a line "...".
+  std::ifstream readme(std::filesystem::path(D88_SOURCE_DIR) / "README.md");
+  ASSERT_TRUE(readme) << "README.md not found";
+  const std::string prompt = "    $ build/d88info ";
+  std::vector<std::string> args;
+  std::string shown;
+  bool inExample = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (!inExample && line.rfind(prompt, 0) == 0) {
+      std::istringstream words(line.substr(prompt.size()));
+      for (std::string word; words >> word;) {
+        args.push_back(word);
+      }
+      inExample = true;
+    } else if (inExample && line == "    ...") {
+      break;
+    } else if (inExample) {
+      shown += (line.empty() ? line : line.substr(4)) + "\n";
+    }
+  }
+  ASSERT_FALSE(args.empty()) << "no d88info example in README.md";
+  ASSERT_EQ(args.back(), "build/demo.d88");
+  std::filesystem::create_directory(work() / "build");
+  testing_support::RunOptions options;
+  options.workingDir = work();
+  const auto made = testing_support::run(MAKE_DEMO_IMAGE_PATH, "make_demo_image", {"build/demo.d88"}, options);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const auto result = info(args);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, shown.size()), shown);
 }
 
 // Lines of d88info's report, each of which must stand in it as it is.
@@ -303,7 +503,7 @@ TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
   EXPECT_EQ(result.out.substr(0, smallTop.size()), smallTop);
 }
 
-// --- d88info and d88cut agree -------------------------------------------------------
+// --- d88info and d88cut against the tables -------------------------------------------
 
 std::set<std::string> reportedWhole(const std::string& report) {
   std::set<std::string> names;
@@ -316,22 +516,49 @@ std::set<std::string> reportedWhole(const std::string& report) {
   return names;
 }
 
-TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
+// `disk` as a reader finds it when the file ends `kept` bytes into it: a
+// record whose header is cut off is gone, one whose data is cut off short.
+Disk cutOffAt(Disk disk, std::size_t kept) {
+  for (auto& [t, track] : disk.tracks) {
+    std::size_t header = disk.trackOffset(t);
+    auto& sectors = track.sectors;
+    for (auto s = sectors.begin(); s != sectors.end(); ++s) {
+      const std::size_t data = header + d88::kSectorHeaderSize;
+      header = data + s->data.size();
+      if (data > kept) {
+        sectors.erase(s, sectors.end());
+        break;
+      }
+      s->data.resize(std::min(s->data.size(), kept - data));
+    }
+  }
+  return disk;
+}
+
+// Both programs against the tables of tests/disk_set.h: the files d88info
+// calls whole, and the files d88cut writes with their bytes, are those
+// whose runs the disks as damaged hold whole.
+TEST_F(D88infoTest, FilesReportedWholeAndFilesCutAreThoseTheDamagedDisksHoldWhole) {
   auto part1 = [] { return fixture::signedDisk(fixture::kPart1Signature, 1); };
   auto part2 = [] { return fixture::signedDisk(fixture::kPart2Signature, 2); };
+  struct Seen {
+    Disk disk;  // what a reader finds on the disk
+    const std::vector<disk_set::File>* files;
+  };
   struct Case {
     const char* what;
     std::vector<Disk> disks;
+    std::vector<Seen> seen;
     std::size_t truncateTo = 0;  // 0: keep the whole image
   };
   std::vector<Case> cases;
-  cases.push_back({"missing and short sectors", {damagedPart1()}});
+  cases.push_back({"missing and short sectors", {damagedPart1()}, {{damagedPart1(), &disk_set::part1Files()}}});
   {
     Disk disk = part2();
     disk.removeSector(70, 3);
     disk.sector(68, 9)->data.resize(255);
     disk.sector(30, 6)->data.resize(512);
-    cases.push_back({"joined file broken, a long sector", {disk}});
+    cases.push_back({"joined file broken, a long sector", {disk}, {{disk, &disk_set::part2Files()}}});
   }
   {
     Disk disk = part1();
@@ -339,7 +566,10 @@ TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
       s.recordCount = 5;
     }
     disk.trackOffsets[7] = 0;
-    cases.push_back({"wrong record counts, an absent track", {disk}});
+    Disk seen = disk;
+    seen.tracks[66].sectors.resize(5);
+    seen.tracks.erase(7);
+    cases.push_back({"wrong record counts, an absent track", {disk}, {{seen, &disk_set::part1Files()}}});
   }
   {
     Disk disk = part2();
@@ -347,12 +577,34 @@ TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
     auto& sectors = disk.tracks[64].sectors;
     sectors.insert(sectors.begin(), sectors.back());  // a duplicate ID stored first
     sectors.front().data.resize(10);
-    cases.push_back({"a duplicate ID whose first copy is short", {part1(), disk}});
+    cases.push_back({"a duplicate ID whose first copy is short",
+                     {part1(), disk},
+                     {{part1(), &disk_set::part1Files()}, {disk, &disk_set::part2Files()}}});
   }
-  cases.push_back({"truncated inside the second disk", {part1(), part2()}, 348848 + 40 * 4352});
+  {
+    const std::size_t kept = std::size_t{40} * 4352;
+    cases.push_back({"truncated inside the second disk",
+                     {part1(), part2()},
+                     {{part1(), &disk_set::part1Files()}, {cutOffAt(part2(), kept), &disk_set::part2Files()}},
+                     part1().bytes().size() + kept});
+  }
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    std::map<std::string, Bytes> expected;
+    for (const Seen& seen : c.seen) {
+      for (const disk_set::File& file : *seen.files) {
+        if (Bytes bytes = disk_set::contents(seen.disk, file); !bytes.empty()) {
+          expected[file.name] = bytes;
+        }
+      }
+    }
+    std::set<std::string> expectedWhole;
+    for (const auto& [name, bytes] : expected) {
+      expectedWhole.insert(name);
+    }
+    ASSERT_FALSE(expected.empty());
+
     std::filesystem::remove_all(work());
     std::filesystem::create_directory(work());
     Bytes bytes = fixture::image(c.disks);
@@ -364,16 +616,12 @@ TEST_F(D88infoTest, FilesReportedWholeAreExactlyTheFilesCut) {
 
     const auto report = info({image});
     ASSERT_EQ(report.exitCode, 0);
+    EXPECT_EQ(reportedWhole(report.out), expectedWhole);
     testing_support::RunOptions options;
     options.workingDir = work();
     const auto cut = testing_support::run(D88CUT_PATH, "d88cut", {image}, options);
     ASSERT_EQ(cut.exitCode, 0);
-    std::set<std::string> written;
-    for (const auto& [name, contents] : testing_support::directoryContents(work())) {
-      written.insert(name);
-    }
-    EXPECT_FALSE(written.empty());
-    EXPECT_EQ(reportedWhole(report.out), written);
+    EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
   }
 }
 
@@ -387,6 +635,14 @@ TEST(ProgramsTest, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: " + name + " ", 0), 0u) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 80u) << "fits a console 80 columns wide: " << line;
+    }
+    if (name == "d88info") {
+      // An index from 0 and a disk of the set from 1 are named apart.
+      EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE");
+    }
     const auto version = testing_support::run(program, name, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, name + " " + D88CUT_VERSION + "\n");

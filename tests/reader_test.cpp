@@ -649,4 +649,76 @@ TEST(SampleImageTest, ReadsTheImageMadeByAnotherTool) {
   EXPECT_EQ(reader.readSectorIds(80, ids.data(), 64), 0);
 }
 
+// --- counting records ----------------------------------------------------------
+
+// A track of `count` records with 16 data bytes each, R counting 1-255 over
+// and over, as a long copy-protected track might hold.
+fixture::Track longTrack(int count) {
+  fixture::Track track;
+  for (int i = 0; i < count; ++i) {
+    track.sectors.push_back({0, 0, static_cast<std::uint8_t>(i % 255 + 1), 0, Bytes(16, 0x5A), {}, {}});
+  }
+  return track;
+}
+
+TEST_F(ReaderTest, WalksEveryRecordOfATrack) {
+  using d88::SectorFault;
+  Disk disk = smallDisk(1);
+  disk.tracks[1] = longTrack(300);
+  for (auto& s : disk.tracks[2].sectors) {
+    s.recordCount = 5;
+  }
+  disk.tracks[3].sectors[0].recordCount = 0;
+  ASSERT_TRUE(openDisks({disk, smallDisk(2)}));
+  ASSERT_TRUE(reader.selectDisk(0));
+  struct Case {
+    const char* what;
+    int track;
+    int records;
+    SectorFault end;
+  };
+  const Case cases[] = {
+      {"a full track", 0, 16, SectorFault::none},
+      {"past the 256 IDs a listing shows", 1, 300, SectorFault::none},
+      {"the headers' count ends the walk", 2, 5, SectorFault::none},
+      {"a first header that claims no records", 3, 0, SectorFault::none},
+      {"an absent track", 4, 0, SectorFault::trackAbsent},
+      {"a negative index", -1, 0, SectorFault::noTrack},
+      {"past the track table", d88::kTrackCount, 0, SectorFault::noTrack},
+  };
+  for (const Case& c : cases) {
+    const d88::TrackWalk walk = reader.walkRecords(c.track);
+    EXPECT_EQ(walk.records, c.records) << c.what;
+    EXPECT_EQ(walk.end, c.end) << c.what;
+  }
+
+  // Counts that claim more run on through the records that follow, to the
+  // end of the disk: all 64 records of tracks 0-3.
+  Disk more = smallDisk(1);
+  for (auto& s : more.tracks[0].sectors) {
+    s.recordCount = 40;
+  }
+  for (auto& s : more.tracks[3].sectors) {
+    s.recordCount = 40;
+  }
+  Bytes bytes = fixture::image({more});
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.walkRecords(0).records, 64);
+  // A header cut off by the end of the file is no record; one whose data
+  // is cut off still is.
+  bytes.resize(bytes.size() - 200);
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.walkRecords(0).records, 64);
+  bytes.resize(bytes.size() - 56 - 8);
+  ASSERT_TRUE(openImage(bytes));
+  ASSERT_TRUE(reader.selectDisk(0));
+  EXPECT_EQ(reader.walkRecords(0).records, 63);
+  EXPECT_EQ(reader.walkRecords(3).records, 15);
+
+  EXPECT_TRUE(reader.open(nullptr));
+  EXPECT_EQ(reader.walkRecords(0).records, 0) << "no disk is current";
+}
+
 }  // namespace

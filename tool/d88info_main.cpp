@@ -20,16 +20,18 @@ d88::D88Reader reader;
 std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
 
 constexpr char kHelp[] =
-    "Usage: d88info [--disk N] [--as N] [--sectors] IMAGE\n"
+    "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE\n"
     "Shows what a D88 image holds: each disk's name, media type, tracks and\n"
     "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
     "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
     "\n"
-    "  --disk N   show only disk N (the first disk of the image is 0)\n"
-    "  --as N     check the files of disk N of the set (1-3), as d88cut's DiskNo forces it\n"
-    "  --sectors  list each track's sector IDs (C,H,R,N) in stored order, with their data bytes\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  --disk INDEX  show only disk INDEX of the image (the first disk is 0)\n"
+    "  --as PART     check the files of each disk as disk PART of the set (1-3),\n"
+    "                as d88cut's DiskNo argument forces it\n"
+    "  --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
+    "                with their data bytes\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n";
 
 struct Options {
   const char* image = nullptr;
@@ -77,12 +79,13 @@ int parseArguments(int argc, char** argv, Options& options) {
     } else if (std::strcmp(arg, "--disk") == 0 || std::strcmp(arg, "--as") == 0) {
       const bool disk = arg[2] == 'd';
       if (i + 1 == argc) {
-        return usageError("a number must follow ", arg);
+        return usageError(disk ? "INDEX must follow " : "PART must follow ", arg);
       }
       const int value = disk ? parseNumber(argv[++i], 0, d88::kMaxDisks - 1) : parseNumber(argv[++i], 1, 3);
       if (value < 0) {
-        return usageError(disk ? "--disk takes a disk of the image, 0-63: " : "--as takes a disk of the set, 1-3: ",
-                          argv[i]);
+        return usageError(
+            disk ? "--disk INDEX takes a disk of the image, 0-63: " : "--as PART takes a disk of the set, 1-3: ",
+            argv[i]);
       }
       (disk ? options.disk : options.as) = value;
     } else {

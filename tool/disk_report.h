@@ -1,13 +1,28 @@
 // The report d88info prints for one disk of an image.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
 #include "d88_reader.h"
 
 namespace d88cut {
+
+// Room for a quoted name: every byte of the longest name as \xNN, which
+// is also more than any of its characters takes as UTF-8, the quotes and a
+// NUL.
+inline constexpr std::size_t kQuotedNameSize = d88::kDiskNameLength * 4 + 3;
+
+// A disk name as d88info shows it, as UTF-8 in double quotes: printable
+// ASCII as it is, but " and \ escaped as \" and \\; other bytes decoded as
+// Shift_JIS, most Japanese disks' names being written in it; and each byte
+// that does not decode (a control byte, a lead byte without its trail, a
+// pair the code page lacks) as \xNN. At most kDiskNameLength bytes are
+// shown. NUL-terminated.
+std::array<char, kQuotedNameSize> quoteName(std::string_view name);
 
 // Prints disk `index` of the open image to `out`: its place in the file,
 // name, media, protection, tracks and sectors, its signature and, for a

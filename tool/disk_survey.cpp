@@ -56,10 +56,13 @@ DiskSurvey surveyDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
     if (count == 0) {
       continue;
     }
+    // Only a listing that filled its room can leave records out.
+    const int records = count < kMaxListedSectors ? count : reader.walkRecords(t).records;
     survey.present[static_cast<std::size_t>(t)] = true;
     ++survey.trackCount;
-    survey.sectorCount += count;
-    survey.sectorsPerTrack.add(count);
+    survey.sectorCount += records;
+    survey.unlistedCount += records - count;
+    survey.sectorsPerTrack.add(records);
     for (const SectorInfo& sector : std::span(sectors.data(), static_cast<std::size_t>(count))) {
       survey.sectorSizes.add(sector.size);
       noteError(sector.read.error);
