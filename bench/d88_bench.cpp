@@ -1,12 +1,15 @@
 // Google Benchmark timings of the reader and of the plans, on images made
 // by the project's image builder. Each group has a baseline that does only
-// the unavoidable part of the same work, to read the figures against.
+// the unavoidable part of the same work, to read the figures against; the
+// hostile images are read against the plain 64-disk file, and against
+// themselves at 8 disks.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,8 +17,10 @@
 #include "d88_format.h"
 #include "d88_image_builder.h"
 #include "d88_reader.h"
+#include "disk_report.h"
 #include "disk_set.h"
 #include "extract_plan.h"
+#include "hostile_disks.h"
 #include "output_file.h"
 
 namespace {
@@ -26,6 +31,7 @@ constexpr int kTracks = 80;
 constexpr int kSectorsPerTrack = 16;
 constexpr int kSectorSize = 256;
 constexpr int kDiskDataBytes = kTracks * kSectorsPerTrack * kSectorSize;  // 327,680: the whole transfer buffer
+constexpr std::array kHostileDiskCounts{8, 16, 32, 64};
 
 fixture::Disk shuffledDisk(std::uint8_t signature, int seed) {
   fixture::Disk disk = fixture::signedDisk(signature, seed);
@@ -40,7 +46,11 @@ struct Images {
   std::string full;   // one full 2D disk, sectors in shuffled order (a PART-1 disk)
   std::string part2;  // one PART-2 disk
   std::string many;   // 64 PART-1 disks
-  fs::path out;       // where the plans write their files
+  // By disk count: files of empty hostile disks, and the disks of `many`
+  // (as many of them as asked) behind the junk.
+  std::map<int, std::string> hostile;
+  std::map<int, std::string> junk;
+  fs::path out;  // where the plans write their files
 
   Images() {
     std::string pattern = (fs::temp_directory_path() / "d88cut-bench-XXXXXX").string();
@@ -60,6 +70,17 @@ struct Images {
       disks.push_back(shuffledDisk(fixture::kPart1Signature, 100 + i));
     }
     fixture::writeFile(many, fixture::image(disks));
+    std::vector<fixture::Disk> junkDisks;
+    for (const fixture::Disk& plain : disks) {
+      junkDisks.push_back(bench::junkInFront(plain));
+    }
+    for (const int count : kHostileDiskCounts) {
+      hostile[count] = (dir / ("hostile-" + std::to_string(count) + ".d88")).string();
+      fixture::writeFile(hostile[count], fixture::image(std::vector<fixture::Disk>(static_cast<std::size_t>(count),
+                                                                                   bench::emptyHostileDisk())));
+      junk[count] = (dir / ("junk-" + std::to_string(count) + ".d88")).string();
+      fixture::writeFile(junk[count], fixture::image({junkDisks.begin(), junkDisks.begin() + count}));
+    }
   }
   ~Images() {
     std::error_code ignored;
@@ -145,7 +166,7 @@ void BM_CopyDiskBaseline(benchmark::State& state) {
       positions.push_back(position);
     }
   }
-  static std::array<std::uint8_t, 512 * 1024> whole{};
+  static std::array<std::uint8_t, std::size_t{512} * 1024> whole{};
   std::FILE* file = std::fopen(made.full.c_str(), "rb");
   for (auto _ : state) {
     std::fseek(file, 0, SEEK_SET);
@@ -240,6 +261,59 @@ BENCHMARK(BM_Part1WriteOnlyBaseline);
 
 void BM_Part2WriteOnlyBaseline(benchmark::State& state) { writeOnly(state, disk_set::part2Files()); }
 BENCHMARK(BM_Part2WriteOnlyBaseline);
+
+// --- whole images: d88cut and d88info --------------------------------------
+
+// What `d88cut IMAGE 1` does, writing the files into the output directory.
+void BM_Cut(benchmark::State& state, const std::string& path) {
+  d88::D88Reader reader;
+  inOutputDirectory([&] {
+    for (auto _ : state) {
+      if (!reader.open(path.c_str())) {
+        state.SkipWithError("cannot open");
+        break;
+      }
+      for (int i = 0; i < reader.diskCount(); ++i) {
+        reader.selectDisk(i);
+        reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+        const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 1);
+        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::cut));
+      }
+    }
+  });
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+}
+
+// What `d88info --as 1 --sectors IMAGE >/dev/null` does.
+void BM_Info(benchmark::State& state, const std::string& path) {
+  static std::FILE* const devNull = std::fopen("/dev/null", "w");
+  d88::D88Reader reader;
+  for (auto _ : state) {
+    if (devNull == nullptr || !reader.open(path.c_str())) {
+      state.SkipWithError("cannot open");
+      break;
+    }
+    for (int i = 0; i < reader.diskCount(); ++i) {
+      d88cut::printDisk(devNull, reader, transferBuffer, i, 1, true);
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+}
+
+void BM_CutMany(benchmark::State& state) { BM_Cut(state, images().many); }
+BENCHMARK(BM_CutMany)->Unit(benchmark::kMillisecond);
+
+void BM_CutHostile(benchmark::State& state) { BM_Cut(state, images().hostile.at(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_CutHostile)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void BM_CutJunk(benchmark::State& state) { BM_Cut(state, images().junk.at(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_CutJunk)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void BM_InfoMany(benchmark::State& state) { BM_Info(state, images().many); }
+BENCHMARK(BM_InfoMany)->Unit(benchmark::kMillisecond);
+
+void BM_InfoHostile(benchmark::State& state) { BM_Info(state, images().hostile.at(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_InfoHostile)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Writes the images the benchmarks and bench/compare time, each with the
 // plan of the files a cut gives, for cut_baseline: a three-disk set, a
-// 64-disk file of PART-1 disks and a one-disk file.
+// 64-disk file of PART-1 disks, a one-disk file, and the hostile files of
+// 8 to 64 disks (hostile_disks.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "d88_format.h"
 #include "d88_image_builder.h"
 #include "disk_set.h"
+#include "hostile_disks.h"
 
 namespace {
 
@@ -95,6 +97,18 @@ int main(int argc, char** argv) {
     }
     write(dir, "many", many);
     write(dir, "one", {many.front()});
+    // The same disks as many.d88 behind the junk: the same files.
+    std::vector<PlannedDisk> junk;
+    for (const PlannedDisk& disk : many) {
+      junk.push_back({bench::junkInFront(disk.disk), disk.files});
+    }
+    write(dir, "junk-64", junk);
+    junk.resize(8);
+    write(dir, "junk-8", junk);
+    for (const int disks : {8, 16, 32, 64}) {
+      write(dir, "hostile-" + std::to_string(disks),
+            std::vector<PlannedDisk>(static_cast<std::size_t>(disks), {bench::emptyHostileDisk(), &none}));
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_bench_images: %s\n", e.what());
     return 1;

@@ -108,6 +108,25 @@ std::vector<Seed> seeds() {
     addDisk("part1-damaged", disk);
   }
   add("part1-cut-in-track-5", cut(part1.bytes(), part1.trackOffset(5) + 1000));
+
+  // Hostile disks: junk records whose counts end no walk, so that every walk
+  // that does not find its sector runs to the disk's end, and headers shaped
+  // as a record that would lead a walk on into the next disk's tracks.
+  add("hostile-empty", fixture::image(std::vector<Disk>(3, fixture::endlessDisk(48, 4))));
+  auto junk = [](Disk disk, int records) {
+    fixture::putJunkRecords(disk, records, static_cast<int>(disk.tracks.size()));
+    fixture::disguiseHeaderAsRecord(disk);
+    return disk;
+  };
+  add("hostile-junk", fixture::image({junk(small(12), 32), junk(shuffled(small(13), 13), 40)}));
+  {
+    // Disk 1 holds the sector disk 0 lacks, with the same ID.
+    Disk first = junk(small(14), 8);
+    first.removeSector(3, 5);
+    add("hostile-sector-on-next-disk", fixture::image({first, junk(small(15), 8), fixture::endlessDisk(8, 4)}));
+  }
+  add("hostile-part1",
+      fixture::image({junk(part1, 2048), junk(shuffled(fixture::signedDisk(fixture::kPart1Signature, 16), 16), 2048)}));
   return out;
 }
 

@@ -1,12 +1,19 @@
 // libFuzzer target for recognition and the extraction plans: the input is a
 // D88 image, walked disk by disk as d88cut walks it, with every plan run in
 // check mode (reads only, nothing written). Every file the plans would write
-// must hold exactly the bytes ImageModel finds for its runs. The first disk
-// also goes through d88info's report, printed to /dev/null.
+// must hold exactly the bytes ImageModel finds for its runs. The first disks
+// are also read, through the plans and d88info's report, from a copy of the
+// image whose bytes outside the disk are all changed, and must give the
+// same: no walk reads outside its disk.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "d88_image_builder.h"
@@ -16,6 +23,7 @@
 #include "fuzz_check.h"
 #include "image_model.h"
 #include "memory_file.h"
+#include "outside_disk.h"
 
 namespace {
 
@@ -84,6 +92,77 @@ void checkPlan(d88cut::DiskPart part, d88::D88Reader& reader, const d88fuzz::Ima
   }
 }
 
+// What d88info prints for disk `index`, as text. The report goes to
+// standard output, which is a memory file for the length of one report.
+std::string reportText(d88::D88Reader& reader, int index) {
+  static const int capture = memfd_create("d88info-report", MFD_CLOEXEC);
+  static const int savedOut = dup(STDOUT_FILENO);
+  D88_FUZZ_CHECK(capture >= 0 && savedOut >= 0);
+  D88_FUZZ_CHECK(std::fflush(stdout) == 0 && ftruncate(capture, 0) == 0 && lseek(capture, 0, SEEK_SET) == 0 &&
+                 dup2(capture, STDOUT_FILENO) >= 0);
+  const bool readable = d88cut::printDisk(console::Stream::out, reader, transferBuffer, index, 0, true);
+  D88_FUZZ_CHECK(std::fflush(stdout) == 0 && dup2(savedOut, STDOUT_FILENO) >= 0);
+  std::string copy;
+  std::array<char, 4096> chunk{};
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(capture, chunk.data(), chunk.size(), at);
+    D88_FUZZ_CHECK(got >= 0);
+    if (got == 0) {
+      break;
+    }
+    copy.append(chunk.data(), static_cast<std::size_t>(got));
+    at += got;
+  }
+  copy += readable ? "(readable)" : "(not readable)";
+  return copy;
+}
+
+bool samePlace(const d88cut::SectorPlace& a, const d88cut::SectorPlace& b) {
+  return a.track == b.track && a.c == b.c && a.h == b.h && a.r == b.r;
+}
+
+bool sameRead(const d88::SectorRead& a, const d88::SectorRead& b) {
+  return a.bytes == b.bytes && a.fault == b.fault && a.dataSize == b.dataSize && a.deletedMark == b.deletedMark &&
+         a.status == b.status && a.error == b.error;
+}
+
+void selectForCut(d88::D88Reader& reader, int index) {
+  D88_FUZZ_CHECK(reader.selectDisk(index));
+  reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+}
+
+// Disk `index` read from the copy with the bytes outside it changed gives
+// the same recognition, plans and report as from the image.
+void checkNothingElsewhere(d88::D88Reader& reader, const d88fuzz::ImageModel& model,
+                           std::span<const std::uint8_t> image, int index) {
+  static d88fuzz::MemoryFile file;
+  static std::vector<std::uint8_t> copy;
+  d88fuzz::changeOutsideDisk(image, model, copy);
+  D88_FUZZ_CHECK(file.hold(copy.data(), copy.size()));
+  d88::D88Reader elsewhere;
+  D88_FUZZ_CHECK(elsewhere.open(file.path()) && elsewhere.diskCount() == reader.diskCount());
+  for (int diskNo = 0; diskNo <= 3; ++diskNo) {
+    selectForCut(reader, index);
+    selectForCut(elsewhere, index);
+    const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, diskNo);
+    D88_FUZZ_CHECK(part == d88cut::recogniseDisk(elsewhere, transferBuffer, diskNo));
+    const d88cut::PlanReport here = d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::check);
+    const d88cut::PlanReport there = d88cut::runPlan(part, elsewhere, transferBuffer, d88cut::PlanMode::check);
+    D88_FUZZ_CHECK(here.count == there.count);
+    for (int i = 0; i < here.count; ++i) {
+      const d88cut::FileReading& a = here.files[static_cast<std::size_t>(i)].reading;
+      const d88cut::FileReading& b = there.files[static_cast<std::size_t>(i)].reading;
+      D88_FUZZ_CHECK(a.sectors == b.sectors && a.wholeSectors == b.wholeSectors && a.readError == b.readError);
+      D88_FUZZ_CHECK(samePlace(a.firstBad, b.firstBad) && sameRead(a.firstBadRead, b.firstBadRead) &&
+                     a.firstBadSize == b.firstBadSize);
+      D88_FUZZ_CHECK(a.markedSectors == b.markedSectors && samePlace(a.firstMarked, b.firstMarked) &&
+                     sameRead(a.firstMarkedRead, b.firstMarkedRead));
+    }
+  }
+  D88_FUZZ_CHECK(reportText(reader, index) == reportText(elsewhere, index));
+  selectForCut(reader, index);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,13 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 0);
     D88_FUZZ_CHECK(part == expectedPart(model));
     checkPlan(part, reader, model);
-    if (i == 0) {
-      // The report goes to standard output, which is sent to /dev/null once.
-      static std::FILE* const devNull = std::freopen("/dev/null", "w", stdout);
-      D88_FUZZ_CHECK(devNull != nullptr);
-      d88cut::printDisk(console::Stream::out, reader, transferBuffer, i, 0, true);
-    }
     if (i < kForcedDisks) {
+      checkNothingElsewhere(reader, model, {data, size}, i);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);
       checkPlan(d88cut::DiskPart::part1, reader, model);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 2) == d88cut::DiskPart::part2);

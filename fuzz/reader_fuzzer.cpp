@@ -2,13 +2,16 @@
 // from its end, a script of operations with track indices, IDs and lengths.
 // Every result is checked against the invariants of the reader and against
 // ImageModel, and every read gets a heap buffer of exactly the size asked,
-// so that AddressSanitizer sees any byte written past it.
+// so that AddressSanitizer sees any byte written past it. Every read is also
+// made on a copy of the image whose bytes outside the current disk are all
+// changed, and must give the same: no walk reads outside its disk.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "d88_reader.h"
@@ -16,6 +19,7 @@
 #include "fuzz_check.h"
 #include "image_model.h"
 #include "memory_file.h"
+#include "outside_disk.h"
 
 namespace {
 
@@ -48,9 +52,23 @@ std::vector<std::uint8_t>& modelBuffer() {
   return buffer;
 }
 
+bool sameRead(const d88::SectorRead& a, const d88::SectorRead& b) {
+  return a.bytes == b.bytes && a.fault == b.fault && a.dataSize == b.dataSize && a.deletedMark == b.deletedMark &&
+         a.status == b.status && a.error == b.error;
+}
+
+bool sameWalk(const d88::TrackWalk& a, const d88::TrackWalk& b) {
+  return a.records == b.records && a.end == b.end && a.error == b.error;
+}
+
 struct Fuzz {
   d88::D88Reader& reader;
   d88fuzz::ImageModel& model;
+  std::span<const std::uint8_t> image;
+  // The reader of the image with the bytes outside the current disk changed.
+  d88::D88Reader& elsewhere;
+  d88fuzz::MemoryFile& elsewhereFile;
+  std::vector<std::uint8_t> elsewhereBytes;
 
   void selectDisk(int index) {
     const bool selected = reader.selectDisk(index);
@@ -66,36 +84,84 @@ struct Fuzz {
     D88_FUZZ_CHECK(selected || reader.mediaType() == -1);
     D88_FUZZ_CHECK(reader.currentDiskOffset() == model.currentDiskOffset());
     D88_FUZZ_CHECK(reader.currentDiskSize() == model.currentDiskSize());
+    D88_FUZZ_CHECK(!selected || reader.currentDiskEnd() == model.currentDiskEnd());
+    D88_FUZZ_CHECK((reader.currentDiskMissing() > 0) == model.currentDiskCutOff());
+  }
+
+  // selectDisk, and the same disk of the changed copy.
+  void selectDiskAndElsewhere(int index, int firstSector, int lastSector) {
+    selectDisk(index);
+    // With no disk current, nothing reads: the image itself serves.
+    if (model.currentDiskOffset() >= 0) {
+      d88fuzz::changeOutsideDisk(image, model, elsewhereBytes);
+    } else {
+      elsewhereBytes.assign(image.begin(), image.end());
+    }
+    D88_FUZZ_CHECK(elsewhereFile.hold(elsewhereBytes.data(), elsewhereBytes.size()));
+    D88_FUZZ_CHECK(elsewhere.open(elsewhereFile.path()));
+    D88_FUZZ_CHECK(elsewhere.diskCount() == reader.diskCount());
+    D88_FUZZ_CHECK(elsewhere.selectDisk(index) == (model.currentDiskOffset() >= 0));
+    D88_FUZZ_CHECK(elsewhere.currentDiskEnd() == reader.currentDiskEnd());
+    elsewhere.setSectorRange(firstSector, lastSector);
   }
 
   void readSector(int track, int c, int h, int r, int n, int max) {
     const Destination got(max);
+    const Destination again(max);
     std::uint8_t* expected = modelBuffer().data();
-    const int count = reader.readSector(track, c, h, r, n, got.data(), max);
-    D88_FUZZ_CHECK(count >= 0 && count <= max);
-    D88_FUZZ_CHECK(count == model.readSector(track, c, h, r, n, expected, max));
-    D88_FUZZ_CHECK(sameBytes(got.data(), expected, count));
+    const d88::SectorRead read = reader.readSectorRecord(track, c, h, r, n, got.data(), max);
+    D88_FUZZ_CHECK(read.bytes >= 0 && read.bytes <= max);
+    D88_FUZZ_CHECK(read.fault != d88::SectorFault::none || read.bytes == max);
+    D88_FUZZ_CHECK(sameRead(read, model.readSectorRecord(track, c, h, r, n, expected, max)));
+    D88_FUZZ_CHECK(sameBytes(got.data(), expected, read.bytes));
+    D88_FUZZ_CHECK(sameRead(read, elsewhere.readSectorRecord(track, c, h, r, n, again.data(), max)));
+    D88_FUZZ_CHECK(sameBytes(got.data(), again.data(), read.bytes));
   }
 
   void readSectors(int track, int c, int h, int r, int n, int length) {
     const Destination got(length);
+    const Destination again(length);
     std::uint8_t* expected = modelBuffer().data();
-    const int total = reader.readSectors(track, c, h, r, n, got.data(), length);
+    std::vector<d88::RunPiece> pieces;
+    const int total = reader.readRun(track, c, h, r, n, got.data(), length, [&pieces](const d88::RunPiece& piece) {
+      pieces.push_back(piece);
+      return piece.read.bytes == piece.size;
+    });
     D88_FUZZ_CHECK(total >= 0 && total <= length);
     D88_FUZZ_CHECK(total == length || total % pieceSize(n, length) == 0);
     D88_FUZZ_CHECK(total == model.readSectors(track, c, h, r, n, expected, length));
     D88_FUZZ_CHECK(sameBytes(got.data(), expected, total));
+    // Each piece is the read of its sector alone.
+    for (const d88::RunPiece& piece : pieces) {
+      const d88::SectorRead alone =
+          model.readSectorRecord(piece.track, piece.c, piece.h, piece.r, piece.n, expected, piece.size);
+      D88_FUZZ_CHECK(sameRead(piece.read, alone));
+      D88_FUZZ_CHECK(sameBytes(got.data() + piece.offset, expected, alone.bytes));
+    }
+    std::size_t at = 0;
+    bool same = true;
+    const int totalElsewhere =
+        elsewhere.readRun(track, c, h, r, n, again.data(), length, [&](const d88::RunPiece& piece) {
+          same = same && at < pieces.size() && sameRead(piece.read, pieces[at].read) &&
+                 sameBytes(got.data() + piece.offset, again.data() + piece.offset, piece.read.bytes);
+          ++at;
+          return piece.read.bytes == piece.size;
+        });
+    D88_FUZZ_CHECK(same && at == pieces.size() && totalElsewhere == total);
   }
 
   // Returns the IDs listed, so that later reads can ask for sectors that exist.
   std::vector<std::uint8_t> readSectorIds(int track, int max) {
     const Destination got(max);
+    const Destination again(max);
     std::uint8_t* expected = modelBuffer().data();
     const int count = reader.readSectorIds(track, got.data(), max);
     D88_FUZZ_CHECK(count >= 0 && count <= max);
     D88_FUZZ_CHECK(count % static_cast<int>(d88::kSectorIdSize) == 0);
     D88_FUZZ_CHECK(count == model.readSectorIds(track, expected, max));
     D88_FUZZ_CHECK(sameBytes(got.data(), expected, count));
+    D88_FUZZ_CHECK(count == elsewhere.readSectorIds(track, again.data(), max));
+    D88_FUZZ_CHECK(sameBytes(got.data(), again.data(), count));
     // walkRecords walks as the listing does, only without its room.
     const int listedCount = count / static_cast<int>(d88::kSectorIdSize);
     const int records = reader.walkRecords(track).records;
@@ -104,6 +170,13 @@ struct Fuzz {
     std::vector<std::uint8_t> listed(static_cast<std::size_t>(count));
     std::copy_n(got.data(), listed.size(), listed.begin());
     return listed;
+  }
+
+  void walkRecords(int track) {
+    const d88::TrackWalk walk = reader.walkRecords(track);
+    D88_FUZZ_CHECK(walk.records >= 0);
+    D88_FUZZ_CHECK(sameWalk(walk, model.walkRecords(track)));
+    D88_FUZZ_CHECK(sameWalk(walk, elsewhere.walkRecords(track)));
   }
 };
 
@@ -136,16 +209,19 @@ void runScript(Fuzz& fuzz, FuzzedDataProvider& script) {
   // IDs listed by the last readSectorIds, so that reads find real records.
   std::vector<std::uint8_t> ids;
   int idTrack = 0;
+  int first = 1;
+  int last = 16;
   for (int op = 0; op < kMaxOperations && script.remaining_bytes() > 0; ++op) {
-    switch (script.ConsumeIntegralInRange(0, 6)) {
+    switch (script.ConsumeIntegralInRange(0, 7)) {
       case 0:
-        fuzz.selectDisk(script.ConsumeIntegralInRange(-2, d88::kMaxDisks + 1));
+        fuzz.selectDiskAndElsewhere(script.ConsumeIntegralInRange(-2, d88::kMaxDisks + 1), first, last);
         break;
       case 1: {
-        const int first = anySectorNumber(script);
-        const int last = anySectorNumber(script);
+        first = anySectorNumber(script);
+        last = anySectorNumber(script);
         fuzz.reader.setSectorRange(first, last);
         fuzz.model.setSectorRange(first, last);
+        fuzz.elsewhere.setSectorRange(first, last);
         break;
       }
       case 2: {
@@ -188,6 +264,9 @@ void runScript(Fuzz& fuzz, FuzzedDataProvider& script) {
         }
         break;
       }
+      case 7:
+        fuzz.walkRecords(anyTrack(script));
+        break;
       default:
         break;
     }
@@ -200,12 +279,14 @@ void checkNothingReads(d88::D88Reader& reader) {
   D88_FUZZ_CHECK(reader.readSector(0, 0, 0, 1, 1, dest.data(), 256) == 0);
   D88_FUZZ_CHECK(reader.readSectors(0, 0, 0, 1, 1, dest.data(), 256) == 0);
   D88_FUZZ_CHECK(reader.readSectorIds(0, dest.data(), 256) == 0);
+  D88_FUZZ_CHECK(reader.walkRecords(0).records == 0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static d88fuzz::MemoryFile file;
+  static d88fuzz::MemoryFile elsewhereFile;
   D88_FUZZ_CHECK(file.hold(data, size));
   d88fuzz::ImageModel model({data, size});
   d88::D88Reader reader;
@@ -219,7 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkNothingReads(reader);
 
   // Every index, and the bad ones on either side.
-  Fuzz fuzz{reader, model};
+  d88::D88Reader elsewhere;
+  Fuzz fuzz{reader, model, {data, size}, elsewhere, elsewhereFile, {}};
   for (int index = -2; index <= count + 1; ++index) {
     fuzz.selectDisk(index);
     if (index >= 0 && index < count) {
@@ -228,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkNothingReads(reader);
     }
   }
-  fuzz.selectDisk(0);
+  fuzz.selectDiskAndElsewhere(0, 1, 16);
   FuzzedDataProvider script(data, size);
   runScript(fuzz, script);
 

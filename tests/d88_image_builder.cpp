@@ -208,6 +208,51 @@ Bytes runBytes(const Disk& disk, int track, int r, int length) {
   return out;
 }
 
+// A walk ends at its i-th record (from 0) when that record's count is i + 1,
+// and it starts only at a track's first record. So a count of 2 there and 1
+// everywhere else ends none, wherever the walk began, as long as every
+// track has at least 2 records: a walk that began on an earlier track is at
+// least 2 records on when it reaches a track's first record.
+constexpr std::uint16_t kFirstRecordCount = 2;
+constexpr std::uint16_t kLaterRecordCount = 1;
+
+void putJunkRecords(Disk& disk, int records, int tracks) {
+  int k = 0;
+  for (int t = 0; t < tracks; ++t) {
+    std::vector<Sector>& sectors = disk.tracks[t].sectors;
+    const int here = records / tracks + (t < records % tracks ? 1 : 0);
+    std::vector<Sector> junk;
+    for (int i = 0; i < here; ++i, ++k) {
+      // R 0 and N 0: no sector of the set; C and H tell the records apart.
+      junk.push_back({static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k), 0, 0, {}, {}, {}, 0, 0});
+    }
+    sectors.insert(sectors.begin(), junk.begin(), junk.end());
+    if (sectors.size() < 2) {
+      throw std::invalid_argument("a track of junk needs at least 2 records");
+    }
+    for (Sector& sector : sectors) {
+      sector.recordCount = kLaterRecordCount;
+    }
+    sectors.front().recordCount = kFirstRecordCount;
+  }
+}
+
+void disguiseHeaderAsRecord(Disk& disk) {
+  static_assert(d88::kDiskNameOffset == 0 && d88::kSectorHeaderSize <= d88::kDiskNameFieldSize,
+                "a record header fits in the name field, at the disk's first byte");
+  Bytes record(d88::kSectorHeaderSize, 0);
+  putLe(record, d88::kRecordCountOffset, kLaterRecordCount, 2);
+  putLe(record, d88::kDataSizeOffset, static_cast<std::uint32_t>(d88::kDiskHeaderSize - d88::kSectorHeaderSize), 2);
+  disk.name.assign(record.begin(), record.end());
+}
+
+Disk endlessDisk(int records, int tracks) {
+  Disk disk;
+  putJunkRecords(disk, records, tracks);
+  disguiseHeaderAsRecord(disk);
+  return disk;
+}
+
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -98,6 +98,25 @@ std::vector<RunPiece> runPieces(int track, int r, int length);
 // when a sector of the run is missing or shorter than its share.
 Bytes runBytes(const Disk& disk, int track, int r, int length);
 
+// Hostile disks, for the benchmarks and the fuzz seeds: records that make a
+// walk as long as a disk allows.
+
+// Puts `records` empty records (no data, each ID different and none that a
+// sector of the set has) in front of the sectors of tracks 0 to `tracks` - 1,
+// spread evenly, and gives every record of those tracks a count that never
+// ends a walk, so that a walk for a sector that is not there runs on to the
+// disk's end. Each track needs at least 2 records.
+void putJunkRecords(Disk& disk, int records, int tracks = 80);
+
+// Shapes the disk's name as a record header with a count that never ends a
+// walk and a data size that skips the rest of the disk header, so that a walk running
+// past the end of the disk before it would go on through this disk's tracks.
+void disguiseHeaderAsRecord(Disk& disk);
+
+// A disk of nothing but `records` junk records over tracks 0 to `tracks` - 1,
+// its header disguised as a record.
+Disk endlessDisk(int records, int tracks = 80);
+
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& path);
 

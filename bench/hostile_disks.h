@@ -1,0 +1,27 @@
+// The hostile disks the benchmarks time: as many records as a disk can make
+// every walk pass, and headers that would lead a walk on into the next disk.
+#pragma once
+
+#include "d88_image_builder.h"
+
+namespace bench {
+
+// Junk records on each hostile disk: 256 KiB of record headers.
+inline constexpr int kHostileRecords = 16384;
+
+// Nothing but junk records: every read of the cut and of d88info walks from
+// its track to the disk's end without finding its sector.
+inline fixture::Disk emptyHostileDisk() { return fixture::endlessDisk(kHostileRecords); }
+
+// `disk` with the junk in front of every track's sectors: every sector of
+// the files is still there, each behind the junk of its track. The
+// signature sector is not, so that recognition's read walks to the disk's
+// end: a cut needs DiskNo 1.
+inline fixture::Disk junkInFront(fixture::Disk disk) {
+  disk.removeSector(2, 1);
+  fixture::putJunkRecords(disk, kHostileRecords);
+  fixture::disguiseHeaderAsRecord(disk);
+  return disk;
+}
+
+}  // namespace bench
