@@ -303,14 +303,11 @@ SectorRead D88Reader::readSectorRecord(int track, int c, int h, int r, int n, st
 
 int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
   readFailure = 0;
-  if (seekTrack(track) != SectorFault::none) {
+  if (max < static_cast<int>(kSectorIdSize) || seekTrack(track) != SectorFault::none) {
     return 0;
   }
   int count = 0;
   walkTrack([&](const std::uint8_t* header) {
-    if (max - count < static_cast<int>(kSectorIdSize)) {
-      return true;
-    }
     std::memcpy(dest + count, header + kSectorCOffset, kSectorIdSize);
     count += static_cast<int>(kSectorIdSize);
     return max - count < static_cast<int>(kSectorIdSize);

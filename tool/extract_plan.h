@@ -56,7 +56,8 @@ struct FileReading {
   d88::SectorRead firstMarkedRead;
   int readError = 0;  // errno of the first read the image failed; 0 when none did
 
-  [[nodiscard]] bool whole() const { return readError == 0 && wholeSectors == sectors; }
+  // A file none of whose sectors were read (one too long for the buffer) is not whole.
+  [[nodiscard]] bool whole() const { return readError == 0 && sectors > 0 && wholeSectors == sectors; }
 };
 
 // A file of a plan: what its reading found, and for a cut, whether it
