@@ -4,7 +4,9 @@
 // hostile images are read against the plain 64-disk file, and against
 // themselves at 8 disks.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -14,14 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "d88_format.h"
 #include "d88_image_builder.h"
 #include "d88_reader.h"
 #include "disk_report.h"
 #include "disk_set.h"
+#include "disk_survey.h"
 #include "extract_plan.h"
 #include "hostile_disks.h"
 #include "output_file.h"
+#include "recognition.h"
 
 namespace {
 
@@ -123,7 +128,7 @@ void BM_ReadSector(benchmark::State& state) {
     int total = 0;
     for (int t = 0; t < kTracks; ++t) {
       for (int r = 1; r <= kSectorsPerTrack; ++r) {
-        total += reader.readSector(t, t >> 1, t & 1, r, 1, transferBuffer.data() + total, kSectorSize);
+        total += reader.readSector(t, {t >> 1, t & 1, r, 1}, transferBuffer.data() + total, kSectorSize);
       }
     }
     if (total != kDiskDataBytes) {
@@ -140,7 +145,7 @@ void BM_ReadSectors(benchmark::State& state) {
   d88::D88Reader reader;
   openReader(reader, images().full);
   for (auto _ : state) {
-    if (reader.readSectors(0, 0, 0, 1, 1, transferBuffer.data(), kDiskDataBytes) != kDiskDataBytes) {
+    if (reader.readSectors(0, {0, 0, 1, 1}, transferBuffer.data(), kDiskDataBytes) != kDiskDataBytes) {
       state.SkipWithError("short read");
     }
     benchmark::DoNotOptimize(transferBuffer.data());
@@ -215,11 +220,12 @@ void runPlan(benchmark::State& state, d88cut::DiskPart part, const std::string& 
              const std::vector<disk_set::File>& files) {
   d88::D88Reader reader;
   openReader(reader, path);
+  platform::TemporaryNames names(platform::systemRandomSeed());
   inOutputDirectory([&] {
     for (auto _ : state) {
-      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::cut);
+      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, names);
       for (const d88cut::FileOutcome& outcome : report.outcomes()) {
-        if (!outcome.reading.whole() || outcome.writeError != 0) {
+        if (!outcome.reading.whole() || outcome.writeError) {
           state.SkipWithError("a file was not written");
         }
       }
@@ -242,11 +248,12 @@ BENCHMARK(BM_Part2Plan);
 // Baseline of the plans: only the writing, the same files and sizes saved
 // from memory the way the plans save them (temporary file and rename).
 void writeOnly(benchmark::State& state, const std::vector<disk_set::File>& files) {
+  platform::TemporaryNames names(platform::systemRandomSeed());
   inOutputDirectory([&] {
     for (auto _ : state) {
       for (const disk_set::File& file : files) {
         const auto length = static_cast<std::size_t>(disk_set::length(file));
-        if (d88cut::saveBuffer(file.name.c_str(), std::span(transferBuffer).first(length)) != 0) {
+        if (platform::saveBuffer(file.name.c_str(), std::span(transferBuffer).first(length), names)) {
           state.SkipWithError("a file was not written");
         }
       }
@@ -267,6 +274,7 @@ BENCHMARK(BM_Part2WriteOnlyBaseline);
 // What `d88cut IMAGE 1` does, writing the files into the output directory.
 void BM_Cut(benchmark::State& state, const std::string& path) {
   d88::D88Reader reader;
+  platform::TemporaryNames names(platform::systemRandomSeed());
   inOutputDirectory([&] {
     for (auto _ : state) {
       if (!reader.open(path.c_str())) {
@@ -277,26 +285,38 @@ void BM_Cut(benchmark::State& state, const std::string& path) {
         reader.selectDisk(i);
         reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
         const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 1);
-        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::cut));
+        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, names));
       }
     }
   });
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
 }
 
-// What `d88info --as 1 --sectors IMAGE >/dev/null` does.
+// What `d88info --as 1 --sectors IMAGE >/dev/null` does: the report goes
+// to standard output, which is /dev/null for the length of the benchmark.
 void BM_Info(benchmark::State& state, const std::string& path) {
-  static std::FILE* const devNull = std::fopen("/dev/null", "w");
+  static d88::DiskListing listing;
   d88::D88Reader reader;
+  std::fflush(stdout);
+  const int savedOut = dup(STDOUT_FILENO);
+  const int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, STDOUT_FILENO);
   for (auto _ : state) {
-    if (devNull == nullptr || !reader.open(path.c_str())) {
+    if (devNull < 0 || !reader.open(path.c_str())) {
       state.SkipWithError("cannot open");
       break;
     }
     for (int i = 0; i < reader.diskCount(); ++i) {
-      d88cut::printDisk(devNull, reader, transferBuffer, i, 1, true);
+      reader.selectDisk(i);
+      reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+      const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
+      d88info::printDisk(console::Stream::out, reader, transferBuffer, i, signature, 1, &listing);
     }
   }
+  std::fflush(stdout);
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedOut);
+  close(devNull);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
 }
 

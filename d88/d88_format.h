@@ -65,6 +65,22 @@ inline constexpr std::size_t kDataSizeOffset = 14;
 // A sector ID (C, H, R, N) is four bytes, in header order.
 inline constexpr std::size_t kSectorIdSize = 4;
 
+// A sector's ID. As a wanted ID its values may lie outside 0-255 (a run
+// steps R and C on past them): such an ID matches no record.
+struct SectorId {
+  int c = 0;
+  int h = 0;
+  int r = 0;
+  int n = 0;
+
+  friend bool operator==(const SectorId&, const SectorId&) = default;
+};
+
+// The ID stored in a record header.
+constexpr SectorId sectorIdAt(const std::uint8_t* header) {
+  return {header[kSectorCOffset], header[kSectorHOffset], header[kSectorROffset], header[kSectorNOffset]};
+}
+
 // Decodes an unsigned little-endian value of `width` bytes (at most 4),
 // lowest byte first, whatever the host's byte order.
 constexpr std::uint32_t readLittleEndian(const std::uint8_t* bytes, std::size_t width) {

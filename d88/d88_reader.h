@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "d88_format.h"
+#include "image_file.h"
+#include "system_error.h"
 
 namespace d88 {
 
@@ -20,7 +21,7 @@ enum class SectorFault : std::uint8_t {
   trackBeyondDisk,  // the track table points past the disk's size
   notFound,         // no record of the track has the ID
   shortData,        // the record holds fewer data bytes than asked for
-  diskEnded,        // the record runs past the end of its disk
+  diskEnded,        // the record runs past the end its disk's size field gives
   imageEnded,       // the image file ends before the record does
   readError,        // the file could not be read: see SectorRead::error
 };
@@ -32,44 +33,55 @@ struct SectorRead {
   std::uint16_t dataSize = 0;    // the record's data size field, when one was found
   std::uint8_t deletedMark = 0;  // the record's deleted-data mark (0x10: deleted)
   std::uint8_t status = 0;       // the status the dumping controller reported (0: read normally)
-  int error = 0;                 // errno, for readError
+  platform::Error error;         // for readError
 };
 
-// One piece of a run of sectors: `size` bytes of sector (c, h, r, n) on
-// `track`, copied to `offset` of the run's destination.
+// Where a sector lies: the track index and the ID sought there.
+struct SectorPlace {
+  int track = 0;
+  SectorId id;
+};
+
+// One piece of a run of sectors: `size` bytes of the sector at `place`,
+// copied to `offset` of the run's destination.
 struct RunPiece {
-  int track;
-  int c;
-  int h;
-  int r;
-  int n;
-  int offset;
-  int size;
+  SectorPlace place;
+  int offset = 0;
+  int size = 0;
   SectorRead read;
+};
+
+// A record header as a walk through a track passes it.
+struct RecordHeader {
+  SectorId id;
+  std::uint16_t dataSize = 0;
+  std::uint8_t deletedMark = 0;
+  std::uint8_t status = 0;
 };
 
 // How a walk through a track's records ended.
 struct TrackWalk {
   int records = 0;  // whole record headers passed, in stored order
-  // none: at the record count the track gives; diskEnded: where the
-  // disk's bytes end, before the count was reached; imageEnded: there, in
-  // a disk the image holds only in part; readError; or why the track has
-  // no records at all.
+  // none: at the record count the track gives; diskEnded or imageEnded:
+  // where the disk's bytes end (see D88Reader), before the count was
+  // reached; readError; or why the track has no records at all.
   SectorFault end = SectorFault::noTrack;
-  int error = 0;  // errno, for readError
+  platform::Error error;  // for readError
 };
 
-// Every value read from the file is untrusted: positions are computed in
-// 64 bits, every read is checked, and a walk never leaves its disk: a disk
-// ends at its offset plus its size field, or at the end of the file when
-// that field is below a header's size or runs past the end of the file.
-// Failures are results (false, or a count short of what was asked); the
-// reader prints nothing. One instance holds one file position and is not
-// to be shared between threads.
+// Every value read from the file is untrusted: positions are 64-bit, every
+// read is checked, and no walk or copy reaches past the current disk's end.
+// A disk ends at its offset plus its size field, unless that field is below
+// a header's size or runs past the end of the file: then the disk ends with
+// the file, and a record cut off there is cut off by the image's end. (A
+// disk whose size field is below a header's size holds no track, since every
+// track offset lies past it; it is the last disk of its file.) Failures are
+// results (false, or a count short of what was asked); the reader prints
+// nothing. One instance holds one file position and is not to be shared
+// between threads.
 class D88Reader {
  public:
   D88Reader() = default;
-  ~D88Reader();
   D88Reader(const D88Reader&) = delete;
   D88Reader& operator=(const D88Reader&) = delete;
 
@@ -80,18 +92,18 @@ class D88Reader {
   // true.
   bool open(const char* path);
 
-  // The errno of the last failed open: ESPIPE for a file that cannot seek.
-  [[nodiscard]] int openError() const { return openFailure; }
+  // Why the last open failed.
+  [[nodiscard]] platform::Error openError() const { return openFailure; }
 
-  // The errno of a read of the image that failed in the last selectDisk
-  // or sector read; 0 when the image could be read.
-  [[nodiscard]] int readError() const { return readFailure; }
+  // The failure of a read of the image in the last selectDisk or sector
+  // read; none when the image could be read.
+  [[nodiscard]] platform::Error readError() const { return readFailure; }
 
   // Number of disks found by open, 0 to kMaxDisks.
   [[nodiscard]] int diskCount() const { return disksFound; }
 
   // Bytes in the open file.
-  [[nodiscard]] std::int64_t fileSize() const { return fileBytes; }
+  [[nodiscard]] std::int64_t fileSize() const { return file.size(); }
 
   // Makes disk `index` current. On failure no disk is current and every
   // sector read fails until a later selectDisk succeeds.
@@ -101,38 +113,42 @@ class D88Reader {
   // of sectors steps from `last` to `first` on the next track index.
   void setSectorRange(int first, int last);
 
-  // Copies the data of the first record with ID (c, h, r, n) on `track`
-  // of the current disk: at most `max` bytes and at most its data size.
-  // Returns the bytes copied; 0 when not found or nothing could be read.
-  int readSector(int track, int c, int h, int r, int n, std::uint8_t* dest, int max) {
-    return readSectorRecord(track, c, h, r, n, dest, max).bytes;
+  // Copies the data of the first record with ID `id` on `track` of the
+  // current disk: at most `max` bytes and at most its data size. Returns
+  // the bytes copied; 0 when not found or nothing could be read.
+  int readSector(int track, SectorId id, std::uint8_t* dest, int max) {
+    return readSectorRecord(track, id, dest, max).bytes;
   }
 
   // readSector, with what the record says of itself and why it fell short.
-  SectorRead readSectorRecord(int track, int c, int h, int r, int n, std::uint8_t* dest, int max);
+  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max);
 
-  // Reads `length` bytes that start at sector (c, h, r, n) and go on over
-  // the following sectors, each counted as its nominal size 128 << n.
+  // Reads `length` bytes that start at sector `first` of `track` and go on
+  // over the following sectors, each counted as its nominal size 128 << N.
   // Returns the bytes of the whole pieces read before the first piece that
   // could not be read whole: `length` when the run is complete.
-  int readSectors(int track, int c, int h, int r, int n, std::uint8_t* dest, int length) {
-    return readRun(track, c, h, r, n, dest, length,
-                   [](const RunPiece& piece) { return piece.read.bytes == piece.size; });
+  int readSectors(int track, SectorId first, std::uint8_t* dest, int length) {
+    return readRun(track, first, dest, length, [](const RunPiece& piece) { return piece.read.bytes == piece.size; });
   }
 
   // The run readSectors reads, handing every piece to `visit` as it is
   // read; the run goes on while visit returns true. Returns what
   // readSectors returns.
   template <class Visit>
-  int readRun(int track, int c, int h, int r, int n, std::uint8_t* dest, int length, Visit&& visit);
+  int readRun(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit);
 
   // Lists the IDs (C, H, R, N; 4 bytes each) of `track`'s records in
   // stored order, as many whole IDs as fit in `max` bytes. Returns the
   // bytes written.
   int readSectorIds(int track, std::uint8_t* dest, int max);
 
-  // Walks all of `track`'s records: how many there are and how the walk ended.
-  TrackWalk walkRecords(int track);
+  // Walks all of `track`'s records, handing each header to `visit` in
+  // stored order: how many there are and how the walk ended.
+  template <class Visit>
+  TrackWalk walkRecords(int track, Visit&& visit);
+  TrackWalk walkRecords(int track) {
+    return walkRecords(track, [](const RecordHeader&) {});
+  }
 
   // The current disk's name: header bytes 0-15 up to the first NUL,
   // always NUL-terminated; empty when no disk is current.
@@ -151,18 +167,31 @@ class D88Reader {
   [[nodiscard]] std::uint32_t currentDiskSize() const { return diskSize; }
 
   // Where the current disk's bytes end in the file (see the class comment).
-  [[nodiscard]] std::int64_t currentDiskEnd() const { return diskEnd; }
+  [[nodiscard]] std::int64_t currentDiskEnd() const { return extent.end; }
 
   // How many bytes of the current disk, by its size field, lie past the end
   // of the file: 0 unless the image is cut off inside the disk.
-  [[nodiscard]] std::int64_t currentDiskMissing() const;
+  [[nodiscard]] std::int64_t currentDiskMissing() const { return extent.missing; }
 
   // The current disk's track table entry for `track`; 0 when absent or
   // outside the table.
   [[nodiscard]] std::uint32_t trackOffset(int track) const;
 
  private:
-  enum class WalkEnd { stopped, trackEnd, bound, readError };
+  // Where a disk's bytes end, by the one rule of the class comment.
+  struct DiskExtent {
+    std::int64_t end = 0;       // no read reaches this offset
+    std::int64_t missing = 0;   // bytes the size field claims past the end of the file
+    bool endsWithFile = false;  // the end is the file's, not the size field's
+  };
+  static DiskExtent extentOf(std::int64_t offset, std::uint32_t sizeField, std::int64_t fileBytes);
+
+  // How a walk through a track ended: stopped by its visitor, or at `end`
+  // as TrackWalk::end tells it.
+  struct WalkEnd {
+    bool stopped = false;
+    SectorFault end = SectorFault::none;
+  };
 
   void close();
   void clearCurrentDisk();
@@ -174,7 +203,7 @@ class D88Reader {
   bool readExactly(std::uint8_t* dest, std::size_t size) {
     const std::int64_t offset = position - windowStart;
     if (offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength &&
-        position + static_cast<std::int64_t>(size) <= diskEnd) {
+        position + static_cast<std::int64_t>(size) <= extent.end) {
       std::memcpy(dest, window.data() + offset, size);
       position += static_cast<std::int64_t>(size);
       return true;
@@ -185,20 +214,18 @@ class D88Reader {
   SectorFault seekTrack(int track);
   template <class Visit>
   WalkEnd walkTrack(Visit&& visit);
-  // Why a walk or a copy that came to the disk's end fell short.
+  // Why a walk or a copy came short of what it wanted at the disk's end:
+  // the read failed, or the image or the disk ended there.
   [[nodiscard]] SectorFault endFault() const;
 
-  std::FILE* file = nullptr;
-  std::int64_t fileBytes = 0;
-  int openFailure = 0;
-  int readFailure = 0;  // errno of a read that failed in the current operation
+  platform::ImageFile file;
+  platform::Error openFailure;
+  platform::Error readFailure;  // of a read in the current operation
 
-  // Every readSector walks its track again from the first record, and the
-  // C library's fseek re-seeks the descriptor on every call, even to a
-  // place inside its own buffer: one system call for each record skipped.
-  // So the reader keeps its own position and a window of the file, which
-  // holds a whole track and its neighbours, and goes to the file
-  // (unbuffered: this is its buffer) only for bytes outside it.
+  // Every readSector walks its track again from the first record, so the
+  // reader keeps its own position and a window of the file, which holds a
+  // whole track and its neighbours, and goes to the file (unbuffered: this
+  // is its buffer) only for bytes outside it.
   static constexpr std::size_t kWindowSize = std::size_t{32} * 1024;
   std::int64_t position = 0;  // where the next read starts
   std::int64_t windowStart = 0;
@@ -212,7 +239,7 @@ class D88Reader {
   // The current disk.
   std::uint32_t diskSize = 0;
   std::int64_t diskOffset = -1;
-  std::int64_t diskEnd = 0;  // no read reaches this offset
+  DiskExtent extent;
   std::array<std::uint32_t, kTrackCount> trackOffsets{};
   int mediaTypeByte = -1;
   int writeProtectByte = -1;
@@ -220,39 +247,88 @@ class D88Reader {
 };
 
 template <class Visit>
-int D88Reader::readRun(int track, int c, int h, int r, int n, std::uint8_t* dest, int length, Visit&& visit) {
+int D88Reader::readRun(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit) {
   // Size codes beyond 23 name sectors larger than any run, so the only
   // piece is the whole length; a negative one matches no record.
-  const std::int64_t nominal = n >= 0 && n < 24 ? std::int64_t{128} << n : std::int64_t{1} << 31;
+  const std::int64_t nominal = first.n >= 0 && first.n < 24 ? std::int64_t{128} << first.n : std::int64_t{1} << 31;
   int total = 0;
   bool whole = true;
+  SectorPlace at{track, first};
   for (int offset = 0; offset < length;) {
-    RunPiece piece{track, c, h, r, n, offset, static_cast<int>(std::min<std::int64_t>(nominal, length - offset)), {}};
-    piece.read = readSectorRecord(track, c, h, r, n, dest + offset, piece.size);
+    RunPiece piece{at, offset, static_cast<int>(std::min<std::int64_t>(nominal, length - offset)), {}};
+    piece.read = readSectorRecord(at.track, at.id, dest + offset, piece.size);
     whole = whole && piece.read.bytes == piece.size;
     total += whole ? piece.size : 0;
     offset += piece.size;
     // Past the last track, or with C or R beyond any value a record holds,
     // no later piece can be read either; ending there keeps the steps
     // below from overflowing.
-    if (!visit(static_cast<const RunPiece&>(piece)) || track >= kTrackCount || c > 0xFF ||
-        (r > 0xFF && r > lastSector)) {
+    if (!visit(static_cast<const RunPiece&>(piece)) || at.track >= kTrackCount || at.id.c > 0xFF ||
+        (at.id.r > 0xFF && at.id.r > lastSector)) {
       break;
     }
-    if (r == lastSector) {
-      ++track;
-      if (h == 0) {
-        h = 1;
+    if (at.id.r == lastSector) {
+      ++at.track;
+      if (at.id.h == 0) {
+        at.id.h = 1;
       } else {
-        h = 0;
-        ++c;
+        at.id.h = 0;
+        ++at.id.c;
       }
-      r = firstSector;
+      at.id.r = firstSector;
     } else {
-      ++r;
+      ++at.id.r;
     }
   }
   return total;
+}
+
+// The walk of a track's records, for every read: from the track's first
+// record, each 16-byte header is handed to `visit` (which returns true to
+// stop), then its data is skipped. The record count is read again from
+// every header, so with counts that disagree the walk goes on through
+// whatever records follow; it ends at the count, or where a whole header
+// no longer fits before the disk's end. Each step moves at least 16 bytes
+// on, so no walk is endless, and none reads another disk's records.
+template <class Visit>
+D88Reader::WalkEnd D88Reader::walkTrack(Visit&& visit) {
+  std::array<std::uint8_t, kSectorHeaderSize> header{};
+  for (std::int64_t i = 0;; ++i) {
+    if (!readExactly(header.data(), header.size())) {
+      return {false, endFault()};
+    }
+    const std::uint16_t recordCount = readLe16(header.data() + kRecordCountOffset);
+    if (recordCount == 0) {
+      return {};
+    }
+    if (visit(static_cast<const std::uint8_t*>(header.data()))) {
+      return {true, SectorFault::none};
+    }
+    if (i == recordCount - 1) {
+      return {};
+    }
+    if (!skip(readLe16(header.data() + kDataSizeOffset))) {
+      return {false, endFault()};
+    }
+  }
+}
+
+template <class Visit>
+TrackWalk D88Reader::walkRecords(int track, Visit&& visit) {
+  TrackWalk result;
+  readFailure = {};
+  result.end = seekTrack(track);
+  if (result.end != SectorFault::none) {
+    return result;
+  }
+  result.end = walkTrack([&](const std::uint8_t* header) {
+                 ++result.records;
+                 visit(RecordHeader{sectorIdAt(header), readLe16(header + kDataSizeOffset), header[kDeletedMarkOffset],
+                                    header[kStatusOffset]});
+                 return false;
+               }).end;
+  result.error = readFailure;
+  return result;
 }
 
 }  // namespace d88

@@ -39,7 +39,8 @@ class ImageModel {
   [[nodiscard]] std::uint32_t currentDiskSize() const { return diskSize; }
   // A disk ends where its size field says, unless that field cannot be
   // right (smaller than a header, or past the end of the file): then at
-  // the end of the file. No record beyond it belongs to the disk.
+  // the end of the file, and what runs past it is cut off by the image's
+  // end. No record beyond it belongs to the disk.
   [[nodiscard]] std::int64_t currentDiskEnd() const { return diskEnd; }
   // True when the size field says the disk goes on past the end of the file.
   [[nodiscard]] bool currentDiskCutOff() const {
@@ -50,6 +51,7 @@ class ImageModel {
     current = -1;
     diskSize = 0;
     diskEnd = 0;
+    endsWithFile = false;
     tracks.fill(0);
     media = -1;
     name.clear();
@@ -63,6 +65,7 @@ class ImageModel {
     diskSize = le32(current + static_cast<std::int64_t>(d88::kDiskSizeOffset));
     const bool sizeHolds = diskSize >= d88::kDiskHeaderSize && current + diskSize <= size();
     diskEnd = sizeHolds ? current + diskSize : size();
+    endsWithFile = !sizeHolds;
     media = byte(current + static_cast<std::int64_t>(d88::kMediaTypeOffset));
     for (std::size_t i = 0; i < d88::kDiskNameLength; ++i) {
       const int c = byte(current + static_cast<std::int64_t>(d88::kDiskNameOffset + i));
@@ -92,8 +95,8 @@ class ImageModel {
     }
     for (std::int64_t i = 0;; ++i) {
       if (!inDisk(at, d88::kSectorHeaderSize)) {
-        // The sector may have been in the part of the disk the file lacks.
-        result.fault = currentDiskCutOff() ? d88::SectorFault::imageEnded : d88::SectorFault::notFound;
+        // The sector may have been in a part of the disk the file lacks.
+        result.fault = endsWithFile ? d88::SectorFault::imageEnded : d88::SectorFault::notFound;
         return result;
       }
       const std::int64_t header = at;
@@ -114,7 +117,7 @@ class ImageModel {
         std::memcpy(dest, image.data() + at, static_cast<std::size_t>(there));
         result.bytes = static_cast<int>(there);
         if (there < wanted) {
-          result.fault = diskEnd == size() ? d88::SectorFault::imageEnded : d88::SectorFault::diskEnded;
+          result.fault = endsWithFile ? d88::SectorFault::imageEnded : d88::SectorFault::diskEnded;
         } else {
           result.fault = dataSize < static_cast<std::uint32_t>(std::max(max, 0)) ? d88::SectorFault::shortData
                                                                                  : d88::SectorFault::none;
@@ -144,7 +147,7 @@ class ImageModel {
     }
     for (std::int64_t i = 0;; ++i) {
       if (!inDisk(at, d88::kSectorHeaderSize)) {
-        result.end = currentDiskCutOff() ? d88::SectorFault::imageEnded : d88::SectorFault::diskEnded;
+        result.end = endsWithFile ? d88::SectorFault::imageEnded : d88::SectorFault::diskEnded;
         return result;
       }
       const std::uint32_t count = le16(at + static_cast<std::int64_t>(d88::kRecordCountOffset));
@@ -250,6 +253,7 @@ class ImageModel {
   std::int64_t current = -1;
   std::uint32_t diskSize = 0;
   std::int64_t diskEnd = 0;
+  bool endsWithFile = false;
   std::array<std::uint32_t, d88::kTrackCount> tracks{};
   int media = -1;
   std::string name;

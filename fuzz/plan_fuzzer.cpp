@@ -19,6 +19,7 @@
 #include "d88_image_builder.h"
 #include "d88_reader.h"
 #include "disk_report.h"
+#include "disk_survey.h"
 #include "extract_plan.h"
 #include "fuzz_check.h"
 #include "image_model.h"
@@ -38,6 +39,7 @@ constexpr int kPart1Files = 11;
 constexpr int kPart2Files = 29;
 
 std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
+d88::DiskListing listing;
 
 d88cut::DiskPart expectedPart(const d88fuzz::ImageModel& model) {
   std::array<std::uint8_t, 256> signature{};
@@ -58,7 +60,7 @@ d88cut::DiskPart expectedPart(const d88fuzz::ImageModel& model) {
 }
 
 void checkPlan(d88cut::DiskPart part, d88::D88Reader& reader, const d88fuzz::ImageModel& model) {
-  const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::check);
+  const d88cut::PlanReport report = d88cut::checkPlan(part, reader, transferBuffer);
   const int files = part == d88cut::DiskPart::part1 ? kPart1Files : part == d88cut::DiskPart::part2 ? kPart2Files : 0;
   D88_FUZZ_CHECK(report.count == files);
   // The plan leaves only its last file in the buffer, so each file is cut
@@ -69,8 +71,8 @@ void checkPlan(d88cut::DiskPart part, d88::D88Reader& reader, const d88fuzz::Ima
     const d88cut::FileReading reading = d88cut::readFile(reader, transferBuffer, planned.file());
     const d88cut::FileReading& first = planned.reading;
     D88_FUZZ_CHECK(reading.wholeSectors == first.wholeSectors && reading.sectors == first.sectors);
-    D88_FUZZ_CHECK(reading.markedSectors == first.markedSectors && reading.readError == 0);
-    D88_FUZZ_CHECK(planned.writeError == 0);
+    D88_FUZZ_CHECK(reading.markedSectors == first.markedSectors && !reading.readError);
+    D88_FUZZ_CHECK(!planned.writeError);
     const int length = reading.file.length();
     int offset = 0;
     bool whole = true;
@@ -100,7 +102,8 @@ std::string reportText(d88::D88Reader& reader, int index) {
   D88_FUZZ_CHECK(capture >= 0 && savedOut >= 0);
   D88_FUZZ_CHECK(std::fflush(stdout) == 0 && ftruncate(capture, 0) == 0 && lseek(capture, 0, SEEK_SET) == 0 &&
                  dup2(capture, STDOUT_FILENO) >= 0);
-  const bool readable = d88cut::printDisk(console::Stream::out, reader, transferBuffer, index, 0, true);
+  const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
+  const bool readable = d88info::printDisk(console::Stream::out, reader, transferBuffer, index, signature, 0, &listing);
   D88_FUZZ_CHECK(std::fflush(stdout) == 0 && dup2(savedOut, STDOUT_FILENO) >= 0);
   std::string copy;
   std::array<char, 4096> chunk{};
@@ -117,13 +120,14 @@ std::string reportText(d88::D88Reader& reader, int index) {
   return copy;
 }
 
-bool samePlace(const d88cut::SectorPlace& a, const d88cut::SectorPlace& b) {
-  return a.track == b.track && a.c == b.c && a.h == b.h && a.r == b.r;
-}
-
 bool sameRead(const d88::SectorRead& a, const d88::SectorRead& b) {
   return a.bytes == b.bytes && a.fault == b.fault && a.dataSize == b.dataSize && a.deletedMark == b.deletedMark &&
          a.status == b.status && a.error == b.error;
+}
+
+bool samePiece(const d88::RunPiece& a, const d88::RunPiece& b) {
+  return a.place.track == b.place.track && a.place.id == b.place.id && a.offset == b.offset && a.size == b.size &&
+         sameRead(a.read, b.read);
 }
 
 void selectForCut(d88::D88Reader& reader, int index) {
@@ -146,17 +150,15 @@ void checkNothingElsewhere(d88::D88Reader& reader, const d88fuzz::ImageModel& mo
     selectForCut(elsewhere, index);
     const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, diskNo);
     D88_FUZZ_CHECK(part == d88cut::recogniseDisk(elsewhere, transferBuffer, diskNo));
-    const d88cut::PlanReport here = d88cut::runPlan(part, reader, transferBuffer, d88cut::PlanMode::check);
-    const d88cut::PlanReport there = d88cut::runPlan(part, elsewhere, transferBuffer, d88cut::PlanMode::check);
+    const d88cut::PlanReport here = d88cut::checkPlan(part, reader, transferBuffer);
+    const d88cut::PlanReport there = d88cut::checkPlan(part, elsewhere, transferBuffer);
     D88_FUZZ_CHECK(here.count == there.count);
     for (int i = 0; i < here.count; ++i) {
       const d88cut::FileReading& a = here.files[static_cast<std::size_t>(i)].reading;
       const d88cut::FileReading& b = there.files[static_cast<std::size_t>(i)].reading;
       D88_FUZZ_CHECK(a.sectors == b.sectors && a.wholeSectors == b.wholeSectors && a.readError == b.readError);
-      D88_FUZZ_CHECK(samePlace(a.firstBad, b.firstBad) && sameRead(a.firstBadRead, b.firstBadRead) &&
-                     a.firstBadSize == b.firstBadSize);
-      D88_FUZZ_CHECK(a.markedSectors == b.markedSectors && samePlace(a.firstMarked, b.firstMarked) &&
-                     sameRead(a.firstMarkedRead, b.firstMarkedRead));
+      D88_FUZZ_CHECK(samePiece(a.firstBad, b.firstBad));
+      D88_FUZZ_CHECK(a.markedSectors == b.markedSectors && samePiece(a.firstMarked, b.firstMarked));
     }
   }
   D88_FUZZ_CHECK(reportText(reader, index) == reportText(elsewhere, index));

@@ -57,6 +57,8 @@ bool sameRead(const d88::SectorRead& a, const d88::SectorRead& b) {
          a.status == b.status && a.error == b.error;
 }
 
+d88::SectorId idOf(int c, int h, int r, int n) { return {c, h, r, n}; }
+
 bool sameWalk(const d88::TrackWalk& a, const d88::TrackWalk& b) {
   return a.records == b.records && a.end == b.end && a.error == b.error;
 }
@@ -109,12 +111,12 @@ struct Fuzz {
     const Destination got(max);
     const Destination again(max);
     std::uint8_t* expected = modelBuffer().data();
-    const d88::SectorRead read = reader.readSectorRecord(track, c, h, r, n, got.data(), max);
+    const d88::SectorRead read = reader.readSectorRecord(track, idOf(c, h, r, n), got.data(), max);
     D88_FUZZ_CHECK(read.bytes >= 0 && read.bytes <= max);
     D88_FUZZ_CHECK(read.fault != d88::SectorFault::none || read.bytes == max);
     D88_FUZZ_CHECK(sameRead(read, model.readSectorRecord(track, c, h, r, n, expected, max)));
     D88_FUZZ_CHECK(sameBytes(got.data(), expected, read.bytes));
-    D88_FUZZ_CHECK(sameRead(read, elsewhere.readSectorRecord(track, c, h, r, n, again.data(), max)));
+    D88_FUZZ_CHECK(sameRead(read, elsewhere.readSectorRecord(track, idOf(c, h, r, n), again.data(), max)));
     D88_FUZZ_CHECK(sameBytes(got.data(), again.data(), read.bytes));
   }
 
@@ -123,25 +125,27 @@ struct Fuzz {
     const Destination again(length);
     std::uint8_t* expected = modelBuffer().data();
     std::vector<d88::RunPiece> pieces;
-    const int total = reader.readRun(track, c, h, r, n, got.data(), length, [&pieces](const d88::RunPiece& piece) {
-      pieces.push_back(piece);
-      return piece.read.bytes == piece.size;
-    });
+    const int total =
+        reader.readRun(track, idOf(c, h, r, n), got.data(), length, [&pieces](const d88::RunPiece& piece) {
+          pieces.push_back(piece);
+          return piece.read.bytes == piece.size;
+        });
     D88_FUZZ_CHECK(total >= 0 && total <= length);
     D88_FUZZ_CHECK(total == length || total % pieceSize(n, length) == 0);
     D88_FUZZ_CHECK(total == model.readSectors(track, c, h, r, n, expected, length));
     D88_FUZZ_CHECK(sameBytes(got.data(), expected, total));
     // Each piece is the read of its sector alone.
     for (const d88::RunPiece& piece : pieces) {
+      const d88::SectorPlace& at = piece.place;
       const d88::SectorRead alone =
-          model.readSectorRecord(piece.track, piece.c, piece.h, piece.r, piece.n, expected, piece.size);
+          model.readSectorRecord(at.track, at.id.c, at.id.h, at.id.r, at.id.n, expected, piece.size);
       D88_FUZZ_CHECK(sameRead(piece.read, alone));
       D88_FUZZ_CHECK(sameBytes(got.data() + piece.offset, expected, alone.bytes));
     }
     std::size_t at = 0;
     bool same = true;
     const int totalElsewhere =
-        elsewhere.readRun(track, c, h, r, n, again.data(), length, [&](const d88::RunPiece& piece) {
+        elsewhere.readRun(track, idOf(c, h, r, n), again.data(), length, [&](const d88::RunPiece& piece) {
           same = same && at < pieces.size() && sameRead(piece.read, pieces[at].read) &&
                  sameBytes(got.data() + piece.offset, again.data() + piece.offset, piece.read.bytes);
           ++at;
@@ -276,8 +280,8 @@ void runScript(Fuzz& fuzz, FuzzedDataProvider& script) {
 // Before open, and after a failed selectDisk, nothing reads.
 void checkNothingReads(d88::D88Reader& reader) {
   const Destination dest(256);
-  D88_FUZZ_CHECK(reader.readSector(0, 0, 0, 1, 1, dest.data(), 256) == 0);
-  D88_FUZZ_CHECK(reader.readSectors(0, 0, 0, 1, 1, dest.data(), 256) == 0);
+  D88_FUZZ_CHECK(reader.readSector(0, {0, 0, 1, 1}, dest.data(), 256) == 0);
+  D88_FUZZ_CHECK(reader.readSectors(0, {0, 0, 1, 1}, dest.data(), 256) == 0);
   D88_FUZZ_CHECK(reader.readSectorIds(0, dest.data(), 256) == 0);
   D88_FUZZ_CHECK(reader.walkRecords(0).records == 0);
 }

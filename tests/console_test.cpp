@@ -14,13 +14,13 @@
 namespace {
 
 // Runs `body` in a child process whose standard output is `device`, and
-// exits with what console::finish() returns.
+// exits with the errno console::finish() returns (0 for none).
 [[noreturn]] void finishWithOutputTo(const char* device, void (*body)()) {
   if (std::freopen(device, "w", stdout) == nullptr) {
     std::_Exit(255);
   }
   body();
-  std::_Exit(console::finish());
+  std::_Exit(console::finish().code);
 }
 
 TEST(ConsoleDeathTest, FinishReportsAWriteThatFailedOnlyWhenFlushed) {

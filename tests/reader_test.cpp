@@ -31,14 +31,14 @@ class ReaderTest : public ::testing::Test {
   // Reads one sector of the current disk into a buffer of exactly `max` bytes.
   Bytes sector(int track, int r, int max = 256, int n = 1) {
     Bytes dest(static_cast<std::size_t>(max));
-    const int got = reader.readSector(track, track >> 1, track & 1, r, n, dest.data(), max);
+    const int got = reader.readSector(track, {track >> 1, track & 1, r, n}, dest.data(), max);
     dest.resize(static_cast<std::size_t>(got));
     return dest;
   }
 
   Bytes run(int track, int r, int length) {
     Bytes dest(static_cast<std::size_t>(length));
-    const int got = reader.readSectors(track, track >> 1, track & 1, r, 1, dest.data(), length);
+    const int got = reader.readSectors(track, {track >> 1, track & 1, r, 1}, dest.data(), length);
     dest.resize(static_cast<std::size_t>(got));
     return dest;
   }
@@ -181,7 +181,7 @@ TEST_F(ReaderTest, TrackLookupFailures) {
   EXPECT_EQ(sector(0, 1).size(), 256u) << "the intact track still reads";
   for (int track : {-1, 1, 2, 3, 164, 1000}) {
     Bytes dest(256);
-    EXPECT_EQ(reader.readSector(track, track >> 1, track & 1, 1, 1, dest.data(), 256), 0) << "track " << track;
+    EXPECT_EQ(reader.readSector(track, {track >> 1, track & 1, 1, 1}, dest.data(), 256), 0) << "track " << track;
     EXPECT_EQ(reader.readSectorIds(track, dest.data(), 256), 0) << "track " << track;
   }
 }
@@ -272,9 +272,9 @@ TEST_F(ReaderTest, MatchesTheWholeIdAndTheFirstDuplicate) {
   EXPECT_EQ(sector(2, 7, 256, 2).size(), 256u);
   EXPECT_TRUE(sector(2, 8).empty());
   Bytes dest(256);
-  EXPECT_EQ(reader.readSector(2, 9, 0, 8, 1, dest.data(), 256), 256);
-  EXPECT_EQ(reader.readSector(2, 1, 0, 1 + 256, 1, dest.data(), 256), 0) << "R beyond a byte matches nothing";
-  EXPECT_EQ(reader.readSector(2, 1, 0, 17, 1, dest.data(), 256), 0);
+  EXPECT_EQ(reader.readSector(2, {9, 0, 8, 1}, dest.data(), 256), 256);
+  EXPECT_EQ(reader.readSector(2, {1, 0, 1 + 256, 1}, dest.data(), 256), 0) << "R beyond a byte matches nothing";
+  EXPECT_EQ(reader.readSector(2, {1, 0, 17, 1}, dest.data(), 256), 0);
 }
 
 TEST_F(ReaderTest, RecordWalksWithDisagreeingCounts) {
@@ -308,7 +308,7 @@ TEST_F(ReaderTest, RecordWalksWithDisagreeingCounts) {
   ASSERT_TRUE(openDisks({more}));
   ASSERT_TRUE(reader.selectDisk(0));
   Bytes dest(256);
-  EXPECT_EQ(reader.readSector(0, 0, 1, 3, 1, dest.data(), 256), 256) << "track 1's R 3 reached from track 0";
+  EXPECT_EQ(reader.readSector(0, {0, 1, 3, 1}, dest.data(), 256), 256) << "track 1's R 3 reached from track 0";
   EXPECT_TRUE(sameBytes(fixture::sectorData(1, 1, 3), dest));
   EXPECT_TRUE(sector(3, 17).empty()) << "the walk ends where the file ends";
 }
@@ -335,12 +335,12 @@ TEST_F(ReaderTest, WalksNeverLeaveTheirDisk) {
   EXPECT_EQ(reader.currentDiskEnd(), static_cast<std::int64_t>(first.bytes().size()));
 
   Bytes dest(600);
-  const d88::SectorRead elsewhere = reader.readSectorRecord(3, 0, 0, 1, 1, dest.data(), 256);
+  const d88::SectorRead elsewhere = reader.readSectorRecord(3, {0, 0, 1, 1}, dest.data(), 256);
   EXPECT_EQ(elsewhere.bytes, 0) << "disk 1's first sector must not be found on disk 0";
   EXPECT_EQ(elsewhere.fault, d88::SectorFault::notFound);
 
   const fixture::Sector& last = first.tracks[3].sectors.back();
-  const d88::SectorRead cut = reader.readSectorRecord(3, last.c, last.h, last.r, 1, dest.data(), 600);
+  const d88::SectorRead cut = reader.readSectorRecord(3, {last.c, last.h, last.r, 1}, dest.data(), 600);
   EXPECT_EQ(cut.fault, d88::SectorFault::diskEnded);
   EXPECT_EQ(cut.dataSize, 600);
   dest.resize(static_cast<std::size_t>(cut.bytes));
@@ -420,13 +420,14 @@ TEST_F(ReaderTest, SaysWhyASectorFallsShort) {
   Bytes dest(256);
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const d88::SectorRead got = reader.readSectorRecord(c.track, c.track >> 1, c.track & 1, c.r, 1, dest.data(), c.max);
+    const d88::SectorRead got =
+        reader.readSectorRecord(c.track, {c.track >> 1, c.track & 1, c.r, 1}, dest.data(), c.max);
     EXPECT_EQ(got.fault, c.fault);
     EXPECT_EQ(got.bytes, c.bytes);
-    EXPECT_EQ(got.error, 0);
+    EXPECT_FALSE(got.error);
   }
   ASSERT_FALSE(reader.selectDisk(1));
-  EXPECT_EQ(reader.readSectorRecord(0, 0, 0, 1, 1, dest.data(), 256).fault, d88::SectorFault::noTrack)
+  EXPECT_EQ(reader.readSectorRecord(0, {0, 0, 1, 1}, dest.data(), 256).fault, d88::SectorFault::noTrack)
       << "no disk is current";
 }
 
@@ -438,11 +439,11 @@ TEST_F(ReaderTest, ACutOffImageEndsWhereItsBytesEnd) {
   ASSERT_TRUE(openImage(bytes));
   ASSERT_TRUE(reader.selectDisk(0));
   Bytes dest(256);
-  const d88::SectorRead inside = reader.readSectorRecord(3, 1, 1, 4, 1, dest.data(), 256);
+  const d88::SectorRead inside = reader.readSectorRecord(3, {1, 1, 4, 1}, dest.data(), 256);
   EXPECT_EQ(inside.fault, d88::SectorFault::imageEnded);
   EXPECT_EQ(inside.bytes, 100);
-  EXPECT_EQ(reader.readSectorRecord(3, 1, 1, 5, 1, dest.data(), 256).fault, d88::SectorFault::imageEnded);
-  EXPECT_EQ(reader.readSectorRecord(3, 1, 1, 3, 1, dest.data(), 256).fault, d88::SectorFault::none);
+  EXPECT_EQ(reader.readSectorRecord(3, {1, 1, 5, 1}, dest.data(), 256).fault, d88::SectorFault::imageEnded);
+  EXPECT_EQ(reader.readSectorRecord(3, {1, 1, 3, 1}, dest.data(), 256).fault, d88::SectorFault::none);
   const d88::TrackWalk walk = reader.walkRecords(3);
   EXPECT_EQ(walk.records, 4);
   EXPECT_EQ(walk.end, d88::SectorFault::imageEnded);
@@ -455,12 +456,12 @@ TEST_F(ReaderTest, ShowsTheMarksAndKeepsTheBytes) {
   ASSERT_TRUE(openDisks({disk}));
   ASSERT_TRUE(reader.selectDisk(0));
   Bytes dest(256);
-  const d88::SectorRead crc = reader.readSectorRecord(1, 0, 1, 3, 1, dest.data(), 256);
+  const d88::SectorRead crc = reader.readSectorRecord(1, {0, 1, 3, 1}, dest.data(), 256);
   EXPECT_EQ(crc.status, 0xB0);
   EXPECT_EQ(crc.deletedMark, 0);
   EXPECT_EQ(crc.fault, d88::SectorFault::none);
   EXPECT_TRUE(sameBytes(fixture::sectorData(1, 1, 3), dest));
-  const d88::SectorRead deleted = reader.readSectorRecord(1, 0, 1, 4, 1, dest.data(), 256);
+  const d88::SectorRead deleted = reader.readSectorRecord(1, {0, 1, 4, 1}, dest.data(), 256);
   EXPECT_EQ(deleted.status, 0);
   EXPECT_EQ(deleted.deletedMark, 0x10);
   EXPECT_TRUE(sameBytes(fixture::sectorData(1, 1, 4), dest));
@@ -525,7 +526,7 @@ TEST_F(ReaderTest, ReadRunHandsOverEveryPiece) {
   ASSERT_TRUE(reader.selectDisk(0));
   Bytes dest(4096);
   std::vector<d88::RunPiece> pieces;
-  const int total = reader.readRun(20, 10, 0, 15, 1, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
+  const int total = reader.readRun(20, {10, 0, 15, 1}, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
     pieces.push_back(piece);
     return true;
   });
@@ -533,16 +534,14 @@ TEST_F(ReaderTest, ReadRunHandsOverEveryPiece) {
   ASSERT_EQ(pieces.size(), 6u);
   const int expected[][3] = {{20, 0, 15}, {20, 0, 16}, {21, 1, 1}, {21, 1, 2}, {21, 1, 3}, {21, 1, 4}};
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    EXPECT_EQ(pieces[i].track, expected[i][0]);
-    EXPECT_EQ(pieces[i].c, 10);
-    EXPECT_EQ(pieces[i].h, expected[i][1]);
-    EXPECT_EQ(pieces[i].r, expected[i][2]);
+    EXPECT_EQ(pieces[i].place.track, expected[i][0]);
+    EXPECT_EQ(pieces[i].place.id, (d88::SectorId{10, expected[i][1], expected[i][2], 1}));
     EXPECT_EQ(pieces[i].offset, static_cast<int>(i) * 256);
     EXPECT_EQ(pieces[i].read.fault, d88::SectorFault::none) << "piece " << i;
   }
   // From R 1: R 3 is missing and R 5 marked; the run goes on to the end.
   pieces.clear();
-  const int before = reader.readRun(20, 10, 0, 1, 1, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
+  const int before = reader.readRun(20, {10, 0, 1, 1}, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
     pieces.push_back(piece);
     return true;
   });
@@ -641,7 +640,7 @@ TEST(SampleImageTest, ReadsTheImageMadeByAnotherTool) {
     EXPECT_EQ(std::memcmp(ids.data() + std::size_t{4} * (r - 1u), id.data(), 4), 0) << "R " << int{r};
   }
   std::array<std::uint8_t, 256> data{};
-  ASSERT_EQ(reader.readSector(2, 1, 0, 1, 1, data.data(), 256), 256);
+  ASSERT_EQ(reader.readSector(2, {1, 0, 1, 1}, data.data(), 256), 256);
   EXPECT_EQ(data[0], 0x2d);
   for (int t = 0; t < 80; ++t) {
     ASSERT_EQ(reader.readSectorIds(t, ids.data(), 64), 64) << "track " << t;

@@ -1,24 +1,23 @@
 // d88cut IMAGE [DiskNo]: recognises every disk of a D88 image and cuts the
 // data files of its PART-1 and PART-2 disks into the current directory.
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "console.h"
+#include "d88_check.h"
 #include "d88_reader.h"
 #include "damage_text.h"
 #include "extract_plan.h"
 #include "messages.h"
 #include "output_file.h"
+#include "program.h"
 #include "program_entry.h"
-#include "standard_streams.h"
 
 namespace {
 
-d88::D88Reader reader;
-std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
+using d88cut::reader;
+using d88cut::transferBuffer;
 
 constexpr char kHelp[] =
     "Usage: d88cut IMAGE [DiskNo]\n"
@@ -51,18 +50,18 @@ void complain(const char* format, Args... args) {
 bool report(const char* image, const d88cut::PlanReport& plan) {
   bool allWritten = true;
   std::array<char, 160> text{};
+  std::array<char, platform::kErrorTextSize> reason{};
   for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
     const d88cut::FileReading& reading = outcome.reading;
     const char* name = reading.file.name.data();
-    if (reading.readError != 0) {
-      complain(msg::kCannotReadFile, image, d88cut::imageErrorText(reading.readError), name);
+    if (reading.readError) {
+      complain(msg::kCannotReadFile, image, platform::describe(reading.readError, reason), name);
       allWritten = false;
     } else if (!reading.whole()) {
       d88cut::describeShortfall(text, reading);
       complain(msg::kNotWritten, name, reading.wholeSectors, reading.sectors, text.data());
-    } else if (outcome.writeError != 0) {
-      std::array<char, 512> reason{};
-      complain(msg::kCannotWrite, name, d88cut::describeSaveError(outcome.writeError, reason));
+    } else if (outcome.writeError) {
+      complain(msg::kCannotWrite, name, platform::describe(outcome.writeError, reason));
       allWritten = false;
     } else {
       console::print(console::Stream::out, msg::kCutting, name);
@@ -79,11 +78,13 @@ bool report(const char* image, const d88cut::PlanReport& plan) {
 // or written. Stops at once when standard output fails, before any file is
 // written for the disk it could not announce.
 bool cutImage(const char* image, int diskNo) {
+  platform::TemporaryNames names(platform::systemRandomSeed());
+  std::array<char, platform::kErrorTextSize> reason{};
   bool allWritten = true;
   bool recognised = false;
   for (int i = 0; i < reader.diskCount(); ++i) {
-    if (!reader.selectDisk(i) && reader.readError() != 0) {
-      complain(msg::kCannotReadSignature, image, d88cut::imageErrorText(reader.readError()), i);
+    if (!reader.selectDisk(i) && reader.readError()) {
+      complain(msg::kCannotReadSignature, image, platform::describe(reader.readError(), reason), i);
       allWritten = false;
     }
     reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
@@ -92,8 +93,8 @@ bool cutImage(const char* image, int diskNo) {
     }
     const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
     const d88cut::DiskPart part = d88cut::partOf(signature.byte, diskNo);
-    if (signature.readError != 0 && diskNo == 0) {
-      complain(msg::kCannotReadSignature, image, d88cut::imageErrorText(signature.readError), i);
+    if (signature.readError && diskNo == 0) {
+      complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), i);
       allWritten = false;
     }
     recognised = recognised || part != d88cut::DiskPart::none;
@@ -110,12 +111,13 @@ bool cutImage(const char* image, int diskNo) {
       case d88cut::DiskPart::none:
         break;
     }
-    if (d88cut::outputError() != 0) {
+    if (console::outputError()) {
       return false;
     }
     if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
-      const d88cut::PlanReport plan = part == d88cut::DiskPart::part1 ? d88cut::runPart1Plan(reader, transferBuffer)
-                                                                      : d88cut::runPart2Plan(reader, transferBuffer);
+      const d88cut::PlanReport plan = part == d88cut::DiskPart::part1
+                                          ? d88cut::runPart1Plan(reader, transferBuffer, names)
+                                          : d88cut::runPart2Plan(reader, transferBuffer, names);
       allWritten = report(image, plan) && allWritten;
     }
     // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
@@ -125,8 +127,10 @@ bool cutImage(const char* image, int diskNo) {
   }
   if (!recognised) {
     // Silence would look like success on the wrong file.
-    std::array<char, 160> why{};
-    if (d88cut::notD88(reader, why)) {
+    if (const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
+        verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
+      std::array<char, 160> why{};
+      d88cut::describeNotD88(why, verdict);
       complain(msg::kNotD88, image, why.data());
     } else {
       const int disks = reader.diskCount();
@@ -158,8 +162,10 @@ int runProgram(int argc, char** argv) {
     return usage(program);
   }
   if (!reader.open(argv[1])) {
+    std::array<char, platform::kErrorTextSize> reason{};
     console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
-    console::print(console::Stream::err, msg::kCannotOpenReason, argv[1], d88cut::imageErrorText(reader.openError()));
+    console::print(console::Stream::err, msg::kCannotOpenReason, argv[1],
+                   platform::describe(reader.openError(), reason));
     return 1;
   }
   return d88cut::finishOutput("d88cut", cutImage(argv[1], diskNo) ? 0 : 1);

@@ -1,9 +1,9 @@
 // Faults and marks in words.
 #include "damage_text.h"
 
-#include <cerrno>
+#include <array>
+#include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 namespace d88cut {
 
@@ -27,17 +27,14 @@ constexpr StatusWords kStatusWords[] = {
 
 }  // namespace
 
-const char* imageErrorText(int error) {
-  // A pipe or a terminal: the reader seeks on every read.
-  return error == ESPIPE ? "not a seekable file" : std::strerror(error);
-}
-
 void describeShortfall(std::span<char> out, const FileReading& reading) {
-  const SectorPlace& at = reading.firstBad;
-  const d88::SectorRead& read = reading.firstBadRead;
-  const int used = std::snprintf(out.data(), out.size(), "track %d C %d H %d R %d, ", at.track, at.c, at.h, at.r);
+  const d88::SectorPlace& at = reading.firstBad.place;
+  const d88::SectorRead& read = reading.firstBad.read;
+  const int used =
+      std::snprintf(out.data(), out.size(), "track %d C %d H %d R %d, ", at.track, at.id.c, at.id.h, at.id.r);
   const std::span<char> rest =
       out.subspan(static_cast<std::size_t>(used) < out.size() ? static_cast<std::size_t>(used) : out.size() - 1);
+  std::array<char, platform::kErrorTextSize> reason{};
   switch (read.fault) {
     case d88::SectorFault::none:
     case d88::SectorFault::noTrack:
@@ -53,7 +50,7 @@ void describeShortfall(std::span<char> out, const FileReading& reading) {
       std::snprintf(rest.data(), rest.size(), "no such sector on the track");
       break;
     case d88::SectorFault::shortData:
-      std::snprintf(rest.data(), rest.size(), "the sector holds %d of %d bytes", read.bytes, reading.firstBadSize);
+      std::snprintf(rest.data(), rest.size(), "the sector holds %d of %d bytes", read.bytes, reading.firstBad.size);
       break;
     case d88::SectorFault::diskEnded:
       std::snprintf(rest.data(), rest.size(), "the sector runs past the disk's end");
@@ -62,7 +59,7 @@ void describeShortfall(std::span<char> out, const FileReading& reading) {
       std::snprintf(rest.data(), rest.size(), "the image ends before it");
       break;
     case d88::SectorFault::readError:
-      std::snprintf(rest.data(), rest.size(), "read error: %s", std::strerror(read.error));
+      std::snprintf(rest.data(), rest.size(), "read error: %s", platform::describe(read.error, reason));
       break;
   }
 }
@@ -80,8 +77,8 @@ const char* markWords(const d88::SectorRead& read) {
 }
 
 void describeMarks(std::span<char> out, const FileReading& reading) {
-  const SectorPlace& at = reading.firstMarked;
-  const d88::SectorRead& read = reading.firstMarkedRead;
+  const d88::SectorPlace& at = reading.firstMarked.place;
+  const d88::SectorRead& read = reading.firstMarked.read;
   char marks[40] = "";
   if (read.status != 0 && read.deletedMark != 0) {
     std::snprintf(marks, sizeof marks, "status 0x%02X, deleted mark 0x%02X", read.status, read.deletedMark);
@@ -92,8 +89,28 @@ void describeMarks(std::span<char> out, const FileReading& reading) {
   }
   const int count = reading.markedSectors;
   std::snprintf(out.data(), out.size(), "%d sector%s marked%s %s (track %d C %d H %d R %d, %s)", count,
-                count == 1 ? "" : "s", count == 1 ? "" : ", the first", markWords(read), at.track, at.c, at.h, at.r,
-                marks);
+                count == 1 ? "" : "s", count == 1 ? "" : ", the first", markWords(read), at.track, at.id.c, at.id.h,
+                at.id.r, marks);
+}
+
+void describeNotD88(std::span<char> out, const d88::D88Verdict& verdict) {
+  switch (verdict.kind) {
+    case d88::D88Verdict::Kind::looksLikeD88:
+      std::snprintf(out.data(), out.size(), "%s", "");
+      break;
+    case d88::D88Verdict::Kind::tooShort:
+      std::snprintf(out.data(), out.size(), "%" PRId64 " bytes are fewer than a disk header's %zu", verdict.fileSize,
+                    d88::kDiskHeaderSize);
+      break;
+    case d88::D88Verdict::Kind::implausibleSize:
+      std::snprintf(out.data(), out.size(),
+                    "its first disk size, %" PRIu32 ", fits neither the file (%" PRId64 " bytes) nor any disk",
+                    verdict.diskSize, verdict.fileSize);
+      break;
+    case d88::D88Verdict::Kind::trackOutsideFile:
+      std::snprintf(out.data(), out.size(), "its track table points outside the file (track %d)", verdict.track);
+      break;
+  }
 }
 
 }  // namespace d88cut

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "d88_check.h"
 #include "d88_reader.h"
 #include "extract_plan.h"
 
@@ -21,7 +22,8 @@ void describeMarks(std::span<char> out, const FileReading& reading);
 // record carries none.
 const char* markWords(const d88::SectorRead& read);
 
-// The system's reason for an image that cannot be opened or read.
-const char* imageErrorText(int error);
+// Why a file is no D88 image: "its track table points outside the file
+// (track 100)"; "" when it looks like one.
+void describeNotD88(std::span<char> out, const d88::D88Verdict& verdict);
 
 }  // namespace d88cut

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "output_file.h"
-
 namespace d88cut {
 
 namespace {
@@ -97,9 +95,7 @@ static_assert(std::max({kDriver.length, longestRow(kMa1Table), longestRow(kMb1Ta
                         longestRow(kMb2Table), sumOfLengths(kMa214Runs)}) <= int{kTransferBufferSize},
               "every file must fit in the transfer buffer");
 
-// Every plan fits its report, so filling one needs no bounds check; at()
-// would also be the one call that ties d88cut to the C++ runtime library
-// (1.9 MiB more peak memory and a slower start, docs/performance.md).
+// Every plan fits its report, so filling one needs no bounds check.
 static_assert(1 + std::size(kMa1Table) + std::size(kMb1Table) <= kMaxPlanFiles, "PART-1 plan too long");
 static_assert(std::size(kMa2Table) + 1 + std::size(kMb2Table) <= kMaxPlanFiles, "PART-2 plan too long");
 
@@ -166,24 +162,20 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
   }
   int offset = 0;
   for (const CutEntry& run : file.runList()) {
-    reader.readRun(run.track, run.track >> 1, run.track & 1, run.firstSector, kSizeCode, buffer.data() + offset,
-                   run.length, [&reading](const d88::RunPiece& piece) {
-                     const SectorPlace place{piece.track, piece.c, piece.h, piece.r};
+    reader.readRun(run.track, sectorOn(run.track, run.firstSector), buffer.data() + offset, run.length,
+                   [&reading](const d88::RunPiece& piece) {
                      ++reading.sectors;
                      if (piece.read.bytes == piece.size) {
                        ++reading.wholeSectors;
                      } else if (reading.sectors - reading.wholeSectors == 1) {
-                       reading.firstBad = place;
-                       reading.firstBadRead = piece.read;
-                       reading.firstBadSize = piece.size;
+                       reading.firstBad = piece;
                      }
-                     if (piece.read.fault == d88::SectorFault::readError && reading.readError == 0) {
+                     if (piece.read.fault == d88::SectorFault::readError && !reading.readError) {
                        reading.readError = piece.read.error;
                      }
                      // A sector not found has no marks; one found has them whatever it holds.
                      if ((piece.read.status != 0 || piece.read.deletedMark != 0) && reading.markedSectors++ == 0) {
-                       reading.firstMarked = place;
-                       reading.firstMarkedRead = piece.read;
+                       reading.firstMarked = piece;
                      }
                      return true;
                    });
@@ -192,19 +184,31 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
   return reading;
 }
 
-FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file, PlanMode mode) {
-  FileOutcome outcome{readFile(reader, buffer, file), 0};
-  if (outcome.reading.whole() && mode == PlanMode::cut) {
-    outcome.writeError = saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())));
+FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
+                    platform::TemporaryNames& names) {
+  FileOutcome outcome{readFile(reader, buffer, file), {}};
+  if (outcome.reading.whole()) {
+    outcome.writeError =
+        platform::saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), names);
   }
   return outcome;
 }
 
-PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer, PlanMode mode) {
+PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+                   platform::TemporaryNames& names) {
   PlanReport report{};
   planFiles(part, report);
   for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
-    report.files[i] = cutFile(reader, buffer, report.files[i].file(), mode);
+    report.files[i] = cutFile(reader, buffer, report.files[i].file(), names);
+  }
+  return report;
+}
+
+PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
+  PlanReport report{};
+  planFiles(part, report);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
+    report.files[i].reading = readFile(reader, buffer, report.files[i].file());
   }
   return report;
 }

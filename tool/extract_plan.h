@@ -7,6 +7,7 @@
 #include <span>
 
 #include "d88_reader.h"
+#include "output_file.h"
 #include "recognition.h"
 
 namespace d88cut {
@@ -32,39 +33,28 @@ struct PlannedFile {
   [[nodiscard]] int length() const;
 };
 
-// Where a sector of a run lies.
-struct SectorPlace {
-  int track = 0;
-  int c = 0;
-  int h = 0;
-  int r = 0;
-};
-
 // What reading a planned file found: how many of its sectors were read
 // whole, the first that was not and why, and the sectors the dump marks
 // as bad (a controller status or a deleted-data mark). Made once by
 // readFile; d88cut and d88info print the same value.
 struct FileReading {
   PlannedFile file;
-  int sectors = 0;       // the pieces of all its runs, each a sector
-  int wholeSectors = 0;  // of them, those read whole
-  SectorPlace firstBad;  // the first piece not read whole, when there is one
-  d88::SectorRead firstBadRead;
-  int firstBadSize = 0;  // the bytes that piece needed
+  int sectors = 0;         // the pieces of all its runs, each a sector
+  int wholeSectors = 0;    // of them, those read whole
+  d88::RunPiece firstBad;  // the first piece not read whole, when there is one
   int markedSectors = 0;
-  SectorPlace firstMarked;
-  d88::SectorRead firstMarkedRead;
-  int readError = 0;  // errno of the first read the image failed; 0 when none did
+  d88::RunPiece firstMarked;
+  platform::Error readError;  // the first read of the image that failed
 
   // A file none of whose sectors were read (one too long for the buffer) is not whole.
-  [[nodiscard]] bool whole() const { return readError == 0 && sectors > 0 && wholeSectors == sectors; }
+  [[nodiscard]] bool whole() const { return !readError && sectors > 0 && wholeSectors == sectors; }
 };
 
 // A file of a plan: what its reading found, and for a cut, whether it
 // could be written.
 struct FileOutcome {
   FileReading reading;
-  int writeError = 0;  // saveBuffer's code for a failed write; 0 when written or not tried
+  platform::Error writeError;  // none when written or not tried
 
   [[nodiscard]] const PlannedFile& file() const { return reading.file; }
 };
@@ -81,28 +71,32 @@ struct PlanReport {
   }
 };
 
-// `cut` reads and writes every file; `check` only reads, and writes nothing.
-enum class PlanMode { cut, check };
-
 // Reads every run of one planned file into the start of `buffer`, all of
 // each run even past a sector it cannot read, so that the reading tells
 // how much of the file the disk still holds.
 FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file);
 
-// Reads one planned file and, when cutting and it was read whole, writes
-// it in the current directory.
-FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file, PlanMode mode);
+// Reads one planned file and, when it was read whole, writes it in the
+// current directory, under a temporary name from `names` first.
+FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
+                    platform::TemporaryNames& names);
 
-// Cuts (or checks) every file of the plan for `part` from the current disk,
-// in plan order. PART-3 and unrecognised disks have no files.
-PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer, PlanMode mode);
+// Cuts every file of the plan for `part` from the current disk, in plan
+// order. PART-3 and unrecognised disks have no files.
+PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+                   platform::TemporaryNames& names);
 
-inline PlanReport runPart1Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
-  return runPlan(DiskPart::part1, reader, buffer, PlanMode::cut);
+// Reads every file of the plan for `part` as runPlan would, and writes nothing.
+PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
+
+inline PlanReport runPart1Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+                               platform::TemporaryNames& names) {
+  return runPlan(DiskPart::part1, reader, buffer, names);
 }
 
-inline PlanReport runPart2Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
-  return runPlan(DiskPart::part2, reader, buffer, PlanMode::cut);
+inline PlanReport runPart2Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+                               platform::TemporaryNames& names) {
+  return runPlan(DiskPart::part2, reader, buffer, names);
 }
 
 }  // namespace d88cut

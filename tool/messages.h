@@ -1,6 +1,7 @@
-// Every text the programs print, in one place. The Japanese messages are
-// Shift_JIS bytes, spelled as escapes with the text beside them, and each
-// has a UTF-8 form (...Utf8) for terminals and consoles that show UTF-8.
+// The messages of d88cut, and the one both programs share. The Japanese
+// messages are Shift_JIS bytes, spelled as escapes with the text beside
+// them, and each has a UTF-8 form (...Utf8) for terminals and consoles that
+// show UTF-8.
 #pragma once
 
 namespace msg {
@@ -61,13 +62,5 @@ inline constexpr char kNotD88[] = "d88cut: %s does not look like a D88 image: %s
 // Standard output or standard error could not be written: the program and
 // the system's reason.
 inline constexpr char kWriteError[] = "%s: write error: %s\n";
-
-// d88info's errors: a bad command line (what is wrong, then the argument),
-// an image that cannot be opened (its name and the system's reason), and a
-// --disk the image does not hold (the image, its disk count, "s" or "",
-// the disk asked for).
-inline constexpr char kInfoUsageError[] = "d88info: %s%s\nTry 'd88info --help'.\n";
-inline constexpr char kInfoCannotOpen[] = "d88info: cannot open %s: %s\n";
-inline constexpr char kInfoNoSuchDisk[] = "d88info: %s holds %d disk%s; there is no disk %d\n";
 
 }  // namespace msg

@@ -9,7 +9,7 @@
 
 #include "shift_jis.h"
 
-namespace d88cut {
+namespace platform {
 
 int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out) {
   constexpr unsigned kShiftJisCodePage = 932;
@@ -35,4 +35,4 @@ int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out)
   return length;
 }
 
-}  // namespace d88cut
+}  // namespace platform

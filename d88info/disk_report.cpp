@@ -6,6 +6,7 @@
 #include <array>
 #include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -14,7 +15,11 @@
 #include "extract_plan.h"
 #include "shift_jis.h"
 
-namespace d88cut {
+namespace d88info {
+
+using d88::DiskSurvey;
+using d88::Tally;
+using d88cut::DiskPart;
 
 namespace {
 
@@ -34,10 +39,6 @@ const char* mediaName(int media) {
       return "unknown";
   }
 }
-
-bool isLeadByte(std::uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-bool isTrailByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
-bool isHalfWidthKatakana(std::uint8_t byte) { return byte >= 0xA1 && byte <= 0xDF; }
 
 // Appends to a NUL-terminated text in a fixed array, dropping what does not fit.
 class TextBuilder {
@@ -147,7 +148,7 @@ void printSectors(console::Stream out, const DiskSurvey& survey) {
     }
     if (survey.unlistedCount > 0) {
       std::snprintf(item.data(), item.size(), "%" PRId64 " of sizes not read (past record %d of a track)",
-                    survey.unlistedCount, kMaxListedSectors);
+                    survey.unlistedCount, d88::kMaxListedSectors);
       line.add(separator, item.data());
     }
   }
@@ -175,33 +176,32 @@ void printSectors(console::Stream out, const DiskSurvey& survey) {
   line.end();
 }
 
-void printSectorList(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                     const DiskSurvey& survey) {
+void printSectorList(console::Stream out, const DiskSurvey& survey, const d88::DiskListing& listing) {
   constexpr int kPerLine = 8;
   constexpr int kCellWidth = 12;  // "1,0,16,1=256"
   constexpr char kNextLine[] = "\n             ";
   console::write(out, "  sector IDs C,H,R,N and data bytes, in stored order:\n");
-  std::array<SectorInfo, kMaxListedSectors> sectors{};
   for (int t = 0; t < d88::kTrackCount; ++t) {
-    if (!survey.present[static_cast<std::size_t>(t)]) {
+    const auto track = static_cast<std::size_t>(t);
+    if (!survey.present[track]) {
       continue;
     }
-    const int count = listSectors(reader, t, sectors, buffer);
+    const std::span<const d88::ListedSector> sectors = listing.track(t, survey.listed[track]);
+    const int count = static_cast<int>(sectors.size());
     console::print(out, "    track %3d", t);
     for (int i = 0; i < count; ++i) {
-      const SectorInfo& s = sectors[static_cast<std::size_t>(i)];
+      const d88::ListedSector& s = sectors[static_cast<std::size_t>(i)];
       char id[64];
-      int width = std::snprintf(id, sizeof id, "%d,%d,%d,%d=%d", s.c, s.h, s.r, s.n, s.size);
-      if (s.read.fault == d88::SectorFault::readError) {
+      int width = std::snprintf(id, sizeof id, "%d,%d,%d,%d=%d", s.id.c, s.id.h, s.id.r, s.id.n, s.bytes);
+      if (s.readError) {
         width += std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " read error");
       }
-      if (s.read.status != 0) {
-        width +=
-            std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " status 0x%02X", s.read.status);
+      if (s.status != 0) {
+        width += std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " status 0x%02X", s.status);
       }
-      if (s.read.deletedMark != 0) {
-        width += std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " deleted 0x%02X",
-                               s.read.deletedMark);
+      if (s.deletedMark != 0) {
+        width +=
+            std::snprintf(id + width, sizeof id - static_cast<std::size_t>(width), " deleted 0x%02X", s.deletedMark);
       }
       const bool lastOnLine = i + 1 == count || (i + 1) % kPerLine == 0;
       console::print(out, "  %-*s", lastOnLine ? width : kCellWidth, id);
@@ -209,12 +209,9 @@ void printSectorList(console::Stream out, d88::D88Reader& reader, std::span<std:
         console::write(out, kNextLine);
       }
     }
-    if (count == kMaxListedSectors) {
-      const int records = reader.walkRecords(t).records;
-      if (records > count) {
-        console::print(out, "%s  and %d more record%s not listed: %d in all", kNextLine, records - count,
-                       plural(records - count), records);
-      }
+    if (const int records = survey.records[track]; records > count) {
+      console::print(out, "%s  and %d more record%s not listed: %d in all", kNextLine, records - count,
+                     plural(records - count), records);
     }
     console::write(out, "\n");
   }
@@ -222,16 +219,16 @@ void printSectorList(console::Stream out, d88::D88Reader& reader, std::span<std:
 
 // One line a file: where its runs start, its length, and what its reading
 // found, in the words of d88cut's warnings.
-void printPlan(console::Stream out, const PlanReport& plan) {
+void printPlan(console::Stream out, const d88cut::PlanReport& plan) {
   int whole = 0;
   int missing = 0;
   int unreadable = 0;
   int marked = 0;
-  for (const FileOutcome& outcome : plan.outcomes()) {
-    const FileReading& reading = outcome.reading;
+  for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
+    const d88cut::FileReading& reading = outcome.reading;
     whole += reading.whole() ? 1 : 0;
-    unreadable += reading.readError != 0 ? 1 : 0;
-    missing += reading.readError == 0 && reading.wholeSectors == 0 ? 1 : 0;
+    unreadable += reading.readError ? 1 : 0;
+    missing += !reading.readError && reading.wholeSectors == 0 ? 1 : 0;
     marked += reading.markedSectors > 0 ? 1 : 0;
   }
   console::print(out, "  files      %d of %d whole", whole, plan.count);
@@ -246,25 +243,26 @@ void printPlan(console::Stream out, const PlanReport& plan) {
   }
   console::write(out, "\n    name    track/R        bytes  state\n");
   std::array<char, 160> text{};
-  for (const FileOutcome& outcome : plan.outcomes()) {
-    const FileReading& reading = outcome.reading;
+  std::array<char, platform::kErrorTextSize> reason{};
+  for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
+    const d88cut::FileReading& reading = outcome.reading;
     char from[32] = "";
     int used = 0;
-    for (const CutEntry& run : reading.file.runList()) {
+    for (const d88cut::CutEntry& run : reading.file.runList()) {
       used += std::snprintf(from + used, sizeof from - static_cast<std::size_t>(used), used == 0 ? "%d/%d" : " + %d/%d",
                             run.track, run.firstSector);
     }
     console::print(out, "    %-6s  %-13s %6d  ", reading.file.name.data(), from, reading.file.length());
-    if (reading.readError != 0) {
-      console::print(out, "read error: %s", imageErrorText(reading.readError));
+    if (reading.readError) {
+      console::print(out, "read error: %s", platform::describe(reading.readError, reason));
     } else if (reading.whole()) {
       console::write(out, "whole");
     } else {
-      describeShortfall(text, reading);
+      d88cut::describeShortfall(text, reading);
       console::print(out, "%d of %d sectors: %s", reading.wholeSectors, reading.sectors, text.data());
     }
     if (reading.markedSectors > 0) {
-      describeMarks(text, reading);
+      d88cut::describeMarks(text, reading);
       console::print(out, "; %s", text.data());
     }
     console::write(out, "\n");
@@ -297,14 +295,9 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    if (isHalfWidthKatakana(byte)) {
-      length = 1;
-    } else if (isLeadByte(byte) && i + 1 < bytes.size() && isTrailByte(bytes[i + 1])) {
-      length = 2;
-    }
-    std::array<char, kMaxUtf8CharSize> utf8{};
-    const int utf8Length = length == 0 ? 0 : shiftJisToUtf8(bytes.subspan(i, length), utf8);
+    const std::size_t length = platform::shiftJisCharacterSize(bytes.subspan(i));
+    std::array<char, platform::kMaxUtf8CharSize> utf8{};
+    const int utf8Length = length == 0 ? 0 : platform::shiftJisToUtf8(bytes.subspan(i, length), utf8);
     if (utf8Length > 0) {
       text.add(std::span<const char>(utf8.data(), static_cast<std::size_t>(utf8Length)));
       i += length;
@@ -321,36 +314,36 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
   return quoted;
 }
 
-bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
-               bool sectors) {
+bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
+               const d88cut::Signature& signature, int as, d88::DiskListing* listing) {
   reader.selectDisk(index);
-  reader.setSectorRange(kFirstSector, kLastSector);
+  reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
   const std::int64_t offset = reader.currentDiskOffset();
   console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", index, offset,
                  static_cast<std::uint64_t>(offset), reader.currentDiskSize());
   printName(out, reader.diskName());
   console::print(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType()));
   console::print(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? "no" : "yes", reader.writeProtect());
-  const DiskSurvey survey = surveyDisk(reader, buffer);
+  const DiskSurvey survey = d88::surveyDisk(reader, buffer, listing);
   printTracks(out, survey);
   printSectors(out, survey);
   if (reader.currentDiskMissing() > 0) {
     printCutOff(out, reader, survey);
   }
-  bool readable = survey.readError == 0;
+  std::array<char, platform::kErrorTextSize> reason{};
+  bool readable = !survey.readError;
   if (!readable) {
-    console::print(out, "  read error %s\n", imageErrorText(survey.readError));
+    console::print(out, "  read error %s\n", platform::describe(survey.readError, reason));
   }
 
-  const Signature signature = readSignature(reader, buffer);
-  const DiskPart byByte = partOf(signature.byte, 0);
-  if (signature.readError != 0) {
-    console::print(out, "  signature  read error: %s", imageErrorText(signature.readError));
+  const DiskPart byByte = d88cut::partOf(signature.byte, 0);
+  if (signature.readError) {
+    console::print(out, "  signature  read error: %s", platform::describe(signature.readError, reason));
     readable = false;
-  } else if (signature.byte == kNoSignature) {
+  } else if (signature.byte == d88cut::kNoSignature) {
     console::write(out, "  signature  unreadable");
   } else {
-    console::print(out, "  signature  0x%02X %s", signature.byte, partName(byByte));
+    console::print(out, "  signature  0x%02X %s", signature.byte, d88cut::partName(byByte));
     // A blank or wiped disk passes for a disk of the set.
     if (byByte != DiskPart::none && survey.fill >= 0) {
       console::print(out, ", possibly blank: every sector holds only 0x%02X", survey.fill);
@@ -358,24 +351,24 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
       console::write(out, ", possibly blank: the signature sector holds only zeros");
     }
   }
-  const DiskPart part = partOf(signature.byte, as);
+  const DiskPart part = d88cut::partOf(signature.byte, as);
   if (as != 0) {
-    console::print(out, "; checked as %s", partName(part));
+    console::print(out, "; checked as %s", d88cut::partName(part));
   }
   console::write(out, "\n");
   if (part == DiskPart::part1 || part == DiskPart::part2) {
-    const PlanReport plan = runPlan(part, reader, buffer, PlanMode::check);
+    const d88cut::PlanReport plan = d88cut::checkPlan(part, reader, buffer);
     printPlan(out, plan);
-    for (const FileOutcome& outcome : plan.outcomes()) {
-      readable = readable && outcome.reading.readError == 0;
+    for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
+      readable = readable && !outcome.reading.readError;
     }
   } else if (part == DiskPart::part3) {
     console::write(out, "  files      none: PART-3 holds no data files to cut\n");
   }
-  if (sectors) {
-    printSectorList(out, reader, buffer, survey);
+  if (listing != nullptr) {
+    printSectorList(out, survey, *listing);
   }
   return readable;
 }
 
-}  // namespace d88cut
+}  // namespace d88info

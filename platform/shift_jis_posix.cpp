@@ -6,7 +6,7 @@
 
 #include "shift_jis.h"
 
-namespace d88cut {
+namespace platform {
 
 namespace {
 
@@ -27,11 +27,17 @@ iconv_t openConverter() {
   return noConverter();
 }
 
+// Opened at the first use and kept: opening loads the code page's tables.
+bool opened = false;
+iconv_t converter = noConverter();
+
 }  // namespace
 
 int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out) {
-  // Opened once and kept: opening loads the code page's tables.
-  static const iconv_t converter = openConverter();
+  if (!opened) {
+    converter = openConverter();
+    opened = true;
+  }
   std::array<char, 2> in{};
   if (converter == noConverter() || character.empty() || character.size() > in.size()) {
     return 0;
@@ -55,4 +61,4 @@ int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out)
   return static_cast<int>(length);
 }
 
-}  // namespace d88cut
+}  // namespace platform

@@ -1,25 +1,31 @@
 // d88info IMAGE: shows what a D88 image holds, disk by disk, and which data
 // files d88cut can cut whole from it. Reads the image and writes nothing.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "console.h"
+#include "d88_check.h"
 #include "d88_reader.h"
 #include "damage_text.h"
 #include "disk_report.h"
-#include "extract_plan.h"
-#include "messages.h"
+#include "disk_survey.h"
+#include "info_messages.h"
+#include "program.h"
 #include "program_entry.h"
-#include "standard_streams.h"
+#include "recognition.h"
 
 namespace {
 
-d88::D88Reader reader;
-std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
+using d88cut::reader;
+using d88cut::transferBuffer;
+
+// What --sectors lists, kept from each disk's survey.
+d88::DiskListing listing;
 
 constexpr char kHelp[] =
     "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE\n"
@@ -100,23 +106,24 @@ int parseArguments(int argc, char** argv, Options& options) {
   return -1;
 }
 
-// What d88cut would say of the image as a whole: that no disk of it is
-// one of the set, or that it is no D88 image at all; and bytes after the
-// last disk that are too few to be one.
-void printImageNotes(const char* image) {
+// What d88cut would say of the image as a whole, from the signatures of
+// its disks: that no disk of it is one of the set, or that it is no D88
+// image at all; and bytes after the last disk that are too few to be one.
+void printImageNotes(const char* image, std::span<const d88cut::Signature> signatures) {
   const int disks = reader.diskCount();
-  bool recognised = false;
-  for (int i = 0; i < disks && !recognised; ++i) {
-    reader.selectDisk(i);
-    reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
-    recognised = d88cut::recogniseDisk(reader, transferBuffer, 0) != d88cut::DiskPart::none;
-  }
-  std::array<char, 160> why{};
-  if (!recognised && d88cut::notD88(reader, why)) {
-    console::print(console::Stream::out, "%s does not look like a D88 image: %s\n", image, why.data());
-  } else if (!recognised) {
-    console::print(console::Stream::out, "no disk of the set in %s (%d disk%s read)\n", image, disks,
-                   disks == 1 ? "" : "s");
+  const bool recognised = std::any_of(signatures.begin(), signatures.end(), [](const d88cut::Signature& signature) {
+    return d88cut::partOf(signature.byte, 0) != d88cut::DiskPart::none;
+  });
+  if (!recognised) {
+    if (const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
+        verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
+      std::array<char, 160> why{};
+      d88cut::describeNotD88(why, verdict);
+      console::print(console::Stream::out, "%s does not look like a D88 image: %s\n", image, why.data());
+    } else {
+      console::print(console::Stream::out, "no disk of the set in %s (%d disk%s read)\n", image, disks,
+                     disks == 1 ? "" : "s");
+    }
   }
   if (disks > 0 && reader.selectDisk(disks - 1)) {
     const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
@@ -138,8 +145,9 @@ int runProgram(int argc, char** argv) {
     return status;
   }
   if (!reader.open(options.image)) {
+    std::array<char, platform::kErrorTextSize> reason{};
     console::print(console::Stream::err, msg::kInfoCannotOpen, options.image,
-                   d88cut::imageErrorText(reader.openError()));
+                   platform::describe(reader.openError(), reason));
     return 1;
   }
   const int disks = reader.diskCount();
@@ -149,13 +157,21 @@ int runProgram(int argc, char** argv) {
     return 2;
   }
   console::print(console::Stream::out, "%s: %d disk%s\n", options.image, disks, disks == 1 ? "" : "s");
-  printImageNotes(options.image);
+  std::array<d88cut::Signature, d88::kMaxDisks> signatures{};
+  for (int i = 0; i < disks; ++i) {
+    reader.selectDisk(i);
+    reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+    signatures[static_cast<std::size_t>(i)] = d88cut::readSignature(reader, transferBuffer);
+  }
+  printImageNotes(options.image, std::span(signatures).first(static_cast<std::size_t>(disks)));
   bool readable = true;
   for (int i = 0; i < disks; ++i) {
     if (options.disk < 0 || options.disk == i) {
       console::write(console::Stream::out, "\n");
       readable =
-          d88cut::printDisk(console::Stream::out, reader, transferBuffer, i, options.as, options.sectors) && readable;
+          d88info::printDisk(console::Stream::out, reader, transferBuffer, i, signatures[static_cast<std::size_t>(i)],
+                             options.as, options.sectors ? &listing : nullptr) &&
+          readable;
     }
   }
   return d88cut::finishOutput("d88info", readable ? 0 : 1);

@@ -8,8 +8,10 @@
 
 #include "console.h"
 #include "d88_reader.h"
+#include "disk_survey.h"
+#include "recognition.h"
 
-namespace d88cut {
+namespace d88info {
 
 // Room for a quoted name: every byte of the longest name as \xNN, which
 // is also more than any of its characters takes as UTF-8, the quotes and a
@@ -25,12 +27,13 @@ inline constexpr std::size_t kQuotedNameSize = d88::kDiskNameLength * 4 + 3;
 std::array<char, kQuotedNameSize> quoteName(std::string_view name);
 
 // Prints disk `index` of the open image to `out`: its place in the file,
-// name, media, protection, tracks and sectors, its signature and, for a
-// PART-1 or PART-2 disk (or as `as` 1-3 forces it), whether each file of
-// its plan can be cut whole; with `sectors`, every track's sector IDs in
-// stored order. Reads only; `buffer` takes every sector read. False when
-// the image could not be read somewhere on the disk (the report says where).
-bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, int as,
-               bool sectors);
+// name, media, protection, tracks and sectors, its signature (read before)
+// and, for a PART-1 or PART-2 disk (or as `as` 1-3 forces it), whether each
+// file of its plan can be cut whole; with a `listing` to keep them in,
+// every track's sector IDs in stored order. Reads only; `buffer` takes
+// every sector read. False when the image could not be read somewhere on
+// the disk (the report says where).
+bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
+               const d88cut::Signature& signature, int as, d88::DiskListing* listing);
 
-}  // namespace d88cut
+}  // namespace d88info

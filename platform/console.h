@@ -1,6 +1,9 @@
 // Everything the programs print goes through here, so that what differs
-// between a terminal, a Windows console and a file or pipe has one home.
+// between a terminal, a Windows console and a file or pipe has one home,
+// and so does the account of a standard stream that could not be written.
 #pragma once
+
+#include "system_error.h"
 
 namespace console {
 
@@ -13,7 +16,9 @@ struct Text {
   const char* utf8;
 };
 
-// Writes UTF-8 (or ASCII) text: file names, d88info's report.
+// Writes UTF-8 (or ASCII) text: file names, d88info's report. Whatever
+// standard output holds is written before anything goes to standard error,
+// so that `>log 2>&1` keeps the order of events.
 void write(Stream stream, const char* utf8);
 
 // Writes a fixed message: to a file or a pipe its `legacy` bytes exactly;
@@ -31,8 +36,12 @@ int print(Stream stream, const char* format, ...)
 
 inline constexpr int kPrintLimit = 8192;
 
-// Flushes both streams. Returns 0, or the errno of the first write that
-// failed since the program started (EIO when the system gave no errno).
-[[nodiscard]] int finish();
+// Flushes standard output. Returns the first failure of a write to it so
+// far (none: a default Error); once failed, it stays failed.
+[[nodiscard]] platform::Error outputError();
+
+// Flushes both streams. Returns the first failure of a write to either
+// since the program started.
+[[nodiscard]] platform::Error finish();
 
 }  // namespace console

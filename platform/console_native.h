@@ -1,0 +1,20 @@
+// What console.cpp asks of each system's console file: how a stream shows
+// text, and the writing to a console that bypasses stdio.
+#pragma once
+
+#include "console.h"
+
+namespace console::native {
+
+// Whether `stream` shows UTF-8 text readably (a terminal whose locale is
+// UTF-8, a Windows console) rather than taking bytes as they are.
+bool showsUtf8(Stream stream);
+
+// Whether `stream` is a console that takes text through writeConsole, not
+// through stdio (on Windows, where stdio would pass it through a code page).
+bool isConsole(Stream stream);
+
+// Writes `utf8` to the console of `stream`. Returns the failure, if any.
+platform::Error writeConsole(Stream stream, const char* utf8);
+
+}  // namespace console::native

@@ -1,0 +1,48 @@
+// The console layer on POSIX systems: every stream is written through
+// stdio, and a terminal whose locale is UTF-8 gets the UTF-8 form of a
+// fixed message instead of its Shift_JIS bytes.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "console_native.h"
+
+namespace console::native {
+
+namespace {
+
+// The user's locale decides how a terminal shows bytes. It is looked up
+// once and the C locale restored at once, so nothing else in the program
+// depends on the environment.
+bool localeIsUtf8() {
+  char saved[256] = "C";
+  if (const char* current = std::setlocale(LC_CTYPE, nullptr)) {
+    std::snprintf(saved, sizeof saved, "%s", current);
+  }
+  const bool isUtf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, saved);
+  return isUtf8;
+}
+
+enum class Shows : unsigned char { unknown, utf8, bytes };
+Shows shows[2] = {Shows::unknown, Shows::unknown};
+
+}  // namespace
+
+bool showsUtf8(Stream stream) {
+  Shows& known = shows[stream == Stream::out ? 0 : 1];
+  if (known == Shows::unknown) {
+    const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
+    known = isatty(fd) == 1 && localeIsUtf8() ? Shows::utf8 : Shows::bytes;
+  }
+  return known == Shows::utf8;
+}
+
+bool isConsole(Stream /*stream*/) { return false; }
+
+platform::Error writeConsole(Stream /*stream*/, const char* /*utf8*/) { return {}; }
+
+}  // namespace console::native

@@ -1,0 +1,62 @@
+// The console layer on Windows: a console gets the text as UTF-16 through
+// WriteConsoleW, readable whatever its code page; a file or a pipe gets the
+// bytes through stdio in text mode, with \r\n line ends.
+#include <windows.h>
+
+#include <array>
+#include <cstring>
+
+#include "console_native.h"
+
+namespace console::native {
+
+namespace {
+
+// Per stream: the console it writes to, or nullptr for a file or a pipe;
+// looked up once.
+bool looked[2] = {false, false};
+HANDLE consoles[2] = {nullptr, nullptr};
+
+HANDLE consoleOf(Stream stream) {
+  const int i = stream == Stream::out ? 0 : 1;
+  if (!looked[i]) {
+    HANDLE handle = GetStdHandle(stream == Stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    consoles[i] =
+        handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
+    looked[i] = true;
+  }
+  return consoles[i];
+}
+
+}  // namespace
+
+bool showsUtf8(Stream stream) { return consoleOf(stream) != nullptr; }
+
+bool isConsole(Stream stream) { return consoleOf(stream) != nullptr; }
+
+// Converts and writes in pieces that end on a whole UTF-8 sequence, so a
+// character is never split between two conversions.
+platform::Error writeConsole(Stream stream, const char* utf8) {
+  constexpr std::size_t kPiece = 2048;
+  std::array<wchar_t, kPiece> wide{};
+  std::size_t left = std::strlen(utf8);
+  while (left > 0) {
+    std::size_t piece = left < kPiece ? left : kPiece;
+    while (piece < left && piece > 0 && (static_cast<unsigned char>(utf8[piece]) & 0xC0) == 0x80) {
+      --piece;
+    }
+    const int units =
+        MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(piece), wide.data(), static_cast<int>(wide.size()));
+    DWORD written = 0;
+    if (units <= 0 ||
+        WriteConsoleW(consoleOf(stream), wide.data(), static_cast<DWORD>(units), &written, nullptr) == 0) {
+      return platform::windowsError(GetLastError());
+    }
+    utf8 += piece;
+    left -= piece;
+  }
+  return {};
+}
+
+}  // namespace console::native

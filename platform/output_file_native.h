@@ -1,0 +1,30 @@
+// What output_file.cpp asks of each system's file: the steps of writing a
+// new file and moving it over another.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "system_error.h"
+
+namespace platform::native {
+
+// A file open for writing: a descriptor on POSIX systems, a HANDLE on Windows.
+using WriteHandle = std::intptr_t;
+
+// Creates `path` (UTF-8), which must not exist yet, and opens it for
+// writing; never follows a link.
+Error createNew(const char* path, WriteHandle& file);
+
+// Whether createNew failed because `path` exists (a file, a link, anything).
+bool alreadyExists(Error error);
+
+Error writeAll(WriteHandle file, std::span<const std::uint8_t> data);
+Error close(WriteHandle file);
+
+// Moves `from` over `to` in one step, or leaves `to` as it was.
+Error replace(const char* from, const char* to);
+
+void remove(const char* path);
+
+}  // namespace platform::native

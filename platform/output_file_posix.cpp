@@ -1,0 +1,64 @@
+// Writing output files on POSIX systems: the temporary is made with
+// O_CREAT | O_EXCL, which never follows a link, and rename replaces the old
+// file in one step.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "output_file.h"
+#include "output_file_native.h"
+
+namespace platform {
+
+std::uint64_t systemRandomSeed() {
+  std::uint64_t seed = 0;
+  if (getentropy(&seed, sizeof seed) != 0) {
+    timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    seed = static_cast<std::uint64_t>(getpid()) << 40 ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+           static_cast<std::uint64_t>(now.tv_sec) << 20;
+  }
+  return seed;
+}
+
+namespace native {
+
+Error createNew(const char* path, WriteHandle& file) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return lastCRuntimeError();
+  }
+  file = fd;
+  return {};
+}
+
+bool alreadyExists(Error error) { return error == cRuntimeError(EEXIST); }
+
+Error writeAll(WriteHandle file, std::span<const std::uint8_t> data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t wrote = ::write(static_cast<int>(file), data.data() + done, data.size() - done);
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      return wrote < 0 ? lastCRuntimeError() : cRuntimeError(EIO);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  return {};
+}
+
+Error close(WriteHandle file) { return ::close(static_cast<int>(file)) != 0 ? lastCRuntimeError() : Error{}; }
+
+Error replace(const char* from, const char* to) { return std::rename(from, to) != 0 ? lastCRuntimeError() : Error{}; }
+
+void remove(const char* path) { ::unlink(path); }
+
+}  // namespace native
+
+}  // namespace platform

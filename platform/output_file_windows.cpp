@@ -1,0 +1,125 @@
+// Writing output files on Windows: rename does not replace an existing file
+// there, and the C runtime ignores fopen's "x", so the temporary is made
+// with CreateFileW(CREATE_NEW) and moved over the old file with MoveFileExW,
+// which replaces it in one step or leaves it as it was. (ReplaceFileW is not
+// used: some of its failures leave the old file gone.)
+#define _CRT_RAND_S
+#include <windows.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "output_file.h"
+#include "output_file_native.h"
+
+namespace platform {
+
+namespace {
+
+Error lastError() {
+  const DWORD error = GetLastError();
+  return windowsError(error != 0 ? error : ERROR_WRITE_FAULT);
+}
+
+// The longest path Windows accepts, in UTF-16 units, with its NUL.
+using WidePath = std::array<wchar_t, 32768>;
+
+bool widen(const char* utf8, WidePath& wide) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide.data(), static_cast<int>(wide.size())) > 0;
+}
+
+HANDLE handleOf(native::WriteHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// Whether `target` may be replaced, asked the way Windows itself decides,
+// since wine (above all as root) moves the new file over a read-only one
+// and over one that another process holds open without sharing: a
+// read-only file is refused with ERROR_ACCESS_DENIED, and one that cannot
+// be opened for deletion (held without FILE_SHARE_DELETE, a directory)
+// with the reason the open gives.
+Error replaceable(const wchar_t* target) {
+  const DWORD attributes = GetFileAttributesW(target);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return windowsError(ERROR_ACCESS_DENIED);
+  }
+  HANDLE file = CreateFileW(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return {};
+  }
+  const Error error = lastError();
+  return error == windowsError(ERROR_FILE_NOT_FOUND) || error == windowsError(ERROR_PATH_NOT_FOUND) ? Error{} : error;
+}
+
+}  // namespace
+
+std::uint64_t systemRandomSeed() {
+  unsigned int high = 0;
+  unsigned int low = 0;
+  if (rand_s(&high) != 0 || rand_s(&low) != 0) {
+    high = static_cast<unsigned int>(GetCurrentProcessId());
+    low = static_cast<unsigned int>(GetTickCount64());
+  }
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+namespace native {
+
+Error createNew(const char* path, WriteHandle& file) {
+  static WidePath wide{};
+  if (!widen(path, wide)) {
+    return windowsError(ERROR_INVALID_NAME);
+  }
+  HANDLE created = CreateFileW(wide.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) {
+    return lastError();
+  }
+  file = reinterpret_cast<WriteHandle>(created);
+  return {};
+}
+
+bool alreadyExists(Error error) {
+  return error == windowsError(ERROR_FILE_EXISTS) || error == windowsError(ERROR_ALREADY_EXISTS);
+}
+
+Error writeAll(WriteHandle file, std::span<const std::uint8_t> data) {
+  const std::uint8_t* next = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const DWORD piece = left > 0x40000000U ? 0x40000000U : static_cast<DWORD>(left);
+    DWORD written = 0;
+    if (WriteFile(handleOf(file), next, piece, &written, nullptr) == 0 || written == 0) {
+      return lastError();
+    }
+    next += written;
+    left -= written;
+  }
+  return {};
+}
+
+Error close(WriteHandle file) { return CloseHandle(handleOf(file)) == 0 ? lastError() : Error{}; }
+
+Error replace(const char* from, const char* to) {
+  static WidePath wideFrom{};
+  static WidePath wideTo{};
+  if (!widen(from, wideFrom) || !widen(to, wideTo)) {
+    return windowsError(ERROR_INVALID_NAME);
+  }
+  if (const Error refused = replaceable(wideTo.data())) {
+    return refused;
+  }
+  return MoveFileExW(wideFrom.data(), wideTo.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0
+             ? lastError()
+             : Error{};
+}
+
+void remove(const char* path) {
+  static WidePath wide{};
+  if (widen(path, wide)) {
+    DeleteFileW(wide.data());
+  }
+}
+
+}  // namespace native
+
+}  // namespace platform

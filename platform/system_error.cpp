@@ -1,0 +1,33 @@
+// What every system words the same way: errno values through the C library,
+// and the programs' own faults.
+#include "system_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "system_error_native.h"
+
+namespace platform {
+
+Error lastCRuntimeError() { return cRuntimeError(errno != 0 ? errno : EIO); }
+
+const char* describe(Error error, std::span<char> text) {
+  const char* words = "no error";
+  switch (error.domain) {
+    case ErrorDomain::none:
+      break;
+    case ErrorDomain::cRuntime:
+      words = std::strerror(error.code);
+      break;
+    case ErrorDomain::windows:
+      return describeWindowsError(error.code, text);
+    case ErrorDomain::readFault:
+      words = static_cast<ReadFault>(error.code) == ReadFault::notSeekable ? "not a seekable file" : "read fault";
+      break;
+  }
+  std::snprintf(text.data(), text.size(), "%s", words);
+  return text.data();
+}
+
+}  // namespace platform

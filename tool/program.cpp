@@ -1,0 +1,24 @@
+// The program's reader and buffer, and the check of its standard streams.
+#include "program.h"
+
+#include "console.h"
+#include "messages.h"
+
+namespace d88cut {
+
+d88::D88Reader reader;
+std::array<std::uint8_t, kTransferBufferSize> transferBuffer{};
+
+int finishOutput(const char* program, int status) {
+  // Standard error's own failures count too; when it failed, the message
+  // below is written where it can no longer be read, and the status still
+  // says so.
+  if (const platform::Error failure = console::finish()) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    console::print(console::Stream::err, msg::kWriteError, program, platform::describe(failure, reason));
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace d88cut

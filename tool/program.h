@@ -1,0 +1,22 @@
+// What both programs share: the one reader and the one buffer that every
+// sector read of a run lands in (the mains pass them on to what they
+// call), and the end of a run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "d88_reader.h"
+#include "extract_plan.h"
+
+namespace d88cut {
+
+extern d88::D88Reader reader;
+extern std::array<std::uint8_t, kTransferBufferSize> transferBuffer;
+
+// The exit status once both standard streams are flushed: `status`, or 1
+// after "PROGRAM: write error: REASON" on standard error when either could
+// not be written.
+int finishOutput(const char* program, int status);
+
+}  // namespace d88cut
