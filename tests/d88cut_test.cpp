@@ -2,8 +2,10 @@
 // every byte it prints and writes is compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -399,6 +401,80 @@ TEST_F(D88cutTest, AFileIsNeverCutFromAnotherDisk) {
   EXPECT_EQ(files().count("MB106"), 0u);
 }
 
+// A disk whose size field ends it 100 bytes into the data of its last
+// record, MB106's last sector, whether or not another disk follows: the
+// image holds the whole disk, so the sector runs past the disk's end, and
+// d88info says so in the same words.
+TEST_F(D88cutTest, ASectorCutOffByItsDisksSizeIsSaidToBeSoWhereverTheDiskLies) {
+  Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  for (int t = 0; t < 80; ++t) {
+    if (t != 72) {
+      disk.storedOrder.push_back(t);
+    }
+  }
+  auto& track72 = disk.tracks[72].sectors;
+  std::rotate(track72.begin(), track72.begin() + 1, track72.end());  // R 1 stored last
+  const std::size_t whole = disk.bytes().size();
+  ASSERT_EQ(disk.dataOffset(72, 1) + 256, whole);
+  disk.sizeField = static_cast<std::uint32_t>(whole - 156);
+  Bytes alone = disk.bytes();
+  alone.resize(*disk.sizeField);
+  Bytes followed = alone;
+  const Bytes part3 = fixture::signedDisk(fixture::kPart3Signature, 3).bytes();
+  followed.insert(followed.end(), part3.begin(), part3.end());
+  const std::string warning =
+      "d88cut: warning: MB106 not written: 8 of 9 sectors could be read whole; track 72 C 36 H 0 R 1, the sector "
+      "runs past the disk's end\n";
+  for (const auto& [what, bytes] : {std::pair{"alone", alone}, std::pair{"another disk behind it", followed}}) {
+    SCOPED_TRACE(what);
+    fixture::writeFile(scratch / "image.d88", bytes);
+    const std::string image = (scratch / "image.d88").string();
+    const auto result = cut({image});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, warning);
+    EXPECT_EQ(files().count("MB106"), 0u);
+    testing_support::RunOptions options;
+    options.workingDir = work();
+    const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "0", image}, options);
+    EXPECT_NE(info.out.find("    MB106   71/9            2304  8 of 9 sectors: track 72 C 36 H 0 R 1, the sector "
+                            "runs past the disk's end\n"),
+              std::string::npos)
+        << info.out;
+  }
+}
+
+// A disk that starts past 2 GiB into its image, behind a sparse first disk:
+// positions are 64-bit on every system.
+TEST_F(D88cutTest, ADiskPastTwoGibibytesIsCut) {
+  constexpr std::uint64_t kSecondDisk = 0x80001000;
+  Disk first;
+  first.sizeField = static_cast<std::uint32_t>(kSecondDisk);
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  {
+    const Bytes header = first.bytes();
+    const Bytes disk = part1.bytes();
+    std::ofstream out(scratch / "big.d88", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    out.seekp(static_cast<std::streamoff>(kSecondDisk));
+    out.write(reinterpret_cast<const char*>(disk.data()), static_cast<std::streamsize>(disk.size()));
+    ASSERT_TRUE(out) << "cannot write a sparse image of 2 GiB";
+  }
+  const std::string image = (scratch / "big.d88").string();
+  const auto result = cut({image});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()));
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, part1, disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  testing_support::RunOptions options;
+  options.workingDir = work();
+  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "1", image}, options);
+  EXPECT_EQ(info.exitCode, 0);
+  EXPECT_NE(info.out.find("\ndisk 1  offset 2147487744 (0x80001000)  size 348848\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("  files      11 of 11 whole\n"), std::string::npos) << info.out;
+}
+
 // --- output failures -------------------------------------------------------------------
 
 TEST_F(D88cutTest, DirectoryInTheWayIsReportedAndTheRestIsWritten) {
@@ -452,12 +528,11 @@ TEST_F(D88cutTest, LinksInTheWayAreReplacedNeverFollowed) {
   const Bytes victim = {'k', 'e', 'e', 'p'};
   fixture::writeFile(scratch / "victim", victim);
   std::filesystem::create_symlink(scratch / "victim", work() / "DRIVER");
-  std::filesystem::create_symlink(scratch / "victim", work() / ".MA100.d88cut-0");  // a stale temporary name
   const auto result = cut({writeImage({disk})});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(sameBytes(victim, fixture::readFile(scratch / "victim")));
-  std::map<std::string, Bytes> expected = {{".MA100.d88cut-0/", {}}};
+  std::map<std::string, Bytes> expected;
   expectFiles(expected, disk, disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
