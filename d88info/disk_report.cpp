@@ -291,7 +291,8 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
       if (byte == '"' || byte == '\\') {
         text.add(std::string_view("\\"));
       }
-      text.add(name.substr(i, 1));
+      // Not name.substr: its throw would tie the program to the C++ runtime.
+      text.add(std::span<const char>(name.data() + i, 1));
       ++i;
       continue;
     }
