@@ -16,6 +16,15 @@ namespace {
 
 std::array<platform::Error, 2> firstFailure{};
 
+// Standard output's buffer, the program's own: stdio would allocate one and
+// ask the system how large to make it. It holds all that d88cut prints for
+// 64 disks, so a file or a pipe gets that in one write.
+constexpr std::size_t kOutputBufferSize = std::size_t{64} * 1024;
+std::array<char, kOutputBufferSize> outputBuffer;
+bool outputBuffered = false;
+bool outputPending = false;  // written to stdio's buffer, not yet flushed
+bool outputTested = false;   // a flush of written bytes has shown what the stream takes
+
 platform::Error& failureOf(Stream stream) { return firstFailure[stream == Stream::out ? 0 : 1]; }
 
 void note(Stream stream, platform::Error error) {
@@ -32,13 +41,25 @@ void flush(Stream stream) {
   if (std::fflush(file) != 0 || std::ferror(file) != 0) {
     note(stream, platform::lastCRuntimeError());
   }
+  if (stream == Stream::out) {
+    outputTested = outputTested || outputPending;
+    outputPending = false;
+  }
 }
 
-// Standard output is buffered and standard error is not: whatever stdout
-// holds goes first.
+// Standard output is buffered until the program ends or something goes to
+// standard error, which is not buffered: whatever stdout holds goes first.
+// A terminal still sees each line as it is printed.
 void beforeWriting(Stream stream) {
   if (stream == Stream::err) {
     flush(Stream::out);
+  } else {
+    if (!outputBuffered) {
+      outputBuffered = true;
+      std::setvbuf(stdout, outputBuffer.data(), native::isInteractive(Stream::out) ? _IOLBF : _IOFBF,
+                   outputBuffer.size());
+    }
+    outputPending = true;
   }
   errno = 0;
 }
@@ -77,7 +98,9 @@ int print(Stream stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
 }
 
 platform::Error outputError() {
-  flush(Stream::out);
+  if (!outputTested) {
+    flush(Stream::out);
+  }
   return failureOf(Stream::out);
 }
 

@@ -16,9 +16,10 @@ struct Text {
   const char* utf8;
 };
 
-// Writes UTF-8 (or ASCII) text: file names, d88info's report. Whatever
-// standard output holds is written before anything goes to standard error,
-// so that `>log 2>&1` keeps the order of events.
+// Writes UTF-8 (or ASCII) text: file names, d88info's report. Standard
+// output is buffered (line by line on a terminal) and written out before
+// anything goes to standard error, so that `>log 2>&1` keeps the order of
+// events, and at the end (finish).
 void write(Stream stream, const char* utf8);
 
 // Writes a fixed message: to a file or a pipe its `legacy` bytes exactly;
@@ -36,8 +37,13 @@ int print(Stream stream, const char* format, ...)
 
 inline constexpr int kPrintLimit = 8192;
 
-// Flushes standard output. Returns the first failure of a write to it so
-// far (none: a default Error); once failed, it stays failed.
+// The first failure of a write to standard output so far (none: a default
+// Error); once failed, it stays failed. Until standard output has been
+// flushed with something in it, this flushes it, so that an output that
+// takes nothing (a full disk, a closed pipe) is known before the work that
+// the program announced there; after that it writes nothing, and a later
+// failure shows at the next flush: before a message to standard error, or
+// at the end.
 [[nodiscard]] platform::Error outputError();
 
 // Flushes both streams. Returns the first failure of a write to either

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "test_support.h"
 
@@ -43,6 +45,39 @@ TEST(ConsoleDeathTest, FinishReportsAWriteThatFailedOnlyWhenFlushed) {
                                    console::print(console::Stream::err, "%d\n", 1);
                                  }),
               testing::ExitedWithCode(0), "^1\n$");
+}
+
+// Standard output is written when something goes to standard error and
+// at the end, and outputError writes it only until it has once written
+// something: a cut of many disks prints in one write, not one a disk. The
+// child exits with 0 when its file grew only at those points.
+TEST(ConsoleDeathTest, StandardOutputIsWrittenBeforeErrorsAndAtTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const testing_support::ScratchDir scratch;
+  const std::filesystem::path log = scratch / "log";
+  // Lines of 7 and 14 characters; Windows ends each with \r\n in a file.
+  const std::uintmax_t lineEnd = testing_support::onWindows() ? 2 : 1;
+  const std::uintmax_t part = 6 + lineEnd;
+  const std::uintmax_t cutting = 13 + lineEnd;
+  auto size = [&log] { return std::filesystem::file_size(log); };
+  EXPECT_EXIT(
+      {
+        if (std::freopen(log.string().c_str(), "w", stdout) == nullptr) {
+          std::_Exit(255);
+        }
+        console::write(console::Stream::out, "PART-1\n");
+        const bool first = !console::outputError() && size() == part;
+        console::write(console::Stream::out, "cutting ... A\n");
+        const bool later = !console::outputError() && size() == part;
+        console::write(console::Stream::out, "cutting ... B\n");
+        console::write(console::Stream::err, "warning\n");
+        const bool beforeError = size() == part + 2 * cutting;
+        console::write(console::Stream::out, "cutting ... C\n");
+        const bool held = size() == part + 2 * cutting;
+        const bool finished = !console::finish() && size() == part + 3 * cutting;
+        std::_Exit(first && later && beforeError && held && finished ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "warning");
 }
 
 }  // namespace
