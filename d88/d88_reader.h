@@ -9,6 +9,7 @@
 
 #include "d88_format.h"
 #include "image_file.h"
+#include "record_index.h"
 #include "system_error.h"
 
 namespace d88 {
@@ -51,14 +52,6 @@ struct RunPiece {
   SectorRead read;
 };
 
-// A record header as a walk through a track passes it.
-struct RecordHeader {
-  SectorId id;
-  std::uint16_t dataSize = 0;
-  std::uint8_t deletedMark = 0;
-  std::uint8_t status = 0;
-};
-
 // How a walk through a track's records ended.
 struct TrackWalk {
   int records = 0;  // whole record headers passed, in stored order
@@ -71,6 +64,9 @@ struct TrackWalk {
 
 // Every value read from the file is untrusted: positions are 64-bit, every
 // read is checked, and no walk or copy reaches past the current disk's end.
+// Each track of the current disk is walked once, at its first read, and
+// its records kept in an index that every later read of it consults (see
+// RecordIndex); the results are exactly those of a walk for each read.
 // A disk ends at its offset plus its size field, unless that field is below
 // a header's size or runs past the end of the file: then the disk ends with
 // the file, and a record cut off there is cut off by the image's end. (A
@@ -78,7 +74,9 @@ struct TrackWalk {
 // track offset lies past it; it is the last disk of its file.) Failures are
 // results (false, or a count short of what was asked); the reader prints
 // nothing. One instance holds one file position and is not to be shared
-// between threads.
+// between threads. It is large (a window of the file, the index), and
+// neither is set up before a disk is read: a program keeps one in static
+// storage, where the parts it does not use cost no memory.
 class D88Reader {
  public:
   D88Reader() = default;
@@ -142,13 +140,9 @@ class D88Reader {
   // bytes written.
   int readSectorIds(int track, std::uint8_t* dest, int max);
 
-  // Walks all of `track`'s records, handing each header to `visit` in
-  // stored order: how many there are and how the walk ended.
-  template <class Visit>
-  TrackWalk walkRecords(int track, Visit&& visit);
-  TrackWalk walkRecords(int track) {
-    return walkRecords(track, [](const RecordHeader&) {});
-  }
+  // Walks all of `track`'s records: how many there are and how the walk
+  // ended.
+  TrackWalk walkRecords(int track);
 
   // The current disk's name: header bytes 0-15 up to the first NUL,
   // always NUL-terminated; empty when no disk is current.
@@ -193,25 +187,44 @@ class D88Reader {
     SectorFault end = SectorFault::none;
   };
 
+  // A track's first record, in the order of the file.
+  struct TrackStart {
+    std::int64_t position;
+    int track;
+  };
+
   void close();
   void clearCurrentDisk();
+  void sortTrackStarts();
+  // The index's walk of `track`, whose lookup has passed: walked at the
+  // first call for the track of the current disk.
+  const IndexedTrack& indexedWalk(int track);
+  void indexFrom(int track);
+  // Copies the data of the record whose header was just read.
+  void copyRecord(const std::uint8_t* header, std::uint8_t* dest, int max, SectorRead& result);
   bool seekTo(std::int64_t target);
   bool skip(std::uint16_t size) { return seekTo(position + size); }
   std::size_t readAtPosition(std::uint8_t* dest, std::size_t size);
   std::size_t readDirect(std::uint8_t* dest, std::size_t size);
-  // Inline for the walks' many small reads that the window already holds.
-  bool readExactly(std::uint8_t* dest, std::size_t size) {
-    const std::int64_t offset = position - windowStart;
-    if (offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength &&
-        position + static_cast<std::int64_t>(size) <= extent.end) {
-      std::memcpy(dest, window.data() + offset, size);
-      position += static_cast<std::int64_t>(size);
-      return true;
-    }
-    return readAtPosition(dest, size) == size;
+  [[nodiscard]] bool inWindow(std::int64_t at, std::size_t size) const {
+    const std::int64_t offset = at - windowStart;
+    return offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength;
   }
+  // Reads up to `size` bytes at the position; returns how many arrived.
+  // Inline for the many small reads that the window already holds.
+  std::size_t readUpTo(std::uint8_t* dest, std::size_t size) {
+    if (inWindow(position, size) && position + static_cast<std::int64_t>(size) <= extent.end) {
+      std::memcpy(dest, window.data() + (position - windowStart), size);
+      position += static_cast<std::int64_t>(size);
+      return size;
+    }
+    return readAtPosition(dest, size);
+  }
+  bool readExactly(std::uint8_t* dest, std::size_t size) { return readUpTo(dest, size) == size; }
   bool fillWindow();
   SectorFault seekTrack(int track);
+  template <class Visit>
+  WalkEnd walkChain(Visit&& visit);
   template <class Visit>
   WalkEnd walkTrack(Visit&& visit);
   // Why a walk or a copy came short of what it wanted at the disk's end:
@@ -222,11 +235,10 @@ class D88Reader {
   platform::Error openFailure;
   platform::Error readFailure;  // of a read in the current operation
 
-  // Every readSector walks its track again from the first record, so the
-  // reader keeps its own position and a window of the file, which holds a
-  // whole track and its neighbours, and goes to the file (unbuffered: this
-  // is its buffer) only for bytes outside it.
-  static constexpr std::size_t kWindowSize = std::size_t{32} * 1024;
+  // The reader keeps its own position and a window of the file, which
+  // holds a whole track and its neighbours, and goes to the file
+  // (unbuffered: this is its buffer) only for bytes outside it.
+  static constexpr std::size_t kWindowSize = std::size_t{48} * 1024;
   std::int64_t position = 0;  // where the next read starts
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;  // bytes of `window` that hold the file from windowStart
@@ -244,6 +256,12 @@ class D88Reader {
   int mediaTypeByte = -1;
   int writeProtectByte = -1;
   std::array<char, kDiskNameLength + 1> name{};
+  // The tracks that have a first record, by its position; sorted when a
+  // disk's first track is walked.
+  std::array<TrackStart, kTrackCount> starts;
+  int startCount = 0;
+  bool startsSorted = false;
+  RecordIndex index;
 };
 
 template <class Visit>
@@ -281,54 +299,6 @@ int D88Reader::readRun(int track, SectorId first, std::uint8_t* dest, int length
     }
   }
   return total;
-}
-
-// The walk of a track's records, for every read: from the track's first
-// record, each 16-byte header is handed to `visit` (which returns true to
-// stop), then its data is skipped. The record count is read again from
-// every header, so with counts that disagree the walk goes on through
-// whatever records follow; it ends at the count, or where a whole header
-// no longer fits before the disk's end. Each step moves at least 16 bytes
-// on, so no walk is endless, and none reads another disk's records.
-template <class Visit>
-D88Reader::WalkEnd D88Reader::walkTrack(Visit&& visit) {
-  std::array<std::uint8_t, kSectorHeaderSize> header{};
-  for (std::int64_t i = 0;; ++i) {
-    if (!readExactly(header.data(), header.size())) {
-      return {false, endFault()};
-    }
-    const std::uint16_t recordCount = readLe16(header.data() + kRecordCountOffset);
-    if (recordCount == 0) {
-      return {};
-    }
-    if (visit(static_cast<const std::uint8_t*>(header.data()))) {
-      return {true, SectorFault::none};
-    }
-    if (i == recordCount - 1) {
-      return {};
-    }
-    if (!skip(readLe16(header.data() + kDataSizeOffset))) {
-      return {false, endFault()};
-    }
-  }
-}
-
-template <class Visit>
-TrackWalk D88Reader::walkRecords(int track, Visit&& visit) {
-  TrackWalk result;
-  readFailure = {};
-  result.end = seekTrack(track);
-  if (result.end != SectorFault::none) {
-    return result;
-  }
-  result.end = walkTrack([&](const std::uint8_t* header) {
-                 ++result.records;
-                 visit(RecordHeader{sectorIdAt(header), readLe16(header + kDataSizeOffset), header[kDeletedMarkOffset],
-                                    header[kStatusOffset]});
-                 return false;
-               }).end;
-  result.error = readFailure;
-  return result;
 }
 
 }  // namespace d88

@@ -35,6 +35,7 @@ void Tally::add(int value) {
 DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskListing* listing) {
   DiskSurvey survey;
   std::array<ListedSector, kMaxListedSectors> ownRow{};
+  std::array<std::uint8_t, std::size_t{kMaxListedSectors} * kSectorIdSize> ids{};
   bool even = true;
   auto noteError = [&survey](platform::Error error) {
     if (!survey.readError) {
@@ -45,13 +46,13 @@ DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskLis
   for (int t = 0; t < kTrackCount; ++t) {
     const auto track = static_cast<std::size_t>(t);
     std::array<ListedSector, kMaxListedSectors>& row = listing != nullptr ? listing->tracks[track] : ownRow;
-    int listed = 0;
-    const TrackWalk walk = reader.walkRecords(t, [&](const RecordHeader& header) {
-      if (listed < kMaxListedSectors) {
-        row[static_cast<std::size_t>(listed++)].id = header.id;
-      }
-    });
+    const TrackWalk walk = reader.walkRecords(t);
     noteError(walk.error);
+    const int listed =
+        reader.readSectorIds(t, ids.data(), static_cast<int>(ids.size())) / static_cast<int>(kSectorIdSize);
+    for (int i = 0; i < listed; ++i) {
+      row[static_cast<std::size_t>(i)].id = sectorIdAt(ids.data() + static_cast<std::size_t>(i) * kSectorIdSize);
+    }
     survey.cutOff[track] = reader.currentDiskMissing() > 0 && walk.end == SectorFault::imageEnded;
     if (walk.records == 0) {
       continue;
