@@ -2,8 +2,9 @@
 // its temporaries, the same on every system.
 #include "output_file.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <string_view>
 
 #include "output_file_native.h"
 
@@ -18,6 +19,29 @@ std::uint64_t TemporaryNames::next() {
   return (z ^ (z >> 31)) & 0xFFFFFFFFFFFFU;
 }
 
+namespace {
+
+// `.NAME.d88cut-` and `random` in 12 hex digits, cut to fit `path`. Put
+// together by hand: snprintf, for every file, was a tenth of a cut's
+// instructions.
+void temporaryName(std::span<char> path, std::string_view name, std::uint64_t random) {
+  constexpr std::string_view kTag = ".d88cut-";
+  constexpr int kDigits = 12;
+  std::array<char, 1 + 64 + kTag.size() + kDigits> text{};
+  std::size_t used = 0;
+  text[used++] = '.';
+  used += name.copy(text.data() + used, std::min<std::size_t>(name.size(), 64));
+  used += kTag.copy(text.data() + used, kTag.size());
+  for (int digit = kDigits - 1; digit >= 0; --digit) {
+    text[used++] = "0123456789abcdef"[(random >> (4 * digit)) & 0xF];
+  }
+  const std::size_t kept = std::min(used, path.size() - 1);
+  std::copy_n(text.begin(), kept, path.begin());
+  path[kept] = '\0';
+}
+
+}  // namespace
+
 Error saveBuffer(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names) {
   // A new name is drawn while one is taken; a hundred taken in a row is no
   // chance but a folder that refuses new files.
@@ -26,7 +50,7 @@ Error saveBuffer(const char* name, std::span<const std::uint8_t> data, Temporary
   native::WriteHandle file = 0;
   Error error;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::snprintf(path.data(), path.size(), ".%s.d88cut-%012llx", name, static_cast<unsigned long long>(names.next()));
+    temporaryName(path, name, names.next());
     error = native::createNew(path.data(), file);
     if (!native::alreadyExists(error)) {
       break;
