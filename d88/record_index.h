@@ -53,7 +53,7 @@ constexpr bool packSectorId(SectorId id, std::uint32_t& packed) {
 class RecordIndex {
  public:
   // Several times the records of any real disk (164 tracks of at most 26
-  // sectors), and every record of a disk of 16 Ki bare headers besides.
+  // sectors): only a hostile disk fills it.
   static constexpr int kCapacity = 24 * 1024;
 
   // Forgets every record and every track. Until the first call, the index

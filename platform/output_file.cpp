@@ -22,8 +22,8 @@ std::uint64_t TemporaryNames::next() {
 namespace {
 
 // `.NAME.d88cut-` and `random` in 12 hex digits, cut to fit `path`. Put
-// together by hand: snprintf, for every file, was a tenth of a cut's
-// instructions.
+// together by hand: snprintf, run for every file, was a large part of a
+// cut's own work (docs/performance.md).
 void temporaryName(std::span<char> path, std::string_view name, std::uint64_t random) {
   constexpr std::string_view kTag = ".d88cut-";
   constexpr int kDigits = 12;

@@ -105,8 +105,8 @@ class PlanBuilder {
  public:
   explicit PlanBuilder(PlanReport& report) : report(report) {}
 
-  // The names are put together by hand: snprintf, for every file of every
-  // disk, was a tenth of a cut's instructions.
+  // The names are put together by hand: snprintf, run for every file of
+  // every disk, was a large part of a cut's own work (docs/performance.md).
   void file(std::string_view name, std::span<const CutEntry> runs) {
     FileOutcome& outcome = report.files[static_cast<std::size_t>(report.count++)];
     outcome = {};
