@@ -128,7 +128,11 @@ bool D88Reader::seekTo(std::int64_t target) {
 
 bool D88Reader::fillWindow() {
   windowStart = position;
-  windowLength = file.readAt(position, window.data(), window.size(), readFailure);
+  // Never past the disk's end, which no read reaches: at the end of the
+  // file, a read that asked for more would ask again to learn that.
+  const auto wanted =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(extent.end - position, 0, std::int64_t{kWindowSize}));
+  windowLength = file.readAt(position, window.data(), wanted, readFailure);
   if (readFailure) {
     windowLength = 0;
   }
@@ -184,7 +188,8 @@ bool D88Reader::open(const char* path) {
   // filling the window for each would copy all of it to use 688 bytes.
   std::array<std::uint8_t, kDiskHeaderSize> header{};
   std::int64_t diskStart = 0;
-  while (disksFound < kMaxDisks && file.readAt(diskStart, header.data(), header.size(), openFailure) == header.size()) {
+  while (disksFound < kMaxDisks && diskStart + static_cast<std::int64_t>(header.size()) <= file.size() &&
+         file.readAt(diskStart, header.data(), header.size(), openFailure) == header.size()) {
     diskOffsets[static_cast<std::size_t>(disksFound++)] = diskStart;
     const std::uint32_t sizeField = readLe32(header.data() + kDiskSizeOffset);
     // A size that does not even cover its own header leaves the start of
