@@ -311,19 +311,19 @@ void D88Reader::indexFrom(int track) {
     walk.track = -1;
     --open;
   };
-  // Ends the walks that began at `from`. Most records end none (a count of
-  // 1 only ends a walk that began there), so the places outside those of
-  // the walks are told apart first.
+  // Ends the walks that began at `from`, a place where one began.
   auto finishFrom = [&](std::int64_t from, const IndexedTrack& ended) {
-    if (liveEnd == live.data() || from < live.front().from || from > (liveEnd - 1)->from) {
-      return;
-    }
     Live* walk =
         std::lower_bound(live.data(), liveEnd, from, [](const Live& a, std::int64_t place) { return a.from < place; });
     for (; walk != liveEnd && walk->from == from; ++walk) {
       finish(*walk, ended);
     }
   };
+  // Most records end no walk (a count of 1 only ends one that began
+  // there), so the places between the first and the last where one began
+  // are told apart first.
+  std::int64_t firstFrom = std::numeric_limits<std::int64_t>::max();
+  std::int64_t lastFrom = -1;
   auto finishAll = [&](const IndexedTrack& ended) {
     for (Live* walk = live.data(); walk != liveEnd; ++walk) {
       finish(*walk, ended);
@@ -340,6 +340,7 @@ void D88Reader::indexFrom(int track) {
   const TrackStart* startsBegin = starts.data();
   const TrackStart* startsEnd = startsBegin + startCount;
   const TrackStart* next = startsBegin;
+  std::int64_t nextStart = 0;  // the position of `next`, or past every one when none is left
   auto arrive = [&](std::int64_t at, std::int64_t place) -> const IndexedTrack* {
     const IndexedTrack* joined = nullptr;
     for (; next != startsEnd && next->position <= at; ++next) {
@@ -351,10 +352,13 @@ void D88Reader::indexFrom(int track) {
         other.first = index.size();
         *liveEnd++ = {place, next->track};
         ++open;
+        firstFrom = std::min(firstFrom, place);
+        lastFrom = place;
       } else if (other.state == IndexedTrack::State::indexed && other.own == other.records && !other.endedByCount) {
         joined = &other;
       }
     }
+    nextStart = next != startsEnd ? next->position : std::numeric_limits<std::int64_t>::max();
     return joined;
   };
 
@@ -362,6 +366,8 @@ void D88Reader::indexFrom(int track) {
   next = std::lower_bound(startsBegin, startsEnd, start,
                           [](const TrackStart& a, std::int64_t position) { return a.position < position; });
   arrive(start, 0);
+  // The index keeps a record's offset from the disk's first byte in 32 bits.
+  const std::int64_t storable = diskOffset + std::int64_t{std::numeric_limits<std::uint32_t>::max()};
   std::int64_t passed = 0;  // records of this walk so far
   bool stopped = false;
   index.beginWalk();
@@ -369,23 +375,29 @@ void D88Reader::indexFrom(int track) {
   const WalkEnd end = walkChain([&](const std::uint8_t* header, std::int64_t place) {
     const std::int64_t at = position - static_cast<std::int64_t>(kSectorHeaderSize);
     stopped = true;
-    if (const IndexedTrack* joined = arrive(at, place)) {
+    if (const IndexedTrack* joined = at >= nextStart ? arrive(at, place) : nullptr) {
       // From here each walk goes on as the joined one did, to its own count.
       for (int i = 0; i < joined->records && open > 0; ++i) {
-        const std::uint16_t count = index.record(joined->first + i).recordCount;
-        finishFrom(place + i - count + 1, ending(SectorFault::none, place + i + 1, place, true, joined->first));
+        const std::int64_t from = place + i - index.record(joined->first + i).recordCount + 1;
+        if (from >= firstFrom && from <= lastFrom) {
+          finishFrom(from, ending(SectorFault::none, place + i + 1, place, true, joined->first));
+        }
       }
       finishAll(ending(joined->end, place + joined->records, place, false, joined->first));
       return false;
     }
-    if (index.full() || at - diskOffset > std::int64_t{std::numeric_limits<std::uint32_t>::max()}) {
+    if (index.full() || at > storable) {
       finishAll(walked);
       return false;
     }
     index.add(header, static_cast<std::uint32_t>(at - diskOffset));
     passed = place + 1;
-    finishFrom(place - recordCountOf(header) + 1, ending(SectorFault::none, passed, passed, true, 0));
-    stopped = open == 0;
+    if (const std::int64_t from = place - recordCountOf(header) + 1; from >= firstFrom && from <= lastFrom) {
+      finishFrom(from, ending(SectorFault::none, passed, passed, true, 0));
+      stopped = open == 0;
+    } else {
+      stopped = false;
+    }
     return !stopped;
   });
   if (!stopped) {
@@ -409,40 +421,47 @@ void D88Reader::copyRecord(const std::uint8_t* header, std::uint8_t* dest, int m
   result.error = readFailure;
 }
 
-SectorRead D88Reader::readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max) {
+SectorRead D88Reader::lookUpRecord(int track, SectorId id, std::uint8_t* dest, int max) {
   SectorRead result;
   readFailure = {};
   result.fault = seekTrack(track);
   if (result.fault != SectorFault::none) {
     return result;
   }
-  if (const IndexedTrack& walk = indexedWalk(track); walk.state == IndexedTrack::State::indexed) {
-    std::uint32_t packed = 0;
-    const int entry = packSectorId(id, packed) ? index.find(walk, packed) : -1;
-    if (entry < 0) {
-      result.fault = walk.end == SectorFault::imageEnded ? SectorFault::imageEnded : SectorFault::notFound;
-      return result;
-    }
-    // Where the window does not hold the record, it is filled from the
-    // track's first record, as a walk would fill it, so that it holds the
-    // other sectors of the track too, which the reads of a run want next.
-    const std::int64_t first = diskOffset + trackOffsets[static_cast<std::size_t>(track)];
-    const std::int64_t at = diskOffset + index.record(entry).offset;
-    if (!inWindow(at, kSectorHeaderSize) && at - first < static_cast<std::int64_t>(kWindowSize / 2)) {
-      seekTo(first);
+  const IndexedTrack& walk = indexedWalk(track);
+  if (walk.state != IndexedTrack::State::indexed) {
+    return walkToRecord(id, dest, max);
+  }
+  std::uint32_t packed = 0;
+  const int entry = packSectorId(id, packed) ? index.find(walk, packed) : -1;
+  if (entry < 0) {
+    result.fault = walk.end == SectorFault::imageEnded ? SectorFault::imageEnded : SectorFault::notFound;
+    return result;
+  }
+  const std::int64_t at = diskOffset + index.record(entry).offset;
+  if (!inWindow(at, kSectorHeaderSize)) {
+    // Filled from the track's first record, as a walk would fill it, the
+    // window holds the other sectors of the track too, which the reads of
+    // a run want next.
+    if (const std::int64_t first = position; at - first < static_cast<std::int64_t>(kWindowSize / 2)) {
       fillWindow();
       readFailure = {};  // the record's own read says what failed
     }
-    std::array<std::uint8_t, kSectorHeaderSize> header{};
-    if (seekTo(at) && readExactly(header.data(), header.size())) {
-      copyRecord(header.data(), dest, max, result);
-      return result;
-    }
-    // Read once, the header could not be read again: the walk says what
-    // that means.
-    readFailure = {};
-    seekTrack(track);
   }
+  std::array<std::uint8_t, kSectorHeaderSize> header{};
+  if (seekTo(at) && readExactly(header.data(), header.size())) {
+    copyRecord(header.data(), dest, max, result);
+    return result;
+  }
+  // Read once, the header could not be read again: the walk says what that
+  // means.
+  readFailure = {};
+  seekTrack(track);
+  return walkToRecord(id, dest, max);
+}
+
+SectorRead D88Reader::walkToRecord(SectorId id, std::uint8_t* dest, int max) {
+  SectorRead result;
   std::array<std::uint8_t, kSectorHeaderSize> found{};
   const WalkEnd end = walkTrack([&](const std::uint8_t* header) {
     if (!idMatches(header, id)) {
@@ -471,7 +490,7 @@ int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
   if (const IndexedTrack& walk = indexedWalk(track); walk.state == IndexedTrack::State::indexed) {
     const int listed = std::min(walk.records, max / static_cast<int>(kSectorIdSize));
     for (int i = 0; i < listed; ++i) {
-      const std::uint32_t id = index.record(RecordIndex::entryOf(walk, i)).id;
+      const std::uint32_t id = index.idOf(RecordIndex::entryOf(walk, i));
       for (std::size_t b = 0; b < kSectorIdSize; ++b) {
         dest[static_cast<std::size_t>(i) * kSectorIdSize + b] = static_cast<std::uint8_t>(id >> (8 * b));
       }

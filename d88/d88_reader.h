@@ -119,7 +119,13 @@ class D88Reader {
   }
 
   // readSector, with what the record says of itself and why it fell short.
-  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max);
+  // Inline for what nearly every read of a run is: a record of a track
+  // walked before, which the window holds.
+  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max) {
+    SectorRead result;
+    readRecordInto(result, track, id, dest, max);
+    return result;
+  }
 
   // Reads `length` bytes that start at sector `first` of `track` and go on
   // over the following sectors, each counted as its nominal size 128 << N.
@@ -200,8 +206,53 @@ class D88Reader {
   // first call for the track of the current disk.
   const IndexedTrack& indexedWalk(int track);
   void indexFrom(int track);
+  // readSectorRecord into `result`, which the reads of a run fill in place.
+  void readRecordInto(SectorRead& result, int track, SectorId id, std::uint8_t* dest, int max) {
+    if (!readHeld(track, id, dest, max, result)) {
+      result = lookUpRecord(track, id, dest, max);
+    }
+  }
+  // readSectorRecord where the index knows the track and the window holds
+  // the record whole: true when it could be read so.
+  bool readHeld(int track, SectorId id, std::uint8_t* dest, int max, SectorRead& result) {
+    const RecordIndex& known = index;
+    std::uint32_t packed = 0;
+    if (track < 0 || track >= kTrackCount || known.track(track).state != IndexedTrack::State::indexed ||
+        !packSectorId(id, packed)) {
+      return false;
+    }
+    const int entry = known.find(known.track(track), packed);
+    const std::int64_t at = entry >= 0 ? diskOffset + known.record(entry).offset : 0;
+    const std::int64_t data = at + static_cast<std::int64_t>(kSectorHeaderSize);
+    const std::int64_t windowEnd = windowStart + static_cast<std::int64_t>(windowLength);
+    if (entry < 0 || at < windowStart || data > windowEnd) {
+      return false;
+    }
+    const std::uint8_t* header = window.data() + (at - windowStart);
+    const std::uint16_t dataSize = readLe16(header + kDataSizeOffset);
+    const int wanted = std::clamp(max, 0, int{dataSize});
+    if (data + wanted > windowEnd || data + wanted > extent.end) {
+      return false;
+    }
+    std::copy_n(window.data() + (data - windowStart), wanted, dest);
+    position = data + wanted;
+    readFailure = {};
+    result = {wanted,
+              dataSize < max ? SectorFault::shortData : SectorFault::none,
+              dataSize,
+              header[kDeletedMarkOffset],
+              header[kStatusOffset],
+              {}};
+    return true;
+  }
+  // readSectorRecord in every other case: the track walked first, or the
+  // record read from the file.
+  SectorRead lookUpRecord(int track, SectorId id, std::uint8_t* dest, int max);
   // Copies the data of the record whose header was just read.
   void copyRecord(const std::uint8_t* header, std::uint8_t* dest, int max, SectorRead& result);
+  // readSectorRecord by a walk from the track's first record, where the
+  // position is.
+  SectorRead walkToRecord(SectorId id, std::uint8_t* dest, int max);
   bool seekTo(std::int64_t target);
   bool skip(std::uint16_t size) { return seekTo(position + size); }
   std::size_t readAtPosition(std::uint8_t* dest, std::size_t size);
@@ -274,7 +325,7 @@ int D88Reader::readRun(int track, SectorId first, std::uint8_t* dest, int length
   SectorPlace at{track, first};
   for (int offset = 0; offset < length;) {
     RunPiece piece{at, offset, static_cast<int>(std::min<std::int64_t>(nominal, length - offset)), {}};
-    piece.read = readSectorRecord(at.track, at.id, dest + offset, piece.size);
+    readRecordInto(piece.read, at.track, at.id, dest + offset, piece.size);
     whole = whole && piece.read.bytes == piece.size;
     total += whole ? piece.size : 0;
     offset += piece.size;

@@ -12,14 +12,13 @@ static_assert(RecordIndex::kCapacity < 0xFFFF, "every entry, plus one, fits a bu
 
 void RecordIndex::clear() {
   if (!cleared) {
-    buckets.fill(0);
     tracks.fill({});
     cleared = true;
   }
   // Only what holds something: a disk of few records, or one never read,
   // is forgotten in as few steps.
-  for (const IndexedRecord& stored : std::span(records.data(), static_cast<std::size_t>(hashed))) {
-    buckets[bucketOf(stored.id)] = 0;
+  for (const std::uint32_t id : std::span(ids.data(), static_cast<std::size_t>(hashed))) {
+    buckets[bucketOf(id)] = 0;
   }
   used = 0;
   hashed = 0;
@@ -31,9 +30,15 @@ void RecordIndex::clear() {
 }
 
 void RecordIndex::hashUpTo(int end) {
+  // Only a disk with a long walk uses the buckets, and only then are they
+  // set up.
+  if (!bucketsCleared) {
+    buckets.fill(0);
+    bucketsCleared = true;
+  }
   for (; hashed < end; ++hashed) {
     IndexedRecord& stored = records[static_cast<std::size_t>(hashed)];
-    std::uint16_t& bucket = buckets[bucketOf(stored.id)];
+    std::uint16_t& bucket = buckets[bucketOf(ids[static_cast<std::size_t>(hashed)])];
     stored.next = bucket;
     bucket = static_cast<std::uint16_t>(hashed + 1);
   }
@@ -45,7 +50,7 @@ int RecordIndex::firstHashedIn(int first, int count, std::uint32_t id) const {
   int best = -1;
   for (int link = buckets[bucketOf(id)]; link != 0; link = records[static_cast<std::size_t>(link - 1)].next) {
     const int entry = link - 1;
-    if (entry >= first && entry < first + count && records[static_cast<std::size_t>(entry)].id == id &&
+    if (entry >= first && entry < first + count && ids[static_cast<std::size_t>(entry)] == id &&
         (best < 0 || entry < best)) {
       best = entry;
     }

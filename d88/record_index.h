@@ -3,6 +3,7 @@
 // that tracks whose walks share records store them once.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -12,9 +13,8 @@ namespace d88 {
 
 enum class SectorFault : std::uint8_t;  // d88_reader.h
 
-// One record as a walk passed it.
+// One record as a walk passed it, but for its ID (RecordIndex::idOf).
 struct IndexedRecord {
-  std::uint32_t id;      // C, H, R and N, lowest byte first (packSectorId)
   std::uint32_t offset;  // of its header, from the disk's first byte
   std::uint16_t recordCount;
   std::uint16_t next;  // the next record of its bucket, plus one; 0: none
@@ -66,6 +66,8 @@ class RecordIndex {
     return tracks[static_cast<std::size_t>(t)];
   }
   [[nodiscard]] const IndexedRecord& record(int entry) const { return records[static_cast<std::size_t>(entry)]; }
+  // C, H, R and N, lowest byte first (packSectorId).
+  [[nodiscard]] std::uint32_t idOf(int entry) const { return ids[static_cast<std::size_t>(entry)]; }
   [[nodiscard]] int size() const { return used; }
   [[nodiscard]] bool full() const { return used == kCapacity; }
 
@@ -78,7 +80,7 @@ class RecordIndex {
   int add(const std::uint8_t* header, std::uint32_t offset) {
     const int entry = used++;
     IndexedRecord& stored = records[static_cast<std::size_t>(entry)];
-    stored.id = readLe32(header + kSectorCOffset);
+    ids[static_cast<std::size_t>(entry)] = readLe32(header + kSectorCOffset);
     stored.offset = offset;
     stored.recordCount = readLe16(header + kRecordCountOffset);
     if (used - walkFirst > kScanned) {
@@ -112,18 +114,16 @@ class RecordIndex {
     if (count > kScanned) {
       return firstHashedIn(first, count, id);
     }
-    for (int entry = first; entry < first + count; ++entry) {
-      if (records[static_cast<std::size_t>(entry)].id == id) {
-        return entry;
-      }
-    }
-    return -1;
+    const std::uint32_t* from = ids.data() + first;
+    const std::uint32_t* found = std::find(from, from + count, id);
+    return found != from + count ? first + static_cast<int>(found - from) : -1;
   }
   [[nodiscard]] int firstHashedIn(int first, int count, std::uint32_t id) const;
 
   // Set up by the first clear, not when made: a program's reader lies in
   // static storage, and what it does not touch costs it no memory.
   bool cleared = false;
+  bool bucketsCleared = false;
   bool touched = false;  // a track may have changed since the last clear
   int used = 0;
   int hashed = 0;     // entries before this one are in their buckets
@@ -131,6 +131,7 @@ class RecordIndex {
   std::array<IndexedTrack, kTrackCount> tracks;
   std::array<std::uint16_t, std::size_t{1} << kBucketBits> buckets;  // first entry of each, plus one
   std::array<IndexedRecord, kCapacity> records;
+  std::array<std::uint32_t, kCapacity> ids;  // apart, so that a run of them is looked through quickly
 };
 
 }  // namespace d88
