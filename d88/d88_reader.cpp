@@ -293,7 +293,7 @@ void D88Reader::indexFrom(int track) {
   };
   std::array<Live, kTrackCount> live;  // NOLINT(cppcoreguidelines-pro-type-member-init): used up to liveEnd
   Live* liveEnd = live.data();
-  int open = 0;  // walks not yet ended
+  int going = 0;  // walks not yet ended
   // Ends `walk` as `ended` says, whose records and own entries are counted
   // as places of this walk.
   auto finish = [&](Live& walk, const IndexedTrack& ended) {
@@ -309,7 +309,7 @@ void D88Reader::indexFrom(int track) {
       kept.own = static_cast<int>(ended.own - walk.from);
     }
     walk.track = -1;
-    --open;
+    --going;
   };
   // Ends the walks that began at `from`, a place where one began.
   auto finishFrom = [&](std::int64_t from, const IndexedTrack& ended) {
@@ -351,7 +351,7 @@ void D88Reader::indexFrom(int track) {
       if (other.state == IndexedTrack::State::unknown) {
         other.first = index.size();
         *liveEnd++ = {place, next->track};
-        ++open;
+        ++going;
         firstFrom = std::min(firstFrom, place);
         lastFrom = place;
       } else if (other.state == IndexedTrack::State::indexed && other.own == other.records && !other.endedByCount) {
@@ -377,7 +377,7 @@ void D88Reader::indexFrom(int track) {
     stopped = true;
     if (const IndexedTrack* joined = at >= nextStart ? arrive(at, place) : nullptr) {
       // From here each walk goes on as the joined one did, to its own count.
-      for (int i = 0; i < joined->records && open > 0; ++i) {
+      for (int i = 0; i < joined->records && going > 0; ++i) {
         const std::int64_t from = place + i - index.record(joined->first + i).recordCount + 1;
         if (from >= firstFrom && from <= lastFrom) {
           finishFrom(from, ending(SectorFault::none, place + i + 1, place, true, joined->first));
@@ -394,7 +394,7 @@ void D88Reader::indexFrom(int track) {
     passed = place + 1;
     if (const std::int64_t from = place - recordCountOf(header) + 1; from >= firstFrom && from <= lastFrom) {
       finishFrom(from, ending(SectorFault::none, passed, passed, true, 0));
-      stopped = open == 0;
+      stopped = going == 0;
     } else {
       stopped = false;
     }

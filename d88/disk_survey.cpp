@@ -45,13 +45,14 @@ DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskLis
   const int max = static_cast<int>(std::min(buffer.size(), std::size_t{kLargestDataSize}));
   for (int t = 0; t < kTrackCount; ++t) {
     const auto track = static_cast<std::size_t>(t);
-    std::array<ListedSector, kMaxListedSectors>& row = listing != nullptr ? listing->tracks[track] : ownRow;
     const TrackWalk walk = reader.walkRecords(t);
     noteError(walk.error);
     const int listed =
         reader.readSectorIds(t, ids.data(), static_cast<int>(ids.size())) / static_cast<int>(kSectorIdSize);
-    for (int i = 0; i < listed; ++i) {
-      row[static_cast<std::size_t>(i)].id = sectorIdAt(ids.data() + static_cast<std::size_t>(i) * kSectorIdSize);
+    const std::span<ListedSector> row(listing != nullptr ? listing->tracks[track].data() : ownRow.data(),
+                                      static_cast<std::size_t>(listed));
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      row[i].id = sectorIdAt(ids.data() + i * kSectorIdSize);
     }
     survey.cutOff[track] = reader.currentDiskMissing() > 0 && walk.end == SectorFault::imageEnded;
     if (walk.records == 0) {
@@ -64,7 +65,7 @@ DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskLis
     survey.sectorCount += walk.records;
     survey.unlistedCount += walk.records - listed;
     survey.sectorsPerTrack.add(walk.records);
-    for (ListedSector& sector : std::span(row.data(), static_cast<std::size_t>(listed))) {
+    for (ListedSector& sector : row) {
       const SectorRead read = reader.readSectorRecord(t, sector.id, buffer.data(), max);
       sector.bytes = read.bytes;
       sector.status = read.status;

@@ -19,9 +19,9 @@ iconv_t noConverter() {
 // does not know it by that name; with neither, every byte stays escaped.
 iconv_t openConverter() {
   for (const char* code : {"CP932", "SHIFT_JIS"}) {
-    iconv_t converter = iconv_open("UTF-8", code);
-    if (converter != noConverter()) {
-      return converter;
+    iconv_t opening = iconv_open("UTF-8", code);
+    if (opening != noConverter()) {
+      return opening;
     }
   }
   return noConverter();

@@ -618,17 +618,16 @@ struct SharedChain {
 TEST_F(ReaderTest, TracksThatShareRecordsReadAsTheirOwnWalks) {
   using d88::SectorFault;
   struct Walk {
-    int track;
     std::vector<int> records;  // in walk order
     SectorFault end;
   };
   const Walk walks[] = {
-      {0, {0, 1, 2, 3, 4, 5, 6}, SectorFault::none},
-      {1, {2, 3, 4}, SectorFault::none},
-      {2, {5, 6, 7}, SectorFault::none},
-      {3, {9, 10, 11}, SectorFault::diskEnded},
-      {4, {0, 1, 2, 3, 4, 5, 6}, SectorFault::none},
-      {5, {3}, SectorFault::none},
+      {{0, 1, 2, 3, 4, 5, 6}, SectorFault::none},  // track 0
+      {{2, 3, 4}, SectorFault::none},              // track 1
+      {{5, 6, 7}, SectorFault::none},              // track 2
+      {{9, 10, 11}, SectorFault::diskEnded},       // track 3
+      {{0, 1, 2, 3, 4, 5, 6}, SectorFault::none},  // track 4
+      {{3}, SectorFault::none},                    // track 5
   };
   // The first record of the walk with each R, or -1: found on no record.
   auto expectedRecord = [](const Walk& walk, int r) {
@@ -663,7 +662,7 @@ TEST_F(ReaderTest, TracksThatShareRecordsReadAsTheirOwnWalks) {
       const d88::TrackWalk counted = reader.walkRecords(t);
       EXPECT_EQ(counted.records, static_cast<int>(walk.records.size()));
       EXPECT_EQ(counted.end, walk.end);
-      Bytes ids(4 * SharedChain::kRecords);
+      Bytes ids(std::size_t{4} * SharedChain::kRecords);
       const int listed = reader.readSectorIds(t, ids.data(), static_cast<int>(ids.size()));
       Bytes expected;
       for (const int k : walk.records) {
