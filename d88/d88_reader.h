@@ -265,7 +265,7 @@ class D88Reader {
   // Inline for the many small reads that the window already holds.
   std::size_t readUpTo(std::uint8_t* dest, std::size_t size) {
     if (inWindow(position, size) && position + static_cast<std::int64_t>(size) <= extent.end) {
-      std::memcpy(dest, window.data() + (position - windowStart), size);
+      std::copy_n(window.data() + (position - windowStart), size, dest);  // dest may be null when size is 0
       position += static_cast<std::int64_t>(size);
       return size;
     }
