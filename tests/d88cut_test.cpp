@@ -153,20 +153,31 @@ TEST_F(D88cutTest, RunsCrossTracksOverlapAndJoin) {
   EXPECT_TRUE(sameBytes(join({sectors(2, 70, 1, 16), sectors(2, 68, 5, 13)}), got.at("MA214")));
 }
 
+// The disks are three different ones, so the second disagrees with the
+// first on every file, from its first sector on, and replaces it.
 TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
   Disk third = fixture::signedDisk(fixture::kPart3Signature, 3);
   third.removeSector(64, 15);  // MA101's first sector
   const std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1),
                                    fixture::signedDisk(fixture::kPart2Signature, 2), third};
-  const auto result = cut({writeImage(disks), "1"});
+  const std::string image = writeImage(disks);
+  const auto result = cut({image, "1"});
   EXPECT_EQ(result.exitCode, 0);
   std::vector<disk_set::File> thirdFiles = disk_set::part1Files();
   thirdFiles.erase(thirdFiles.begin() + 2);
   const std::string all = disk_set::cuttingLines(disk_set::part1Files());
   EXPECT_EQ(result.out, kPart1 + all + kPart1 + all + kPart1 + disk_set::cuttingLines(thirdFiles));
-  EXPECT_EQ(result.err,
-            "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no "
-            "such sector on the track\n");
+  std::string disagreements;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    const disk_set::Run& first = file.runs.front();
+    disagreements += "d88cut: warning: " + file.name + ": " + image + " disk 0 and " + image +
+                     " disk 1 hold different data, first in track " + std::to_string(first.track) + " C " +
+                     std::to_string(first.track / 2) + " H " + std::to_string(first.track % 2) + " R " +
+                     std::to_string(first.r) + "\n";
+  }
+  EXPECT_EQ(result.err, disagreements +
+                            "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 "
+                            "H 0 R 15, no such sector on the track\n");
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[1], disk_set::part1Files());
   expectFiles(expected, disks[2], thirdFiles);
