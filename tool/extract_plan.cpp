@@ -99,7 +99,7 @@ constexpr int mostSectors(std::span<const CutEntry> table) {
   return (longestRow(table) + kSectorSize - 1) / kSectorSize;
 }
 
-constexpr bool wholeSectors(std::span<const CutEntry> table) {
+constexpr bool madeOfWholeSectors(std::span<const CutEntry> table) {
   return std::all_of(table.begin(), table.end(), [](const CutEntry& row) { return row.length % kSectorSize == 0; });
 }
 
@@ -115,8 +115,8 @@ static_assert(kMaxFileSectors ==
                   std::max({mostSectors({&kDriver, 1}), mostSectors(kMa1Table), mostSectors(kMb1Table),
                             mostSectors(kMa2Table), mostSectors(kMb2Table), sumOfLengths(kMa214Runs) / kSectorSize}),
               "the longest file's sectors");
-static_assert(wholeSectors({&kDriver, 1}) && wholeSectors(kMa1Table) && wholeSectors(kMb1Table) &&
-                  wholeSectors(kMa2Table) && wholeSectors(kMa214Runs) && wholeSectors(kMb2Table),
+static_assert(madeOfWholeSectors({&kDriver, 1}) && madeOfWholeSectors(kMa1Table) && madeOfWholeSectors(kMb1Table) &&
+                  madeOfWholeSectors(kMa2Table) && madeOfWholeSectors(kMa214Runs) && madeOfWholeSectors(kMb2Table),
               "every run is made of whole sectors");
 
 // Every plan fits its report, so filling one needs no bounds check.
@@ -173,6 +173,13 @@ void planFiles(DiskPart part, PlanReport& report) {
   }
 }
 
+// A piece of a run that starts `runOffset` bytes into its file, as the file's sector.
+SectorCopy copyOf(const d88::RunPiece& piece, int runOffset) {
+  return {piece.place,       runOffset + piece.offset,
+          piece.size,        piece.read.bytes == piece.size && piece.read.fault != d88::SectorFault::readError,
+          piece.read.status, piece.read.deletedMark};
+}
+
 }  // namespace
 
 int PlannedFile::length() const { return sumOfLengths(runList()); }
@@ -187,30 +194,26 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
   }
   int offset = 0;
   for (const CutEntry& run : file.runList()) {
-    reader.readRun(
-        run.track, sectorOn(run.track, run.firstSector), buffer.data() + offset, run.length,
-        [&reading, sectors, offset](const d88::RunPiece& piece) {
-          if (static_cast<std::size_t>(reading.sectors) < sectors.size()) {
-            sectors[static_cast<std::size_t>(reading.sectors)] = {
-                piece.place,       offset + piece.offset,
-                piece.size,        piece.read.bytes == piece.size && piece.read.fault != d88::SectorFault::readError,
-                piece.read.status, piece.read.deletedMark};
-          }
-          ++reading.sectors;
-          if (piece.read.bytes == piece.size) {
-            ++reading.wholeSectors;
-          } else if (reading.sectors - reading.wholeSectors == 1) {
-            reading.firstBad = piece;
-          }
-          if (piece.read.fault == d88::SectorFault::readError && !reading.readError) {
-            reading.readError = piece.read.error;
-          }
-          // A sector not found has no marks; one found has them whatever it holds.
-          if ((piece.read.status != 0 || piece.read.deletedMark != 0) && reading.markedSectors++ == 0) {
-            reading.firstMarked = piece;
-          }
-          return true;
-        });
+    reader.readRun(run.track, sectorOn(run.track, run.firstSector), buffer.data() + offset, run.length,
+                   [&](const d88::RunPiece& piece) {
+                     if (static_cast<std::size_t>(reading.sectors) < sectors.size()) {
+                       sectors[static_cast<std::size_t>(reading.sectors)] = copyOf(piece, offset);
+                     }
+                     ++reading.sectors;
+                     if (piece.read.bytes == piece.size) {
+                       ++reading.wholeSectors;
+                     } else if (reading.sectors - reading.wholeSectors == 1) {
+                       reading.firstBad = piece;
+                     }
+                     if (piece.read.fault == d88::SectorFault::readError && !reading.readError) {
+                       reading.readError = piece.read.error;
+                     }
+                     // A sector not found has no marks; one found has them whatever it holds.
+                     if ((piece.read.status != 0 || piece.read.deletedMark != 0) && reading.markedSectors++ == 0) {
+                       reading.firstMarked = piece;
+                     }
+                     return true;
+                   });
     offset += run.length;
   }
   return reading;
