@@ -4,16 +4,35 @@
 
 set(D88_PACKAGE_CONTACT "d88cut developers <maintainers@d88cut.invalid>")
 # LICENSE is the one home of the copyright line and the licence text; the
-# Debian copyright file takes them from it.
+# Debian copyright file and the Windows version resource take them from it.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE D88_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 string(REGEX REPLACE "^Copyright (\\([cC]\\) )?" "" D88_COPYRIGHT_HOLDERS "${D88_COPYRIGHT}")
 
 include(GNUInstallDirs)
 if(WIN32)
-  # The Windows package is a folder: the programs, the README, the licence
+  # Explorer shows a program's version resource in its Properties.
+  enable_language(RC)
+  set(D88_RC_PATCH ${PROJECT_VERSION_PATCH})
+  set(D88_RC_TWEAK ${PROJECT_VERSION_TWEAK})
+  if(NOT D88_RC_PATCH)
+    set(D88_RC_PATCH 0)
+  endif()
+  if(NOT D88_RC_TWEAK)
+    set(D88_RC_TWEAK 0)
+  endif()
+  set(d88cut_DESCRIPTION "d88cut: cuts the data files out of D88 disk images")
+  set(d88info_DESCRIPTION "d88info: shows what a D88 disk image holds")
+  foreach(program d88cut d88info)
+    set(D88_RC_PROGRAM ${program})
+    set(D88_RC_DESCRIPTION ${${program}_DESCRIPTION})
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/version.rc.in ${program}_version.rc @ONLY)
+    target_sources(${program} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${program}_version.rc)
+  endforeach()
+
+  # The Windows package is a folder: the programs, the READMEs, the licence
   # and the manuals as text, side by side.
   install(TARGETS d88cut d88info RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
+  install(FILES README.md README.ja.md LICENSE DESTINATION .)
   find_program(D88_GROFF groff)
   if(D88_GROFF)
     foreach(page d88cut d88info)
