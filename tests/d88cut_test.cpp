@@ -170,10 +170,11 @@ TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
   std::string disagreements;
   for (const disk_set::File& file : disk_set::part1Files()) {
     const disk_set::Run& first = file.runs.front();
-    disagreements += "d88cut: warning: " + file.name + ": " + image + " disk 0 and " + image +
-                     " disk 1 hold different data, first in track " + std::to_string(first.track) + " C " +
-                     std::to_string(first.track / 2) + " H " + std::to_string(first.track % 2) + " R " +
-                     std::to_string(first.r) + "\n";
+    disagreements.append("d88cut: warning: ").append(file.name).append(": ").append(image).append(" disk 0 and ");
+    disagreements.append(image).append(" disk 1 hold different data, first in track ");
+    disagreements.append(std::to_string(first.track)).append(" C ").append(std::to_string(first.track / 2));
+    disagreements.append(" H ").append(std::to_string(first.track % 2)).append(" R ");
+    disagreements.append(std::to_string(first.r)).append("\n");
   }
   EXPECT_EQ(result.err, disagreements +
                             "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 "

@@ -110,8 +110,8 @@ void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> co
       continue;
     }
     const std::span<const std::uint8_t> from = read.subspan(static_cast<std::size_t>(c.offset), kSectorSize);
-    const std::span<std::uint8_t> to =
-        std::span(bytes).subspan(static_cast<std::size_t>(file.firstByte + c.offset), kSectorSize);
+    const std::span<std::uint8_t> to = std::span(bytes).subspan(
+        static_cast<std::size_t>(file.firstByte) + static_cast<std::size_t>(c.offset), kSectorSize);
     if (!c.marked() && s.state == State::clean) {
       if (!file.disagreement.found() && !std::equal(from.begin(), from.end(), to.begin())) {
         file.disagreement = {s.from, dump, c.place};

@@ -131,7 +131,7 @@ class DumpPool {
 
   PooledPlanReport takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
                             platform::TemporaryNames* names);
-  void take(File& file, const Dump& dump, std::span<const SectorCopy> copies, std::span<const std::uint8_t> bytes,
+  void take(File& file, const Dump& dump, std::span<const SectorCopy> copies, std::span<const std::uint8_t> read,
             PooledCopy& copy);
   // Where file `index` of the plan for `part` lies in `files`; -1 for none.
   static int slotOf(DiskPart part, int index);
