@@ -174,7 +174,7 @@ bool DumpPool::assembly(DiskPart part, int index, Assembly& out) const {
 }
 
 PooledFile DumpPool::pooledFile(DiskPart part, int index) const {
-  PooledFile out;
+  PooledFile out{};
   const int slot = slotOf(part, index);
   if (slot < 0) {
     return out;
