@@ -77,8 +77,7 @@ bool report(const char* image, const d88cut::PlanReport& plan) {
 // Cuts every disk of the open image; false when anything could not be read
 // or written. Stops at once when standard output fails, before any file is
 // written for the disk it could not announce.
-bool cutImage(const char* image, int diskNo) {
-  platform::TemporaryNames names(platform::systemRandomSeed());
+bool cutImage(const char* image, int diskNo, platform::OutputFiles& output) {
   std::array<char, platform::kErrorTextSize> reason{};
   bool allWritten = true;
   bool recognised = false;
@@ -116,8 +115,8 @@ bool cutImage(const char* image, int diskNo) {
     }
     if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
       const d88cut::PlanReport plan = part == d88cut::DiskPart::part1
-                                          ? d88cut::runPart1Plan(reader, transferBuffer, names)
-                                          : d88cut::runPart2Plan(reader, transferBuffer, names);
+                                          ? d88cut::runPart1Plan(reader, transferBuffer, output)
+                                          : d88cut::runPart2Plan(reader, transferBuffer, output);
       allWritten = report(image, plan) && allWritten;
     }
     // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
@@ -168,5 +167,12 @@ int runProgram(int argc, char** argv) {
                    platform::describe(reader.openError(), reason));
     return 1;
   }
-  return d88cut::finishOutput("d88cut", cutImage(argv[1], diskNo) ? 0 : 1);
+  platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
+  bool succeeded = cutImage(argv[1], diskNo, output);
+  if (const platform::Error error = platform::syncFolder(".", output)) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    complain(msg::kCannotSyncFolder, ".", platform::describe(error, reason));
+    succeeded = false;
+  }
+  return d88cut::finishOutput("d88cut", succeeded ? 0 : 1);
 }

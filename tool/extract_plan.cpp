@@ -185,21 +185,21 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
 }
 
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::TemporaryNames& names) {
+                    platform::OutputFiles& output) {
   FileOutcome outcome{readFile(reader, buffer, file), {}};
   if (outcome.reading.whole()) {
     outcome.writeError =
-        platform::saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), names);
+        platform::saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), output);
   }
   return outcome;
 }
 
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::TemporaryNames& names) {
+                   platform::OutputFiles& output) {
   PlanReport report{};
   planFiles(part, report);
   for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
-    report.files[i] = cutFile(reader, buffer, report.files[i].file(), names);
+    report.files[i] = cutFile(reader, buffer, report.files[i].file(), output);
   }
   return report;
 }

@@ -77,26 +77,26 @@ struct PlanReport {
 FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file);
 
 // Reads one planned file and, when it was read whole, writes it in the
-// current directory, under a temporary name from `names` first.
+// current directory as `output` says.
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::TemporaryNames& names);
+                    platform::OutputFiles& output);
 
 // Cuts every file of the plan for `part` from the current disk, in plan
 // order. PART-3 and unrecognised disks have no files.
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::TemporaryNames& names);
+                   platform::OutputFiles& output);
 
 // Reads every file of the plan for `part` as runPlan would, and writes nothing.
 PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
 
 inline PlanReport runPart1Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                               platform::TemporaryNames& names) {
-  return runPlan(DiskPart::part1, reader, buffer, names);
+                               platform::OutputFiles& output) {
+  return runPlan(DiskPart::part1, reader, buffer, output);
 }
 
 inline PlanReport runPart2Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                               platform::TemporaryNames& names) {
-  return runPlan(DiskPart::part2, reader, buffer, names);
+                               platform::OutputFiles& output) {
+  return runPlan(DiskPart::part2, reader, buffer, output);
 }
 
 }  // namespace d88cut

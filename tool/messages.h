@@ -54,6 +54,10 @@ inline constexpr char kCutOff[] =
 // An output file that could not be written: its name and the system's reason.
 inline constexpr char kCannotWrite[] = "d88cut: cannot write %s: %s\n";
 
+// The folder the files went to could not be flushed to the device: the
+// folder and the system's reason.
+inline constexpr char kCannotSyncFolder[] = "d88cut: cannot flush the folder %s to the device: %s\n";
+
 // Closing lines when no disk was recognised: the image and the disks read
 // ("s" or ""); or the image and why it is no D88 image at all.
 inline constexpr char kNoDiskOfTheSet[] = "d88cut: no disk of the set in %s (%d disk%s read)\n";
