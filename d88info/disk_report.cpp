@@ -316,21 +316,40 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
 
 bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
                const d88cut::Signature& signature, int as, d88::DiskListing* listing) {
-  reader.selectDisk(index);
+  std::array<char, platform::kErrorTextSize> reason{};
+  // Everything is read before anything is printed, so that a report is
+  // either of the image as it was opened or not printed at all.
+  if (!reader.selectDisk(index)) {
+    const platform::Error headerError = reader.readError();
+    if (reader.checkUnchanged()) {
+      return false;
+    }
+    const std::int64_t offset = reader.diskOffsetOf(index);
+    console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")\n", index, offset,
+                   static_cast<std::uint64_t>(offset));
+    console::print(out, "  read error %s; the disk's header cannot be read\n", platform::describe(headerError, reason));
+    return false;
+  }
   reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+  const DiskSurvey survey = d88::surveyDisk(reader, buffer, listing);
+  const DiskPart part = d88cut::partOf(signature.byte, as);
+  const bool hasPlan = part == DiskPart::part1 || part == DiskPart::part2;
+  const d88cut::PlanReport plan = hasPlan ? d88cut::checkPlan(part, reader, buffer) : d88cut::PlanReport{};
+  if (reader.checkUnchanged()) {
+    return false;
+  }
+
   const std::int64_t offset = reader.currentDiskOffset();
   console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", index, offset,
                  static_cast<std::uint64_t>(offset), reader.currentDiskSize());
   printName(out, reader.diskName());
   console::print(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType()));
   console::print(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? "no" : "yes", reader.writeProtect());
-  const DiskSurvey survey = d88::surveyDisk(reader, buffer, listing);
   printTracks(out, survey);
   printSectors(out, survey);
   if (reader.currentDiskMissing() > 0) {
     printCutOff(out, reader, survey);
   }
-  std::array<char, platform::kErrorTextSize> reason{};
   bool readable = !survey.readError;
   if (!readable) {
     console::print(out, "  read error %s\n", platform::describe(survey.readError, reason));
@@ -351,13 +370,11 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
       console::write(out, ", possibly blank: the signature sector holds only zeros");
     }
   }
-  const DiskPart part = d88cut::partOf(signature.byte, as);
   if (as != 0) {
     console::print(out, "; checked as %s", d88cut::partName(part));
   }
   console::write(out, "\n");
-  if (part == DiskPart::part1 || part == DiskPart::part2) {
-    const d88cut::PlanReport plan = d88cut::checkPlan(part, reader, buffer);
+  if (hasPlan) {
     printPlan(out, plan);
     for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
       readable = readable && !outcome.reading.readError;

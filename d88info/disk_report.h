@@ -32,7 +32,9 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name);
 // file of its plan can be cut whole; with a `listing` to keep them in,
 // every track's sector IDs in stored order. Reads only; `buffer` takes
 // every sector read. False when the image could not be read somewhere on
-// the disk (the report says where).
+// the disk (the report says where, or that the disk's header cannot be
+// read), and when the image did not stay as it was opened while the disk
+// was read: nothing is then printed, and reader.checkUnchanged() says why.
 bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
                const d88cut::Signature& signature, int as, d88::DiskListing* listing);
 

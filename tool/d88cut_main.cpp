@@ -46,6 +46,24 @@ void complain(const char* format, Args... args) {
   console::print(console::Stream::err, format, args...);
 }
 
+// The image is no longer as it was when it was opened, or its state cannot
+// be read: nothing read since is of one image, so the file `name` is not
+// written, or (with no name) disk `disk` is not recognised.
+void complainOfImage(const char* image, platform::Error check, const char* name, int disk) {
+  std::array<char, platform::kErrorTextSize> reason{};
+  const bool changed = check == platform::readFault(platform::ReadFault::changed);
+  const char* why = platform::describe(check, reason);
+  if (name != nullptr && changed) {
+    complain(msg::kChangedFile, image, name);
+  } else if (name != nullptr) {
+    complain(msg::kCannotReadFile, image, why, name);
+  } else if (changed) {
+    complain(msg::kChangedDisk, image, disk);
+  } else {
+    complain(msg::kCannotReadSignature, image, why, disk);
+  }
+}
+
 // Prints what a plan did; false when a file could not be read or written.
 bool report(const char* image, const d88cut::PlanReport& plan) {
   bool allWritten = true;
@@ -54,6 +72,12 @@ bool report(const char* image, const d88cut::PlanReport& plan) {
   for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
     const d88cut::FileReading& reading = outcome.reading;
     const char* name = reading.file.name.data();
+    if (outcome.imageCheck) {
+      // What the reading found may be of no one image: neither damage nor marks are told.
+      complainOfImage(image, outcome.imageCheck, name, -1);
+      allWritten = false;
+      continue;
+    }
     if (reading.readError) {
       complain(msg::kCannotReadFile, image, platform::describe(reading.readError, reason), name);
       allWritten = false;
@@ -76,53 +100,71 @@ bool report(const char* image, const d88cut::PlanReport& plan) {
 
 // Cuts every disk of the open image; false when anything could not be read
 // or written. Stops at once when standard output fails, before any file is
-// written for the disk it could not announce.
+// written for the disk it could not announce, and when the image changes,
+// before anything more of it is said or written.
 bool cutImage(const char* image, int diskNo, platform::OutputFiles& output) {
   std::array<char, platform::kErrorTextSize> reason{};
   bool allWritten = true;
   bool recognised = false;
   for (int i = 0; i < reader.diskCount(); ++i) {
-    if (!reader.selectDisk(i) && reader.readError()) {
-      complain(msg::kCannotReadSignature, image, platform::describe(reader.readError(), reason), i);
-      allWritten = false;
-    }
+    const bool selected = reader.selectDisk(i);
+    const platform::Error headerError = reader.readError();
     reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
-    if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
-      complain(msg::kCutOff, i, static_cast<long long>(missing));
-    }
     const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
-    const d88cut::DiskPart part = d88cut::partOf(signature.byte, diskNo);
-    if (signature.readError && diskNo == 0) {
-      complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), i);
-      allWritten = false;
-    }
-    recognised = recognised || part != d88cut::DiskPart::none;
-    switch (part) {
-      case d88cut::DiskPart::part1:
-        console::write(console::Stream::out, {msg::kPart1Recognised, msg::kPart1RecognisedUtf8});
-        break;
-      case d88cut::DiskPart::part2:
-        console::write(console::Stream::out, {msg::kPart2Recognised, msg::kPart2RecognisedUtf8});
-        break;
-      case d88cut::DiskPart::part3:
-        console::write(console::Stream::out, {msg::kPart3Recognised, msg::kPart3RecognisedUtf8});
-        break;
-      case d88cut::DiskPart::none:
-        break;
-    }
-    if (console::outputError()) {
+    // One check covers the header and the signature, read since the last.
+    if (const platform::Error check = reader.checkUnchanged()) {
+      complainOfImage(image, check, nullptr, i);
       return false;
     }
-    if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
-      const d88cut::PlanReport plan = part == d88cut::DiskPart::part1
-                                          ? d88cut::runPart1Plan(reader, transferBuffer, output)
-                                          : d88cut::runPart2Plan(reader, transferBuffer, output);
-      allWritten = report(image, plan) && allWritten;
+    if (!selected) {
+      complain(msg::kCannotReadSignature, image, platform::describe(headerError, reason), i);
+      allWritten = false;
+    } else {
+      if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
+        complain(msg::kCutOff, i, static_cast<long long>(missing));
+      }
+      const d88cut::DiskPart part = d88cut::partOf(signature.byte, diskNo);
+      if (signature.readError && diskNo == 0) {
+        complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), i);
+        allWritten = false;
+      }
+      recognised = recognised || part != d88cut::DiskPart::none;
+      switch (part) {
+        case d88cut::DiskPart::part1:
+          console::write(console::Stream::out, {msg::kPart1Recognised, msg::kPart1RecognisedUtf8});
+          break;
+        case d88cut::DiskPart::part2:
+          console::write(console::Stream::out, {msg::kPart2Recognised, msg::kPart2RecognisedUtf8});
+          break;
+        case d88cut::DiskPart::part3:
+          console::write(console::Stream::out, {msg::kPart3Recognised, msg::kPart3RecognisedUtf8});
+          break;
+        case d88cut::DiskPart::none:
+          break;
+      }
+      if (console::outputError()) {
+        return false;
+      }
+      if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
+        const d88cut::PlanReport plan = part == d88cut::DiskPart::part1
+                                            ? d88cut::runPart1Plan(reader, transferBuffer, output)
+                                            : d88cut::runPart2Plan(reader, transferBuffer, output);
+        allWritten = report(image, plan) && allWritten;
+        if (plan.imageCheck()) {
+          return false;
+        }
+      }
     }
     // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
     if (diskNo > 1) {
       break;
     }
+  }
+  // The walk reached a disk whose header could not be read: it and any disk
+  // behind it are unknown, so no verdict on the image is given either.
+  if (const d88::HeaderFailure& failure = reader.headerFailure(); failure && (diskNo <= 1 || failure.disk == 0)) {
+    complain(msg::kCannotReadHeader, image, platform::describe(failure.error, reason), failure.disk);
+    return false;
   }
   if (!recognised) {
     // Silence would look like success on the wrong file.

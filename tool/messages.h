@@ -45,6 +45,17 @@ inline constexpr char kMarked[] = "d88cut: warning: %s: %s\n";
 inline constexpr char kCannotReadFile[] = "d88cut: cannot read %s: %s; %s not written\n";
 inline constexpr char kCannotReadSignature[] = "d88cut: cannot read %s: %s; disk %d cannot be recognised\n";
 
+// A disk header that could not be read ends the disks found: the image, the
+// system's reason and the disk.
+inline constexpr char kCannotReadHeader[] =
+    "d88cut: cannot read %s: %s; disk %d and any disk behind it cannot be found\n";
+
+// The image was written, cut short or replaced in place while it was read:
+// the image, and the file not written or the disk not recognised. Nothing
+// more of that image is cut.
+inline constexpr char kChangedFile[] = "d88cut: %s changed while it was read; %s not written\n";
+inline constexpr char kChangedDisk[] = "d88cut: %s changed while it was read; disk %d cannot be recognised\n";
+
 // A disk whose size field runs past the end of the file: the disk, the
 // bytes missing.
 inline constexpr char kCutOff[] =
