@@ -154,6 +154,10 @@ bool cutImage(const char* image, int diskNo, platform::OutputFiles& output) {
           return false;
         }
       }
+      if (const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
+          i == d88::kMaxDisks - 1 && rest > 0) {
+        complain(msg::kPastLastDisk, rest, i, d88::kMaxDisks);
+      }
     }
     // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
     if (diskNo > 1) {

@@ -56,6 +56,11 @@ inline constexpr char kCannotReadHeader[] =
 inline constexpr char kChangedFile[] = "d88cut: %s changed while it was read; %s not written\n";
 inline constexpr char kChangedDisk[] = "d88cut: %s changed while it was read; disk %d cannot be recognised\n";
 
+// Bytes after the last disk an image may hold: how many, the last disk and
+// the most disks an image holds.
+inline constexpr char kPastLastDisk[] =
+    "d88cut: warning: %lld bytes after disk %d are not read: an image holds %d disks at most\n";
+
 // A disk whose size field runs past the end of the file: the disk, the
 // bytes missing.
 inline constexpr char kCutOff[] =
