@@ -27,6 +27,9 @@ using d88cut::transferBuffer;
 // What --sectors lists, kept from each disk's survey.
 d88::DiskListing listing;
 
+// The image's path and a bad argument as they are shown (see showPath).
+std::array<char, d88info::kShownPathSize> shownPath;
+
 constexpr char kHelp[] =
     "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE\n"
     "Shows what a D88 image holds: each disk's name, media type, tracks and\n"
@@ -49,7 +52,7 @@ struct Options {
 };
 
 int usageError(const char* what, const char* argument) {
-  console::print(console::Stream::err, msg::kInfoUsageError, what, argument);
+  console::print(console::Stream::err, msg::kInfoUsageError, what, d88info::showPath(argument, shownPath));
   return 2;
 }
 
@@ -154,7 +157,7 @@ int runProgram(int argc, char** argv) {
   if (const int status = parseArguments(argc, argv, options); status >= 0) {
     return status;
   }
-  const char* image = options.image;
+  const char* image = d88info::showPath(options.image, shownPath);
   std::array<char, platform::kErrorTextSize> reason{};
   if (!reader.open(options.image)) {
     console::print(console::Stream::err, msg::kInfoCannotOpen, image, platform::describe(reader.openError(), reason));
