@@ -77,7 +77,9 @@ TEST_F(InterruptionTest, SignalsMidRunLeaveNoTemporaryAndNoDamagedFile) {
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
 
   constexpr int kRuns = 60;
-  std::mt19937 random(18);
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("moments drawn from seed " + std::to_string(seed));
+  std::mt19937 random(seed);
   std::uniform_int_distribution<long long> moment(0, whole.count());
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));

@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,7 +206,9 @@ TEST_F(StreamTest, DevicesAreRefusedAtOpen) {
     const auto cut = run(D88CUT_PATH, {device});
     EXPECT_EQ(cut.exitCode, 1);
     EXPECT_EQ(cut.out, "");
-    EXPECT_EQ(cut.err, disk_set::kCannotOpen + "d88cut: cannot open " + device + ": not a regular file\n");
+    std::string err = disk_set::kCannotOpen;
+    err += "d88cut: cannot open " + device + ": not a regular file\n";
+    EXPECT_EQ(cut.err, err);
     const auto info = run(D88INFO_PATH, {device});
     EXPECT_EQ(info.exitCode, 1);
     EXPECT_EQ(info.out, "");
@@ -275,7 +277,10 @@ TEST_F(StreamTest, AHeaderThatCannotBeReadEndsTheDisksThere) {
 
 // Whether strace can inject faults here: it is installed and may trace.
 std::optional<std::string> straceUnavailable() {
-  if (std::system("strace -o /dev/null -e inject=pread64:error=EIO:when=65535 true >/dev/null 2>&1") != 0) {
+  if (!std::filesystem::exists("/usr/bin/strace") ||
+      testing_support::run("/usr/bin/strace", "strace",
+                           {"-o", "/dev/null", "-e", "inject=pread64:error=EIO:when=65535", "/bin/true"})
+              .exitCode != 0) {
     return "strace with fault injection cannot run here (Debian: strace; ptrace must be permitted)";
   }
   return std::nullopt;
@@ -290,6 +295,8 @@ testing_support::RunResult withFailingReads(const std::filesystem::path& work, c
   const testing_support::ScratchDir counting;
   testing_support::RunOptions options;
   options.workingDir = counting.path();
+  // The leak check of a sanitizer build cannot run under ptrace.
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
   const std::string log = (counting / "strace.log").string();
   testing_support::run("/usr/bin/strace", "strace", {"-f", "-o", log, "-e", "trace=openat,pread64", program, image},
                        options);
