@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "d88_format.h"
@@ -707,7 +708,13 @@ TEST(ProgramsTest, D88cutTakesOptionsOnlyAlone) {
   EXPECT_EQ(result.err, disk_set::kCannotOpen + "d88cut: cannot open --version: No such file or directory\n");
 }
 
-TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {
+// A text file whole, as its bytes.
+std::string textOf(const std::filesystem::path& path) {
+  const Bytes bytes = fixture::readFile(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(ProgramsTest, InstallPutsProgramsManPagesAndPackageDocumentsInPlace) {
   if (testing_support::onWindows()) {
     GTEST_SKIP() << "the Windows layout is the .zip package, which .ci/run checks";
   }
@@ -715,17 +722,68 @@ TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {
   const auto install = testing_support::run(
       CMAKE_COMMAND_PATH, "cmake", {"--install", D88_BINARY_DIR, "--prefix", testing_support::utf8(prefix.path())});
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-  for (const char* file : {"bin/d88cut", "bin/d88info", "share/man/man1/d88cut.1", "share/man/man1/d88info.1"}) {
+  for (const char* file : {"bin/d88cut", "bin/d88info"}) {
     EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
   }
   const auto version = testing_support::run((prefix / "bin/d88info").string(), "d88info", {"--version"});
   EXPECT_EQ(version.out, std::string("d88info ") + D88CUT_VERSION + "\n");
 
+  // The man pages and the changelog gzip-compressed, as Debian wants them,
+  // each the file of the sources; without a name or a time stamp in the
+  // header, so that a rebuild gives the same bytes.
+  const std::filesystem::path sources = D88_SOURCE_DIR;
+  const std::vector<std::pair<std::string, std::string>> compressed = {
+      {"share/man/man1/d88cut.1.gz", "docs/d88cut.1"},
+      {"share/man/man1/d88info.1.gz", "docs/d88info.1"},
+      {"share/doc/d88cut/changelog.gz", "packaging/changelog"},
+  };
+  for (const auto& [installed, source] : compressed) {
+    const auto unpacked = testing_support::run(GZIP_PATH, "gzip", {"-dc", (prefix / installed).string()});
+    EXPECT_EQ(unpacked.exitCode, 0) << installed << unpacked.err;
+    EXPECT_EQ(unpacked.out, textOf(sources / source)) << installed;
+    const Bytes header = fixture::readFile(prefix / installed);
+    ASSERT_GE(header.size(), 10u) << installed;
+    const int fileNameFlag = 0x08;
+    EXPECT_EQ(header[3] & fileNameFlag, 0) << installed << " names its file";
+    EXPECT_EQ(Bytes(header.begin() + 4, header.begin() + 8), Bytes(4, 0)) << installed << " has a time stamp";
+  }
+  const std::string changelog = textOf(sources / "packaging/changelog");
+  EXPECT_EQ(changelog.rfind(std::string("d88cut (") + D88CUT_VERSION + ") ", 0), 0u)
+      << "the changelog's first entry is not this version:\n"
+      << changelog.substr(0, changelog.find('\n'));
+
+  // The copyright file in Debian's format holds LICENSE's copyright line
+  // and its licence text, indented by one space, blank lines as " .".
+  const std::string license = textOf(sources / "LICENSE");
+  const std::string copyrightPrefix = "Copyright (c) ";
+  const auto holders = license.find(copyrightPrefix);
+  ASSERT_NE(holders, std::string::npos);
+  const auto holdersEnd = license.find('\n', holders);
+  const std::string expectedHolders =
+      license.substr(holders + copyrightPrefix.size(), holdersEnd - holders - copyrightPrefix.size());
+  const std::string licenseText = license.substr(holdersEnd + 2);
+  const std::string copyright = textOf(prefix / "share/doc/d88cut/copyright");
+  EXPECT_NE(copyright.find("\nCopyright: " + expectedHolders + "\n"), std::string::npos) << copyright;
+  const std::string licenseHeading = "\n\nLicense: Expat\n";
+  const auto text = copyright.rfind(licenseHeading);
+  ASSERT_NE(text, std::string::npos) << copyright;
+  std::istringstream lines(copyright.substr(text + licenseHeading.size()));
+  std::string unindented;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(line.rfind(' ', 0), 0u) << "not indented: " << line;
+    ASSERT_NE(line, " ") << "a blank line of the text is \" .\"";
+    unindented += (line == " ." ? "" : line.substr(1)) + "\n";
+  }
+  EXPECT_EQ(unindented, licenseText);
+
   const std::filesystem::path groff = "/usr/bin/groff";
   if (!std::filesystem::exists(groff)) {
     GTEST_SKIP() << "groff is not installed; the man pages were not rendered";
   }
-  for (const char* page : {"share/man/man1/d88cut.1", "share/man/man1/d88info.1"}) {
+  for (const char* page : {"d88cut.1", "d88info.1"}) {
+    const auto unpacked = testing_support::run(
+        GZIP_PATH, "gzip", {"-dc", (prefix / "share/man/man1" / (std::string(page) + ".gz")).string()});
+    fixture::writeFile(prefix / page, Bytes(unpacked.out.begin(), unpacked.out.end()));
     const auto rendered =
         testing_support::run(groff.string(), "groff", {"-man", "-ww", "-Tutf8", (prefix / page).string()});
     EXPECT_EQ(rendered.exitCode, 0) << page;
