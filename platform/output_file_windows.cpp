@@ -3,8 +3,8 @@
 // with CreateFileW(CREATE_NEW) and moved over the old file with MoveFileExW,
 // which replaces it in one step or leaves it as it was. (ReplaceFileW is not
 // used: some of its failures leave the old file gone.) For a durable file,
-// FlushFileBuffers writes its bytes and MOVEFILE_WRITE_THROUGH its move to
-// the device; the move is then in the folder's entries on the device too.
+// FlushFileBuffers writes its bytes to the device, and MOVEFILE_WRITE_THROUGH
+// returns once the move is there too: Windows has no flush of a folder.
 #define _CRT_RAND_S
 #include <windows.h>
 

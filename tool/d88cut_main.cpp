@@ -116,48 +116,48 @@ bool cutImage(const char* image, int diskNo, platform::OutputFiles& output) {
       complainOfImage(image, check, nullptr, i);
       return false;
     }
+    // A disk whose header cannot be read is no disk of the set, even forced.
     if (!selected) {
       complain(msg::kCannotReadSignature, image, platform::describe(headerError, reason), i);
       allWritten = false;
-    } else {
-      if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
-        complain(msg::kCutOff, i, static_cast<long long>(missing));
-      }
-      const d88cut::DiskPart part = d88cut::partOf(signature.byte, diskNo);
-      if (signature.readError && diskNo == 0) {
-        complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), i);
-        allWritten = false;
-      }
-      recognised = recognised || part != d88cut::DiskPart::none;
-      switch (part) {
-        case d88cut::DiskPart::part1:
-          console::write(console::Stream::out, {msg::kPart1Recognised, msg::kPart1RecognisedUtf8});
-          break;
-        case d88cut::DiskPart::part2:
-          console::write(console::Stream::out, {msg::kPart2Recognised, msg::kPart2RecognisedUtf8});
-          break;
-        case d88cut::DiskPart::part3:
-          console::write(console::Stream::out, {msg::kPart3Recognised, msg::kPart3RecognisedUtf8});
-          break;
-        case d88cut::DiskPart::none:
-          break;
-      }
-      if (console::outputError()) {
+    }
+    if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
+      complain(msg::kCutOff, i, static_cast<long long>(missing));
+    }
+    const d88cut::DiskPart part = selected ? d88cut::partOf(signature.byte, diskNo) : d88cut::DiskPart::none;
+    if (signature.readError && diskNo == 0) {
+      complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), i);
+      allWritten = false;
+    }
+    recognised = recognised || part != d88cut::DiskPart::none;
+    switch (part) {
+      case d88cut::DiskPart::part1:
+        console::write(console::Stream::out, {msg::kPart1Recognised, msg::kPart1RecognisedUtf8});
+        break;
+      case d88cut::DiskPart::part2:
+        console::write(console::Stream::out, {msg::kPart2Recognised, msg::kPart2RecognisedUtf8});
+        break;
+      case d88cut::DiskPart::part3:
+        console::write(console::Stream::out, {msg::kPart3Recognised, msg::kPart3RecognisedUtf8});
+        break;
+      case d88cut::DiskPart::none:
+        break;
+    }
+    if (console::outputError()) {
+      return false;
+    }
+    if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
+      const d88cut::PlanReport plan = part == d88cut::DiskPart::part1
+                                          ? d88cut::runPart1Plan(reader, transferBuffer, output)
+                                          : d88cut::runPart2Plan(reader, transferBuffer, output);
+      allWritten = report(image, plan) && allWritten;
+      if (plan.imageCheck()) {
         return false;
       }
-      if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
-        const d88cut::PlanReport plan = part == d88cut::DiskPart::part1
-                                            ? d88cut::runPart1Plan(reader, transferBuffer, output)
-                                            : d88cut::runPart2Plan(reader, transferBuffer, output);
-        allWritten = report(image, plan) && allWritten;
-        if (plan.imageCheck()) {
-          return false;
-        }
-      }
-      if (const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
-          i == d88::kMaxDisks - 1 && rest > 0) {
-        complain(msg::kPastLastDisk, rest, i, d88::kMaxDisks);
-      }
+    }
+    if (const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
+        selected && i == d88::kMaxDisks - 1 && rest > 0) {
+      complain(msg::kPastLastDisk, rest, i, d88::kMaxDisks);
     }
     // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
     if (diskNo > 1) {
