@@ -667,6 +667,61 @@ TEST_F(D88infoTest, FilesReportedWholeAndFilesCutAreThoseTheDamagedDisksHoldWhol
   }
 }
 
+// Several dumps of one disk: what a cut of them all gives of each file,
+// and d88cut writing just that.
+TEST_F(D88infoTest, DumpsOfOneDiskAreShownTogether) {
+  const Disk good = fixture::signedDisk(fixture::kPart1Signature, 1);
+  Disk a = good;
+  a.removeSector(5, 3);    // MA100
+  a.removeSector(64, 15);  // MA101, lost in both
+  Disk b = good;
+  b.removeSector(6, 10);  // MA100
+  b.removeSector(64, 15);
+  b.sector(7, 11)->status = 0xB0;  // MB100: the first dump's copy is kept
+  b.sector(7, 11)->data = fixture::sectorData(99, 7, 11);
+  b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release
+  writeImage({a, fixture::signedDisk(fixture::kPart2Signature, 2), b});
+  const auto result = info({"image.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string pooled = R"(
+PART-1 from disk 0 and disk 2 together
+  files      10 of 11 whole, 1 put together; 1 where the dumps disagree
+    name    state
+    DRIVER  whole from disk 2
+    MA100   put together from disk 0 and disk 2
+    MA101   18 of 19 sectors in some dump: track 64 C 32 H 0 R 15 in none
+    MA102   whole from disk 2
+    MB100   whole from disk 0
+    MB101   whole from disk 2; disk 0 and disk 2 hold different data, first in track 63 C 31 H 1 R 12
+    MB102   whole from disk 2
+    MB103   whole from disk 2
+    MB104   whole from disk 2
+    MB105   whole from disk 2
+    MB106   whole from disk 2
+)";
+  ASSERT_GE(result.out.size(), pooled.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - pooled.size()), pooled) << result.out;
+  EXPECT_EQ(result.out.find("PART-2 from"), std::string::npos) << "one PART-2 disk is no pool";
+
+  const auto only = info({"--disk", "2", "image.d88"});
+  EXPECT_EQ(only.out.find(" together\n"), std::string::npos) << "one disk shown is no pool";
+
+  testing_support::RunOptions options;
+  options.workingDir = work();
+  ASSERT_EQ(testing_support::run(D88CUT_PATH, "d88cut", {"image.d88"}, options).exitCode, 0);
+  std::map<std::string, Bytes> expected;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    expected[file.name] = disk_set::contents(file.name == "MB101" ? b : good, file);
+  }
+  expected.erase("MA101");
+  for (const disk_set::File& file : disk_set::part2Files()) {
+    expected[file.name] = disk_set::contents(fixture::signedDisk(fixture::kPart2Signature, 2), file);
+  }
+  expected["image.d88"] = fixture::image({a, fixture::signedDisk(fixture::kPart2Signature, 2), b});
+  EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
+}
+
 // --- --help, --version, installation -------------------------------------------------
 
 TEST(ProgramsTest, HelpAndVersion) {

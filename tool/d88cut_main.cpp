@@ -46,6 +46,9 @@ void complain(const char* format, Args... args) {
   console::print(console::Stream::err, format, args...);
 }
 
+// Room for the dumps a note names: a few, each an image's path.
+using DumpText = std::array<char, 8192>;
+
 // The image is no longer as it was when it was opened, or its state cannot
 // be read: nothing read since is of one image, so the file `name` is not
 // written, or (with no name) disk `disk` is not recognised.
@@ -65,11 +68,15 @@ void complainOfImage(const char* image, platform::Error check, const char* name,
 }
 
 // Prints what a plan did; false when a file could not be read or written.
-bool report(const char* image, const d88cut::PlanReport& plan) {
+bool report(const d88cut::PooledPlanReport& pooled, const char* image) {
   bool allWritten = true;
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
+  DumpText dumps{};
+  DumpText other{};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(pooled.plan.count); ++i) {
+    const d88cut::FileOutcome& outcome = pooled.plan.files[i];
+    const d88cut::PooledCopy& copy = pooled.copies[i];
     const d88cut::FileReading& reading = outcome.reading;
     const char* name = reading.file.name.data();
     if (outcome.imageCheck) {
@@ -84,15 +91,54 @@ bool report(const char* image, const d88cut::PlanReport& plan) {
     } else if (!reading.whole()) {
       d88cut::describeShortfall(text, reading);
       complain(msg::kNotWritten, name, reading.wholeSectors, reading.sectors, text.data());
+    } else if (copy.kept.exists()) {
+      d88cut::describeMarks(text, reading);
+      complain(msg::kKeptUnmarked, name, text.data(), d88cut::describeDump(dumps, copy.kept, true));
     } else if (outcome.writeError) {
       complain(msg::kCannotWrite, name, platform::describe(outcome.writeError, reason));
       allWritten = false;
     } else {
       console::print(console::Stream::out, msg::kCutting, name);
     }
-    if (reading.markedSectors > 0) {
+    if (reading.markedSectors > 0 && !copy.kept.exists()) {
       d88cut::describeMarks(text, reading);
       complain(msg::kMarked, name, text.data());
+    }
+    if (const d88cut::Disagreement& at = copy.disagreement; at.found()) {
+      complain(msg::kDumpsDisagree, name, d88cut::describeDump(dumps, at.first, true),
+               d88cut::describeDump(other, at.other, true), at.place.track, at.place.id.c, at.place.id.h,
+               at.place.id.r);
+    }
+  }
+  return allWritten;
+}
+
+// After the last disk of the run: writes every file that the disks of its
+// part together hold better than any one of them gave it. False when one
+// could not be written.
+bool putTogether(platform::OutputFiles& output) {
+  bool allWritten = true;
+  std::array<char, 160> text{};
+  std::array<char, platform::kErrorTextSize> reason{};
+  DumpText dumps{};
+  d88cut::Assembly assembly;
+  for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
+    for (int i = 0; i < d88cut::kMaxPlanFiles; ++i) {
+      if (!d88cut::dumpPool.assembly(part, i, assembly)) {
+        continue;
+      }
+      const char* name = assembly.reading.file.name.data();
+      if (const platform::Error failure = platform::saveBuffer(name, assembly.bytes, output)) {
+        complain(msg::kCannotWrite, name, platform::describe(failure, reason));
+        allWritten = false;
+        continue;
+      }
+      console::print(console::Stream::out, msg::kCutting, name);
+      complain(msg::kPutTogether, name, d88cut::describeDumps(dumps, assembly.sourceList(), true));
+      if (assembly.reading.markedSectors > 0) {
+        d88cut::describeMarks(text, assembly.reading);
+        complain(msg::kMarkedIn, name, text.data(), d88cut::describeDump(dumps, assembly.firstMarkedFrom, true));
+      }
     }
   }
   return allWritten;
@@ -147,11 +193,11 @@ bool cutImage(const char* image, int diskNo, platform::OutputFiles& output) {
       return false;
     }
     if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
-      const d88cut::PlanReport plan = part == d88cut::DiskPart::part1
-                                          ? d88cut::runPart1Plan(reader, transferBuffer, output)
-                                          : d88cut::runPart2Plan(reader, transferBuffer, output);
-      allWritten = report(image, plan) && allWritten;
-      if (plan.imageCheck()) {
+      const d88cut::PooledPlanReport plan =
+          d88cut::dumpPool.cutDisk(part, {image, 0, i}, reader, transferBuffer, output);
+      allWritten = report(plan, image) && allWritten;
+      // Nothing more of the image is cut, nor put together from it.
+      if (plan.plan.imageCheck()) {
         return false;
       }
     }
@@ -166,11 +212,14 @@ bool cutImage(const char* image, int diskNo, platform::OutputFiles& output) {
   }
   // The walk reached a disk whose header could not be read: it and any disk
   // behind it are unknown, so no verdict on the image is given either.
-  if (const d88::HeaderFailure& failure = reader.headerFailure(); failure && (diskNo <= 1 || failure.disk == 0)) {
+  const d88::HeaderFailure& failure = reader.headerFailure();
+  const bool walkedToFailure = failure && (diskNo <= 1 || failure.disk == 0);
+  if (walkedToFailure) {
     complain(msg::kCannotReadHeader, image, platform::describe(failure.error, reason), failure.disk);
-    return false;
+    allWritten = false;
   }
-  if (!recognised) {
+  allWritten = putTogether(output) && allWritten;
+  if (!recognised && !walkedToFailure) {
     // Silence would look like success on the wrong file.
     if (const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
         verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
