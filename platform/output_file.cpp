@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
 
 #include "output_file_native.h"
+#include "signals.h"
 
 namespace platform {
 
@@ -42,33 +44,52 @@ void temporaryName(std::span<char> path, std::string_view name, std::uint64_t ra
 
 }  // namespace
 
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names) {
+Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
   // A new name is drawn while one is taken; a hundred taken in a row is no
   // chance but a folder that refuses new files.
   constexpr int kAttempts = 100;
   std::array<char, 64> path{};
   native::WriteHandle file = 0;
   Error error;
+  beginTemporary(path.data());
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    temporaryName(path, name, names.next());
+    temporaryName(path, name, output.names.next());
     error = native::createNew(path.data(), file);
     if (!native::alreadyExists(error)) {
       break;
     }
   }
   if (error) {
+    endTemporary();
     return error;
   }
   error = native::writeAll(file, data);
+  if (!error && output.sync) {
+    error = native::flush(file);
+  }
   const Error closed = native::close(file);
   error = error ? error : closed;
+  if (!error && ending()) {
+    error = cRuntimeError(EINTR);
+  }
   if (!error) {
-    error = native::replace(path.data(), name);
+    error = native::replace(path.data(), name, output.sync);
   }
   if (error) {
     native::remove(path.data());
+  } else {
+    output.moved = true;
   }
+  endTemporary();
   return error;
+}
+
+Error syncFolder(const char* path, OutputFiles& output) {
+  if (!output.sync || !output.moved) {
+    return {};
+  }
+  output.moved = false;
+  return native::flushFolder(path);
 }
 
 }  // namespace platform

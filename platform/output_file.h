@@ -26,14 +26,32 @@ class TemporaryNames {
 // the process and the clock still differ from run to run.
 std::uint64_t systemRandomSeed();
 
+// How a run writes its output files: the random parts of the temporaries'
+// names, and whether each file is flushed to the device before it replaces
+// the old one (and the folder once they are in place), so that the new
+// files outlast a power loss. Without `sync`, as cp and tar do, the
+// system writes them back when it will; a file that replaced another may
+// then be lost, or on some file systems be empty, after a power loss.
+struct OutputFiles {
+  TemporaryNames names;
+  bool sync = false;
+  bool moved = false;  // a file was moved into place since the folder was last flushed
+};
+
 // Writes `data` as the file `name` in the current directory: into a new
-// temporary file first, `.NAME.d88cut-` and a random part from `names`,
+// temporary file first, `.NAME.d88cut-` and a random part from `output`,
 // created exclusively (so that neither a file nor a link left behind by a
 // killed run is ever reused or followed, and however many there are, they
-// cannot block the write), then moved over `name` once every byte is
-// written and the file is closed. Returns the failure of the step that
-// failed; the temporary file is then removed and an existing `name` is left
-// as it was.
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names);
+// cannot block the write), then, with output.sync flushed to the device,
+// moved over `name` once every byte is written and the file is closed. A
+// signal that ends the program meanwhile removes the temporary (see
+// signals.h). Returns the failure of the step that failed; the temporary
+// file is then removed and an existing `name` is left as it was.
+Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output);
+
+// With output.sync, once a file was moved into place since the last call:
+// flushes the folder `path` to the device, so that the new names in it
+// outlast a power loss. Returns the failure, if any.
+Error syncFolder(const char* path, OutputFiles& output);
 
 }  // namespace platform

@@ -49,6 +49,24 @@ void complain(const char* format, Args... args) {
 // Room for the dumps a note names: a few, each an image's path.
 using DumpText = std::array<char, 8192>;
 
+// The image is no longer as it was when it was opened, or its state cannot
+// be read: nothing read since is of one image, so the file `name` is not
+// written, or (with no name) disk `disk` is not recognised.
+void complainOfImage(const char* image, platform::Error check, const char* name, int disk) {
+  std::array<char, platform::kErrorTextSize> reason{};
+  const bool changed = check == platform::readFault(platform::ReadFault::changed);
+  const char* why = platform::describe(check, reason);
+  if (name != nullptr && changed) {
+    complain(msg::kChangedFile, image, name);
+  } else if (name != nullptr) {
+    complain(msg::kCannotReadFile, image, why, name);
+  } else if (changed) {
+    complain(msg::kChangedDisk, image, disk);
+  } else {
+    complain(msg::kCannotReadSignature, image, why, disk);
+  }
+}
+
 // Prints what a plan did; false when a file could not be read or written.
 bool report(const d88cut::PooledPlanReport& pooled, const char* image) {
   bool allWritten = true;
@@ -61,6 +79,12 @@ bool report(const d88cut::PooledPlanReport& pooled, const char* image) {
     const d88cut::PooledCopy& copy = pooled.copies[i];
     const d88cut::FileReading& reading = outcome.reading;
     const char* name = reading.file.name.data();
+    if (outcome.imageCheck) {
+      // What the reading found may be of no one image: neither damage nor marks are told.
+      complainOfImage(image, outcome.imageCheck, name, -1);
+      allWritten = false;
+      continue;
+    }
     if (reading.readError) {
       complain(msg::kCannotReadFile, image, platform::describe(reading.readError, reason), name);
       allWritten = false;
@@ -92,7 +116,7 @@ bool report(const d88cut::PooledPlanReport& pooled, const char* image) {
 // After the last disk of the run: writes every file that the disks of its
 // part together hold better than any one of them gave it. False when one
 // could not be written.
-bool putTogether(platform::TemporaryNames& names) {
+bool putTogether(platform::OutputFiles& output) {
   bool allWritten = true;
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
@@ -104,7 +128,7 @@ bool putTogether(platform::TemporaryNames& names) {
         continue;
       }
       const char* name = assembly.reading.file.name.data();
-      if (const platform::Error failure = platform::saveBuffer(name, assembly.bytes, names)) {
+      if (const platform::Error failure = platform::saveBuffer(name, assembly.bytes, output)) {
         complain(msg::kCannotWrite, name, platform::describe(failure, reason));
         allWritten = false;
         continue;
@@ -122,23 +146,31 @@ bool putTogether(platform::TemporaryNames& names) {
 
 // Cuts every disk of the open image; false when anything could not be read
 // or written. Stops at once when standard output fails, before any file is
-// written for the disk it could not announce.
-bool cutImage(const char* image, int diskNo) {
-  platform::TemporaryNames names(platform::systemRandomSeed());
+// written for the disk it could not announce, and when the image changes,
+// before anything more of it is said or written.
+bool cutImage(const char* image, int diskNo, platform::OutputFiles& output) {
   std::array<char, platform::kErrorTextSize> reason{};
   bool allWritten = true;
   bool recognised = false;
   for (int i = 0; i < reader.diskCount(); ++i) {
-    if (!reader.selectDisk(i) && reader.readError()) {
-      complain(msg::kCannotReadSignature, image, platform::describe(reader.readError(), reason), i);
+    const bool selected = reader.selectDisk(i);
+    const platform::Error headerError = reader.readError();
+    reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+    const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
+    // One check covers the header and the signature, read since the last.
+    if (const platform::Error check = reader.checkUnchanged()) {
+      complainOfImage(image, check, nullptr, i);
+      return false;
+    }
+    // A disk whose header cannot be read is no disk of the set, even forced.
+    if (!selected) {
+      complain(msg::kCannotReadSignature, image, platform::describe(headerError, reason), i);
       allWritten = false;
     }
-    reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
     if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
       complain(msg::kCutOff, i, static_cast<long long>(missing));
     }
-    const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
-    const d88cut::DiskPart part = d88cut::partOf(signature.byte, diskNo);
+    const d88cut::DiskPart part = selected ? d88cut::partOf(signature.byte, diskNo) : d88cut::DiskPart::none;
     if (signature.readError && diskNo == 0) {
       complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), i);
       allWritten = false;
@@ -162,16 +194,32 @@ bool cutImage(const char* image, int diskNo) {
     }
     if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
       const d88cut::PooledPlanReport plan =
-          d88cut::dumpPool.cutDisk(part, {image, 0, i}, reader, transferBuffer, names);
+          d88cut::dumpPool.cutDisk(part, {image, 0, i}, reader, transferBuffer, output);
       allWritten = report(plan, image) && allWritten;
+      // Nothing more of the image is cut, nor put together from it.
+      if (plan.plan.imageCheck()) {
+        return false;
+      }
+    }
+    if (const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
+        selected && i == d88::kMaxDisks - 1 && rest > 0) {
+      complain(msg::kPastLastDisk, rest, i, d88::kMaxDisks);
     }
     // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
     if (diskNo > 1) {
       break;
     }
   }
-  allWritten = putTogether(names) && allWritten;
-  if (!recognised) {
+  // The walk reached a disk whose header could not be read: it and any disk
+  // behind it are unknown, so no verdict on the image is given either.
+  const d88::HeaderFailure& failure = reader.headerFailure();
+  const bool walkedToFailure = failure && (diskNo <= 1 || failure.disk == 0);
+  if (walkedToFailure) {
+    complain(msg::kCannotReadHeader, image, platform::describe(failure.error, reason), failure.disk);
+    allWritten = false;
+  }
+  allWritten = putTogether(output) && allWritten;
+  if (!recognised && !walkedToFailure) {
     // Silence would look like success on the wrong file.
     if (const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
         verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
@@ -214,5 +262,12 @@ int runProgram(int argc, char** argv) {
                    platform::describe(reader.openError(), reason));
     return 1;
   }
-  return d88cut::finishOutput("d88cut", cutImage(argv[1], diskNo) ? 0 : 1);
+  platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
+  bool succeeded = cutImage(argv[1], diskNo, output);
+  if (const platform::Error error = platform::syncFolder(".", output)) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    complain(msg::kCannotSyncFolder, ".", platform::describe(error, reason));
+    succeeded = false;
+  }
+  return d88cut::finishOutput("d88cut", succeeded ? 0 : 1);
 }

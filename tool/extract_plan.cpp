@@ -226,21 +226,28 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
 }
 
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::TemporaryNames& names) {
-  FileOutcome outcome{readFile(reader, buffer, file), {}};
-  if (outcome.reading.whole()) {
+                    platform::OutputFiles& output) {
+  FileOutcome outcome{readFile(reader, buffer, file), {}, {}};
+  // An image written while the file was read gives bytes of neither image,
+  // and a warning of no real damage: one check after the reads covers
+  // them all, since the image's state was noted before the first.
+  outcome.imageCheck = reader.checkUnchanged();
+  if (outcome.reading.whole() && !outcome.imageCheck) {
     outcome.writeError =
-        platform::saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), names);
+        platform::saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), output);
   }
   return outcome;
 }
 
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::TemporaryNames& names) {
+                   platform::OutputFiles& output) {
   PlanReport report{};
   planFiles(part, report);
   for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
-    report.files[i] = cutFile(reader, buffer, report.files[i].file(), names);
+    report.files[i] = cutFile(reader, buffer, report.files[i].file(), output);
+    if (report.files[i].imageCheck) {
+      report.count = static_cast<int>(i) + 1;
+    }
   }
   return report;
 }
