@@ -81,6 +81,13 @@ platform::Error outputError() {
   return failureOf(Stream::out);
 }
 
+ConsoleFacts consoleFacts() { return native::facts(); }
+
+void waitForEnter() {
+  flush(Stream::out);
+  native::readLine();
+}
+
 platform::Error finish() {
   flush(Stream::out);
   flush(Stream::err);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "output_file_native.h"
+#include "paths.h"
 
 namespace platform {
 
@@ -18,33 +19,66 @@ std::uint64_t TemporaryNames::next() {
   return (z ^ (z >> 31)) & 0xFFFFFFFFFFFFU;
 }
 
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names) {
+namespace {
+
+// The longest path either system takes, in UTF-8: Windows' 32767 UTF-16
+// units at up to three bytes each.
+constexpr std::size_t kPathRoom = std::size_t{3} * 32768;
+std::array<char, kPathRoom> temporaryPath{};
+std::array<char, kPathRoom> targetPath{};
+
+}  // namespace
+
+Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names) {
+  if (!prepared) {
+    prepared = true;
+    folderFailure = make ? native::makeFolder(folder) : Error{};
+  }
+  if (folderFailure) {
+    return folderFailure;
+  }
+  const char* separator = separatorAfter(folder);
   // A new name is drawn while one is taken; a hundred taken in a row is no
   // chance but a folder that refuses new files.
   constexpr int kAttempts = 100;
-  std::array<char, 64> path{};
   native::WriteHandle file = 0;
   Error error;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::snprintf(path.data(), path.size(), ".%s.d88cut-%012llx", name, static_cast<unsigned long long>(names.next()));
-    error = native::createNew(path.data(), file);
+    const int length = std::snprintf(temporaryPath.data(), temporaryPath.size(), "%s%s.%s.d88cut-%012llx", folder,
+                                     separator, name, static_cast<unsigned long long>(names.next()));
+    if (length < 0 || static_cast<std::size_t>(length) >= temporaryPath.size()) {
+      error = native::pathTooLong();
+      break;
+    }
+    error = native::createNew(temporaryPath.data(), file);
     if (!native::alreadyExists(error)) {
       break;
     }
   }
   if (error) {
+    // The temporary's name is new: what refuses it refuses every file.
+    if (native::isFolderFailure(error)) {
+      folderFailure = error;
+    }
     return error;
   }
+  // The temporary's name is the longer, so the target's fits.
+  std::snprintf(targetPath.data(), targetPath.size(), "%s%s%s", folder, separator, name);
   error = native::writeAll(file, data);
   const Error closed = native::close(file);
   error = error ? error : closed;
   if (!error) {
-    error = native::replace(path.data(), name);
+    error = native::replace(temporaryPath.data(), targetPath.data());
   }
   if (error) {
-    native::remove(path.data());
+    native::remove(temporaryPath.data());
   }
   return error;
+}
+
+Error saveBuffer(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names) {
+  OutputFolder here;
+  return here.save(name, data, names);
 }
 
 }  // namespace platform

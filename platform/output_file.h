@@ -26,14 +26,42 @@ class TemporaryNames {
 // the process and the clock still differ from run to run.
 std::uint64_t systemRandomSeed();
 
-// Writes `data` as the file `name` in the current directory: into a new
-// temporary file first, `.NAME.d88cut-` and a random part from `names`,
-// created exclusively (so that neither a file nor a link left behind by a
-// killed run is ever reused or followed, and however many there are, they
-// cannot block the write), then moved over `name` once every byte is
-// written and the file is closed. Returns the failure of the step that
-// failed; the temporary file is then removed and an existing `name` is left
-// as it was.
+// The folder a run writes its files in: the current directory, or one the
+// user names, made at the first file when it is missing (its parent must
+// exist). A failure that keeps every file out of it (it cannot be made, it
+// is no folder, it may not be written in, its file system is read-only) is
+// the folder's, not a file's: found at the first file, it is kept, and
+// every later save returns it at once, so that a run says it once.
+class OutputFolder {
+ public:
+  OutputFolder() = default;
+  OutputFolder(const char* utf8Path, bool makeWhenMissing) : folder(utf8Path), make(makeWhenMissing) {}
+
+  // The folder as given, UTF-8; "" for the current directory.
+  [[nodiscard]] const char* path() const { return folder; }
+
+  // What keeps every file out of the folder; none while none is known.
+  [[nodiscard]] Error failure() const { return folderFailure; }
+
+  // Writes `data` as the file `name` in the folder: into a new temporary
+  // file there first, `.NAME.d88cut-` and a random part from `names`,
+  // created exclusively (so that neither a file nor a link left behind by
+  // a killed run is ever reused or followed, and however many there are,
+  // they cannot block the write), then moved over `name` once every byte
+  // is written and the file is closed. Returns the failure of the step
+  // that failed; the temporary file is then removed and an existing `name`
+  // is left as it was.
+  Error save(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names);
+
+ private:
+  const char* folder = "";
+  bool make = false;
+  bool prepared = false;
+  Error folderFailure;
+};
+
+// Writes `data` as the file `name` in the current directory, as
+// OutputFolder::save does.
 Error saveBuffer(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // file in one step.
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +59,22 @@ Error close(WriteHandle file) { return ::close(static_cast<int>(file)) != 0 ? la
 Error replace(const char* from, const char* to) { return std::rename(from, to) != 0 ? lastCRuntimeError() : Error{}; }
 
 void remove(const char* path) { ::unlink(path); }
+
+Error makeFolder(const char* path) {
+  // What exists under the name shows at the first file: ENOTDIR when it is no folder.
+  return ::mkdir(path, 0777) != 0 && errno != EEXIST ? lastCRuntimeError() : Error{};
+}
+
+bool isFolderFailure(Error error) {
+  for (const int code : {EACCES, EPERM, EROFS, ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP}) {
+    if (error == cRuntimeError(code)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Error pathTooLong() { return cRuntimeError(ENAMETOOLONG); }
 
 }  // namespace native
 
