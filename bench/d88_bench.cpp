@@ -221,9 +221,10 @@ void runPlan(benchmark::State& state, d88cut::DiskPart part, const std::string& 
   d88::D88Reader reader;
   openReader(reader, path);
   platform::TemporaryNames names(platform::systemRandomSeed());
+  platform::OutputFolder here;
   inOutputDirectory([&] {
     for (auto _ : state) {
-      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, names);
+      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, here, names);
       for (const d88cut::FileOutcome& outcome : report.outcomes()) {
         if (!outcome.reading.whole() || outcome.writeError) {
           state.SkipWithError("a file was not written");
@@ -275,6 +276,7 @@ BENCHMARK(BM_Part2WriteOnlyBaseline);
 void BM_Cut(benchmark::State& state, const std::string& path) {
   d88::D88Reader reader;
   platform::TemporaryNames names(platform::systemRandomSeed());
+  platform::OutputFolder here;
   inOutputDirectory([&] {
     for (auto _ : state) {
       if (!reader.open(path.c_str())) {
@@ -285,7 +287,7 @@ void BM_Cut(benchmark::State& state, const std::string& path) {
         reader.selectDisk(i);
         reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
         const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 1);
-        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, names));
+        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, here, names));
       }
     }
   });

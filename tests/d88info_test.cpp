@@ -475,13 +475,7 @@ TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
                "  files      19 of 29 whole, 10 missing, 0 short",
                "    MA206   61/1            4352  0 of 17 sectors: track 61 C 30 H 1 R 1, the image ends before it"});
 
-  Disk blank = fixture::fullDisk(1);
-  for (auto& [t, track] : blank.tracks) {
-    for (auto& sector : track.sectors) {
-      sector.data.assign(256, 0);
-    }
-  }
-  Bytes trailing = fixture::image({blank});
+  Bytes trailing = fixture::image({fixture::blankDisk()});
   trailing.resize(trailing.size() + 100, 0x55);
   fixture::writeFile(work() / "blank.d88", trailing);
   result = info({"blank.d88"});
@@ -645,7 +639,8 @@ TEST(ProgramsTest, HelpAndVersion) {
     }
     if (name == "d88info") {
       // An index from 0 and a disk of the set from 1 are named apart.
-      EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE");
+      EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
+                "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE");
     }
     const auto version = testing_support::run(program, name, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
@@ -653,21 +648,32 @@ TEST(ProgramsTest, HelpAndVersion) {
   }
 }
 
-TEST(ProgramsTest, D88cutTakesOptionsOnlyAlone) {
+// Options come before the images; after `--`, or after the first image,
+// a name that starts with '-' is an image's.
+TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
   testing_support::ScratchDir scratch;
   std::filesystem::create_directory(scratch / "work");
   fixture::writeFile(scratch / "work" / "--help", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
   testing_support::RunOptions options;
   options.workingDir = scratch / "work";
-  auto result = testing_support::run(D88CUT_PATH, "d88cut", {"./--help"}, options);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, disk_set::kPart3);
-  result = testing_support::run(D88CUT_PATH, "d88cut", {"--help", "3"}, options);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, disk_set::kPart3) << "with a DiskNo, --help is an image name";
-  result = testing_support::run(D88CUT_PATH, "d88cut", {"--version", "3"}, options);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, disk_set::kCannotOpen + "d88cut: cannot open --version: No such file or directory\n");
+  std::string both = "==> ./--help <==\n" + disk_set::kPart3;
+  both += "\n==> --help <==\n" + disk_set::kPart3;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"./--help"}, disk_set::kPart3},
+      {{"--", "--help"}, disk_set::kPart3},
+      {{"--", "--help", "3"}, disk_set::kPart3},
+      {{"./--help", "--help"}, both},
+  };
+  for (const auto& [args, out] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto result = testing_support::run(D88CUT_PATH, "d88cut", args, options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, "");
+  }
+  const auto help = testing_support::run(D88CUT_PATH, "d88cut", {"--help", "3"}, options);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
 }
 
 TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {

@@ -192,4 +192,64 @@ TEST_F(StreamTest, ReadErrorsAreErrors) {
   }
 }
 
+// A folder no file can be written in, for the whole file system's sake or
+// its own permissions, is said once with the system's reason, whether it
+// is the current directory or -d names it; no file is written. With -d
+// elsewhere, a current directory that cannot be written is no obstacle:
+// the temporaries go where the files go.
+TEST_F(StreamTest, AFolderThatCannotBeWrittenIsSaidOnce) {
+  if (const auto reason = FaultyFileSystem::unavailableReason()) {
+    GTEST_SKIP() << *reason;
+  }
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  fixture::writeFile(source() / "image.d88", fixture::image({part1, fixture::signedDisk(fixture::kPart2Signature, 2)}));
+  const FaultyFileSystem fs(source(), {});
+  const std::string image = (fs / "image.d88").string();
+  const std::string mount = std::filesystem::canonical(fs.mountPoint()).string();
+  const std::string readOnly = "Read-only file system";
+  struct Case {
+    std::filesystem::path workingDir;
+    std::vector<std::string> args;
+    std::string folder;  // the folder named in the message
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {fs.mountPoint(), {image}, mount, readOnly},
+      {work(), {"-d", mount, image}, mount, readOnly},
+      {work(), {"-d", mount + "/new", image}, mount + "/new", readOnly},
+  };
+  // Permissions do not stop root.
+  if (geteuid() != 0) {
+    std::filesystem::create_directory(scratch / "locked");
+    std::filesystem::permissions(scratch / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    cases.push_back(
+        {work(), {"-d", (scratch / "locked").string(), image}, (scratch / "locked").string(), "Permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    testing_support::RunOptions options;
+    options.workingDir = c.workingDir;
+    const auto result = testing_support::run(D88CUT_PATH, "d88cut", c.args, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, disk_set::kPart1);
+    EXPECT_EQ(result.err, "d88cut: cannot write in " + c.folder + ": " + c.reason + "\n");
+    EXPECT_TRUE(testing_support::directoryContents(work()).empty());
+  }
+
+  testing_support::RunOptions fromMount;
+  fromMount.workingDir = fs.mountPoint();
+  const auto result = testing_support::run(D88CUT_PATH, "d88cut", {"-d", (work() / "out").string(), image}, fromMount);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    expected[file.name] = disk_set::contents(part1, file);
+  }
+  for (const disk_set::File& file : disk_set::part2Files()) {
+    expected[file.name] = disk_set::contents(fixture::signedDisk(fixture::kPart2Signature, 2), file);
+  }
+  EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work() / "out")));
+}
+
 }  // namespace

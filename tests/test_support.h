@@ -57,6 +57,11 @@ struct RunOptions {
   // does, as with `>log 2>&1`.
   std::optional<std::filesystem::path> outputFile;
   bool mergeErrors = false;
+  // On Windows only: the program runs in a console of its own that has no
+  // window (CREATE_NO_WINDOW), as a script starts a program hidden, and
+  // writes there instead of to `out` and `err`. One still running after a
+  // minute is ended, with exitCode -1.
+  bool hiddenConsole = false;
 };
 
 // Runs `program` with `argv0` as its argument 0 and `args` (UTF-8) after

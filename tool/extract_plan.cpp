@@ -185,21 +185,20 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
 }
 
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::TemporaryNames& names) {
+                    platform::OutputFolder& folder, platform::TemporaryNames& names) {
   FileOutcome outcome{readFile(reader, buffer, file), {}};
   if (outcome.reading.whole()) {
-    outcome.writeError =
-        platform::saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), names);
+    outcome.writeError = folder.save(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), names);
   }
   return outcome;
 }
 
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::TemporaryNames& names) {
+                   platform::OutputFolder& folder, platform::TemporaryNames& names) {
   PlanReport report{};
   planFiles(part, report);
   for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
-    report.files[i] = cutFile(reader, buffer, report.files[i].file(), names);
+    report.files[i] = cutFile(reader, buffer, report.files[i].file(), folder, names);
   }
   return report;
 }
@@ -211,6 +210,36 @@ PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8
     report.files[i].reading = readFile(reader, buffer, report.files[i].file());
   }
   return report;
+}
+
+int planFileCount(DiskPart part) {
+  PlanReport report{};
+  planFiles(part, report);
+  return report.count;
+}
+
+bool planIsBlank(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
+  PlanReport report{};
+  planFiles(part, report);
+  bool zeros = true;
+  bool anyWhole = false;
+  for (const FileOutcome& planned : report.outcomes()) {
+    for (const CutEntry& run : planned.file().runList()) {
+      if (!zeros || run.length > static_cast<int>(buffer.size())) {
+        return false;
+      }
+      reader.readRun(run.track, sectorOn(run.track, run.firstSector), buffer.data(), run.length,
+                     [&zeros, &anyWhole, buffer](const d88::RunPiece& piece) {
+                       const auto bytes = buffer.subspan(static_cast<std::size_t>(piece.offset),
+                                                         static_cast<std::size_t>(piece.read.bytes));
+                       anyWhole = anyWhole || piece.read.bytes == piece.size;
+                       zeros = piece.read.fault != d88::SectorFault::readError &&
+                               std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+                       return zeros;
+                     });
+    }
+  }
+  return zeros && anyWhole;
 }
 
 }  // namespace d88cut

@@ -76,27 +76,37 @@ struct PlanReport {
 // how much of the file the disk still holds.
 FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file);
 
-// Reads one planned file and, when it was read whole, writes it in the
-// current directory, under a temporary name from `names` first.
+// Reads one planned file and, when it was read whole, writes it in
+// `folder`, under a temporary name from `names` first.
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::TemporaryNames& names);
+                    platform::OutputFolder& folder, platform::TemporaryNames& names);
 
-// Cuts every file of the plan for `part` from the current disk, in plan
-// order. PART-3 and unrecognised disks have no files.
+// Cuts every file of the plan for `part` from the current disk into
+// `folder`, in plan order. PART-3 and unrecognised disks have no files.
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::TemporaryNames& names);
+                   platform::OutputFolder& folder, platform::TemporaryNames& names);
 
 // Reads every file of the plan for `part` as runPlan would, and writes nothing.
 PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
 
-inline PlanReport runPart1Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+// How many files the plan for `part` has: 11 for PART-1, 29 for PART-2.
+int planFileCount(DiskPart part);
+
+// Whether the runs of the plan for `part` on the current disk hold nothing
+// but zeros, as a freshly formatted disk's do: no byte of them that could
+// be read is another, and a sector at least could be read whole. The files
+// of such a disk would only replace real ones with zeros. Reads until the
+// first sector that says otherwise; a read error of the image says so too.
+bool planIsBlank(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
+
+inline PlanReport runPart1Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
                                platform::TemporaryNames& names) {
-  return runPlan(DiskPart::part1, reader, buffer, names);
+  return runPlan(DiskPart::part1, reader, buffer, folder, names);
 }
 
-inline PlanReport runPart2Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+inline PlanReport runPart2Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
                                platform::TemporaryNames& names) {
-  return runPlan(DiskPart::part2, reader, buffer, names);
+  return runPlan(DiskPart::part2, reader, buffer, folder, names);
 }
 
 }  // namespace d88cut

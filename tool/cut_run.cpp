@@ -1,0 +1,187 @@
+// The walk of a run: image after image, disk after disk, and what each
+// plan did put into the messages of messages.h.
+#include "cut_run.h"
+
+#include <array>
+#include <cstdio>
+
+#include "console.h"
+#include "d88_check.h"
+#include "damage_text.h"
+#include "messages.h"
+#include "paths.h"
+#include "recognition.h"
+
+namespace d88cut {
+
+namespace {
+
+// Every complaint goes to standard error, after whatever standard output
+// holds (the console layer flushes it first), so a log of both reads in order.
+template <class... Args>
+void complain(const char* format, Args... args) {
+  console::print(console::Stream::err, format, args...);
+}
+
+void sayRecognised(DiskPart part) {
+  switch (part) {
+    case DiskPart::part1:
+      console::write(console::Stream::out, {msg::kPart1Recognised, msg::kPart1RecognisedUtf8});
+      break;
+    case DiskPart::part2:
+      console::write(console::Stream::out, {msg::kPart2Recognised, msg::kPart2RecognisedUtf8});
+      break;
+    case DiskPart::part3:
+      console::write(console::Stream::out, {msg::kPart3Recognised, msg::kPart3RecognisedUtf8});
+      break;
+    case DiskPart::none:
+      break;
+  }
+}
+
+}  // namespace
+
+CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder, int diskNo,
+               std::uint64_t seed)
+    : reader(reader), buffer(buffer), folder(folder), names(seed), diskNo(diskNo) {}
+
+const char* CutRun::folderName(std::span<char> text) const {
+  if (*folder.path() == '\0') {
+    return platform::currentDirectory(text);
+  }
+  std::snprintf(text.data(), text.size(), "%s", folder.path());
+  return text.data();
+}
+
+// Prints what a plan did; false when no file can be written in the folder.
+bool CutRun::reportPlan(const char* image, const PlanReport& plan) {
+  std::array<char, 160> text{};
+  std::array<char, platform::kErrorTextSize> reason{};
+  const std::span<const FileOutcome> outcomes = plan.outcomes();
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const FileReading& reading = outcomes[i].reading;
+    const char* name = reading.file.name.data();
+    if (outcomes[i].writeError && folder.failure()) {
+      // Said once for the run: no file can be written there, this one or any after it.
+      std::array<char, platform::kErrorTextSize> where{};
+      complain(msg::kCannotWriteIn, folderName(where), platform::describe(folder.failure(), reason));
+      notWritten += static_cast<int>(outcomes.size() - i);
+      failure = true;
+      return false;
+    }
+    if (reading.readError) {
+      complain(msg::kCannotReadFile, image, platform::describe(reading.readError, reason), name);
+      failure = true;
+    } else if (!reading.whole()) {
+      describeShortfall(text, reading);
+      complain(msg::kNotWritten, name, reading.wholeSectors, reading.sectors, text.data());
+    } else if (outcomes[i].writeError) {
+      complain(msg::kCannotWrite, name, platform::describe(outcomes[i].writeError, reason));
+      failure = true;
+    } else {
+      console::print(console::Stream::out, msg::kCutting, name);
+      ++written;
+    }
+    notWritten += reading.whole() && !outcomes[i].writeError ? 0 : 1;
+    if (reading.markedSectors > 0) {
+      describeMarks(text, reading);
+      complain(msg::kMarked, name, text.data());
+    }
+  }
+  return true;
+}
+
+// Whether any disk of an image that does not look like D88 still names a
+// disk of the set by its signature, or could not be read: then it is cut
+// as any other, and says what it finds.
+bool CutRun::holdsDiskOfTheSet() {
+  for (int i = 0; i < reader.diskCount(); ++i) {
+    if (!reader.selectDisk(i) && reader.readError()) {
+      return true;
+    }
+    reader.setSectorRange(kFirstSector, kLastSector);
+    const Signature signature = readSignature(reader, buffer);
+    if (signature.readError || partOf(signature.byte, 0) != DiskPart::none) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Recognises disk `index` and cuts its files; false when the run must stop.
+bool CutRun::cutDisk(const char* image, int index, bool& recognised) {
+  std::array<char, platform::kErrorTextSize> reason{};
+  if (!reader.selectDisk(index) && reader.readError()) {
+    complain(msg::kCannotReadSignature, image, platform::describe(reader.readError(), reason), index);
+    failure = true;
+  }
+  reader.setSectorRange(kFirstSector, kLastSector);
+  if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
+    complain(msg::kCutOff, index, static_cast<long long>(missing));
+  }
+  const Signature signature = readSignature(reader, buffer);
+  const DiskPart part = partOf(signature.byte, diskNo);
+  if (signature.readError && diskNo == 0) {
+    complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), index);
+    failure = true;
+  }
+  recognised = recognised || part != DiskPart::none;
+  sayRecognised(part);
+  // Stops at once when standard output fails, before any file is written
+  // for the disk it could not announce.
+  if (console::outputError()) {
+    failure = true;
+    return false;
+  }
+  if (part != DiskPart::part1 && part != DiskPart::part2) {
+    return true;
+  }
+  if (planIsBlank(part, reader, buffer)) {
+    complain(msg::kBlankDisk, index);
+    notWritten += planFileCount(part);
+    return true;
+  }
+  return reportPlan(image, runPlan(part, reader, buffer, folder, names));
+}
+
+bool CutRun::cutImage(const char* image, bool named) {
+  if (!reader.open(image)) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
+    console::print(console::Stream::err, msg::kCannotOpenReason, image, platform::describe(reader.openError(), reason));
+    failure = true;
+    return true;
+  }
+  if (named) {
+    console::print(console::Stream::out, imagesNamed++ == 0 ? msg::kImageHeader : msg::kLaterImageHeader, image);
+  }
+  // A file whose first header is none of a D88 image (its size fits
+  // neither the file nor any disk: a text file, say) gets that verdict
+  // alone, unless a disk of it still reads as one of the set: warnings
+  // worked out from its bytes, as if they were disks, would only mislead.
+  const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
+  bool recognised = false;
+  if (verdict.kind != d88::D88Verdict::Kind::implausibleSize || diskNo != 0 || holdsDiskOfTheSet()) {
+    for (int i = 0; i < reader.diskCount(); ++i) {
+      if (!cutDisk(image, i, recognised)) {
+        return false;
+      }
+      // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
+      if (diskNo > 1) {
+        break;
+      }
+    }
+  }
+  // Silence would look like success on the wrong file.
+  if (!recognised && verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
+    std::array<char, 160> why{};
+    describeNotD88(why, verdict);
+    complain(msg::kNotD88, image, why.data());
+  } else if (!recognised) {
+    const int disks = reader.diskCount();
+    complain(msg::kNoDiskOfTheSet, image, disks, disks == 1 ? "" : "s");
+  }
+  return true;
+}
+
+}  // namespace d88cut
