@@ -1,5 +1,5 @@
-// d88info IMAGE: shows what a D88 image holds, disk by disk, and which data
-// files d88cut can cut whole from it. Reads the image and writes nothing.
+// d88info IMAGE...: shows what each D88 image holds, disk by disk, and which
+// data files d88cut can cut whole from it. Reads the images and writes nothing.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -28,8 +28,8 @@ using d88cut::transferBuffer;
 d88::DiskListing listing;
 
 constexpr char kHelp[] =
-    "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE\n"
-    "Shows what a D88 image holds: each disk's name, media type, tracks and\n"
+    "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
+    "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
     "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
     "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
     "\n"
@@ -42,7 +42,7 @@ constexpr char kHelp[] =
     "  --version     show the version and exit\n";
 
 struct Options {
-  const char* image = nullptr;
+  std::span<char*> images;
   int disk = -1;  // -1: every disk
   int as = 0;     // 0: by the signature
   bool sectors = false;
@@ -64,16 +64,17 @@ int parseNumber(const char* text, int low, int high) {
   return static_cast<int>(value);
 }
 
-// Parses the command line into `options`; returns -1 to go on, else the exit status.
+// Parses the command line into `options`; returns -1 to go on, else the
+// exit status. The images are gathered at the front of argv, in their
+// order, as getopt gathers its operands.
 int parseArguments(int argc, char** argv, Options& options) {
   bool optionsEnd = false;
+  std::size_t images = 0;
   for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
+    char* arg = argv[i];
     if (optionsEnd || arg[0] != '-' || arg[1] == '\0') {
-      if (options.image != nullptr) {
-        return usageError("more than one image: ", arg);
-      }
-      options.image = arg;
+      // Never past argument i, which has been read.
+      argv[1 + images++] = arg;
     } else if (std::strcmp(arg, "--") == 0) {
       optionsEnd = true;
     } else if (std::strcmp(arg, "--help") == 0) {
@@ -100,9 +101,10 @@ int parseArguments(int argc, char** argv, Options& options) {
       return usageError("unknown option ", arg);
     }
   }
-  if (options.image == nullptr) {
+  if (images == 0) {
     return usageError("no image given", "");
   }
+  options.images = {argv + 1, images};
   return -1;
 }
 
@@ -137,33 +139,28 @@ void printImageNotes(const char* image, std::span<const d88cut::Signature> signa
   }
 }
 
-}  // namespace
-
-int runProgram(int argc, char** argv) {
-  Options options;
-  if (const int status = parseArguments(argc, argv, options); status >= 0) {
-    return status;
-  }
-  if (!reader.open(options.image)) {
+// Reports one image, after a blank line when `reported` says an image's
+// report came before (and then says so); returns its exit status.
+int reportImage(const char* image, const Options& options, bool& reported) {
+  if (!reader.open(image)) {
     std::array<char, platform::kErrorTextSize> reason{};
-    console::print(console::Stream::err, msg::kInfoCannotOpen, options.image,
-                   platform::describe(reader.openError(), reason));
+    console::print(console::Stream::err, msg::kInfoCannotOpen, image, platform::describe(reader.openError(), reason));
     return 1;
   }
   const int disks = reader.diskCount();
   if (options.disk >= disks) {
-    console::print(console::Stream::err, msg::kInfoNoSuchDisk, options.image, disks, disks == 1 ? "" : "s",
-                   options.disk);
+    console::print(console::Stream::err, msg::kInfoNoSuchDisk, image, disks, disks == 1 ? "" : "s", options.disk);
     return 2;
   }
-  console::print(console::Stream::out, "%s: %d disk%s\n", options.image, disks, disks == 1 ? "" : "s");
+  console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
+  reported = true;
   std::array<d88cut::Signature, d88::kMaxDisks> signatures{};
   for (int i = 0; i < disks; ++i) {
     reader.selectDisk(i);
     reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
     signatures[static_cast<std::size_t>(i)] = d88cut::readSignature(reader, transferBuffer);
   }
-  printImageNotes(options.image, std::span(signatures).first(static_cast<std::size_t>(disks)));
+  printImageNotes(image, std::span(signatures).first(static_cast<std::size_t>(disks)));
   bool readable = true;
   for (int i = 0; i < disks; ++i) {
     if (options.disk < 0 || options.disk == i) {
@@ -174,5 +171,22 @@ int runProgram(int argc, char** argv) {
           readable;
     }
   }
-  return d88cut::finishOutput("d88info", readable ? 0 : 1);
+  return readable ? 0 : 1;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  Options options;
+  if (const int status = parseArguments(argc, argv, options); status >= 0) {
+    return status;
+  }
+  // Each image as it would be alone, a blank line between; the status is
+  // the worst of theirs.
+  int status = 0;
+  bool reported = false;
+  for (const char* image : options.images) {
+    status = std::max(status, reportImage(image, options, reported));
+  }
+  return d88cut::finishOutput("d88info", status);
 }

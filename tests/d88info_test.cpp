@@ -364,7 +364,6 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
   const Case cases[] = {
       {{}, 2, "d88info: no image given\n" + tryHelp},
       {{"--bogus", "image.d88"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
-      {{"image.d88", "other.d88"}, 2, "d88info: more than one image: other.d88\n" + tryHelp},
       {{"image.d88", "--disk"}, 2, "d88info: INDEX must follow --disk\n" + tryHelp},
       {{"image.d88", "--as"}, 2, "d88info: PART must follow --as\n" + tryHelp},
       {{"--disk", "x", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: x\n" + tryHelp},
@@ -387,6 +386,49 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
     EXPECT_EQ(result.err, c.err);
   }
   EXPECT_EQ(info({"--", "image.d88"}).exitCode, 0) << "-- ends the options";
+}
+
+// Several images are each reported as they are alone, one after another,
+// a blank line between; one that cannot be opened or lacks the disk asked
+// for is said on standard error, and the exit status is the worst.
+TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
+  writeImage({fixture::signedDisk(fixture::kPart1Signature, 1)}, "one.d88");
+  writeImage({fixture::signedDisk(fixture::kPart3Signature, 2), fixture::signedDisk(fixture::kPart2Signature, 3)},
+             "two.d88");
+  const std::string one = info({"one.d88"}).out;
+  const std::string two = info({"two.d88"}).out;
+  ASSERT_EQ(one.rfind("one.d88: 1 disk\n", 0), 0u) << one;
+  ASSERT_EQ(two.rfind("two.d88: 2 disks\n", 0), 0u) << two;
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"one.d88", "two.d88"}, 0, one + "\n" + two, ""},
+      {{"two.d88", "one.d88", "two.d88"}, 0, two + "\n" + one + "\n" + two, ""},
+      {{"missing.d88", "one.d88", "missing.d88", "two.d88"},
+       1,
+       one + "\n" + two,
+       "d88info: cannot open missing.d88: No such file or directory\n"
+       "d88info: cannot open missing.d88: No such file or directory\n"},
+      {{"--disk", "1", "one.d88", "two.d88"},
+       2,
+       info({"--disk", "1", "two.d88"}).out,
+       "d88info: one.d88 holds 1 disk; there is no disk 1\n"},
+      {{"one.d88", "--sectors", "two.d88"},
+       0,
+       info({"--sectors", "one.d88"}).out + "\n" + info({"--sectors", "two.d88"}).out,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto result = info(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
 }
 
 TEST_F(D88infoTest, ReadsTheImageMadeByAnotherTool) {
@@ -640,7 +682,7 @@ TEST(ProgramsTest, HelpAndVersion) {
     if (name == "d88info") {
       // An index from 0 and a disk of the set from 1 are named apart.
       EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
-                "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE");
+                "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...");
     }
     const auto version = testing_support::run(program, name, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
