@@ -23,6 +23,7 @@
 #include "disk_report.h"
 #include "disk_set.h"
 #include "disk_survey.h"
+#include "dump_pool.h"
 #include "extract_plan.h"
 #include "hostile_disks.h"
 #include "output_file.h"
@@ -51,6 +52,7 @@ struct Images {
   std::string full;   // one full 2D disk, sectors in shuffled order (a PART-1 disk)
   std::string part2;  // one PART-2 disk
   std::string many;   // 64 PART-1 disks
+  std::string dumps;  // 8 dumps of one PART-2 disk
   // By disk count: files of empty hostile disks, and the disks of `many`
   // (as many of them as asked) behind the junk.
   std::map<int, std::string> hostile;
@@ -66,6 +68,7 @@ struct Images {
     full = (dir / "full.d88").string();
     part2 = (dir / "part2.d88").string();
     many = (dir / "many.d88").string();
+    dumps = (dir / "dumps.d88").string();
     out = dir / "out";
     fs::create_directory(out);
     fixture::writeFile(full, fixture::image({disk}));
@@ -75,6 +78,7 @@ struct Images {
       disks.push_back(shuffledDisk(fixture::kPart1Signature, 100 + i));
     }
     fixture::writeFile(many, fixture::image(disks));
+    fixture::writeFile(dumps, fixture::image(std::vector<fixture::Disk>(8, shuffledDisk(fixture::kPart2Signature, 8))));
     std::vector<fixture::Disk> junkDisks;
     for (const fixture::Disk& plain : disks) {
       junkDisks.push_back(bench::junkInFront(plain));
@@ -245,6 +249,43 @@ void BM_Part2Plan(benchmark::State& state) {
   runPlan(state, d88cut::DiskPart::part2, images().part2, disk_set::part2Files());
 }
 BENCHMARK(BM_Part2Plan);
+
+// What `d88cut IMAGE` does on the first `state.range(0)` of 8 dumps of one
+// PART-2 disk: each disk cut into a pool of the run, whose every copy is
+// compared with the one before, then the look for files to put together.
+// One dump is the baseline of eight.
+void BM_Part2Dumps(benchmark::State& state) {
+  static d88cut::DumpPool pool;
+  d88::D88Reader reader;
+  openReader(reader, images().dumps);
+  platform::TemporaryNames names(platform::systemRandomSeed());
+  platform::OutputFolder here;
+  const int dumps = static_cast<int>(state.range(0));
+  inOutputDirectory([&] {
+    for (auto _ : state) {
+      pool = d88cut::DumpPool();
+      for (int i = 0; i < dumps; ++i) {
+        reader.selectDisk(i);
+        reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+        const d88cut::PooledPlanReport report =
+            pool.cutDisk(d88cut::DiskPart::part2, {"dumps.d88", 0, i}, reader, transferBuffer, here, names);
+        for (const d88cut::FileOutcome& outcome : report.plan.outcomes()) {
+          if (!outcome.reading.whole() || outcome.writeError) {
+            state.SkipWithError("a file was not written");
+          }
+        }
+      }
+      d88cut::Assembly assembly;
+      for (int i = 0; i < d88cut::kPart2PlanFiles; ++i) {
+        if (pool.assembly(d88cut::DiskPart::part2, i, assembly)) {
+          state.SkipWithError("identical dumps put a file together");
+        }
+      }
+    }
+  });
+  state.SetBytesProcessed(state.iterations() * dumps * planBytes(disk_set::part2Files()));
+}
+BENCHMARK(BM_Part2Dumps)->Arg(1)->Arg(8);
 
 // Baseline of the plans: only the writing, the same files and sizes saved
 // from memory the way the plans save them (temporary file and rename).

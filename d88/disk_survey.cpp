@@ -44,11 +44,11 @@ DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskLis
   const int max = static_cast<int>(std::min(buffer.size(), std::size_t{kLargestDataSize}));
   for (int t = 0; t < kTrackCount; ++t) {
     const auto track = static_cast<std::size_t>(t);
-    std::array<ListedSector, kMaxListedSectors>& row = listing != nullptr ? listing->tracks[track] : ownRow;
+    ListedSector* const row = listing != nullptr ? listing->tracks[track].data() : ownRow.data();
     int listed = 0;
     const TrackWalk walk = reader.walkRecords(t, [&](const RecordHeader& header) {
       if (listed < kMaxListedSectors) {
-        row[static_cast<std::size_t>(listed++)].id = header.id;
+        row[listed++].id = header.id;
       }
     });
     noteError(walk.error);
@@ -63,7 +63,7 @@ DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskLis
     survey.sectorCount += walk.records;
     survey.unlistedCount += walk.records - listed;
     survey.sectorsPerTrack.add(walk.records);
-    for (ListedSector& sector : std::span(row.data(), static_cast<std::size_t>(listed))) {
+    for (ListedSector& sector : std::span(row, static_cast<std::size_t>(listed))) {
       const SectorRead read = reader.readSectorRecord(t, sector.id, buffer.data(), max);
       sector.bytes = read.bytes;
       sector.status = read.status;

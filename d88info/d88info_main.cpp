@@ -147,6 +147,8 @@ int reportImage(const char* image, const Options& options, bool& reported) {
     console::print(console::Stream::err, msg::kInfoCannotOpen, image, platform::describe(reader.openError(), reason));
     return 1;
   }
+  // The disks of an image are taken together, as a cut of it alone takes them.
+  d88cut::dumpPool.clear();
   const int disks = reader.diskCount();
   if (options.disk >= disks) {
     console::print(console::Stream::err, msg::kInfoNoSuchDisk, image, disks, disks == 1 ? "" : "s", options.disk);
@@ -162,13 +164,30 @@ int reportImage(const char* image, const Options& options, bool& reported) {
   }
   printImageNotes(image, std::span(signatures).first(static_cast<std::size_t>(disks)));
   bool readable = true;
+  // The disks of each part that a cut takes together: every disk, but
+  // with --as 2 or 3 the first only, as d88cut's DiskNo takes them.
+  std::array<std::array<d88cut::Dump, d88::kMaxDisks>, 2> dumps{};
+  std::array<std::size_t, 2> dumpCount{};
   for (int i = 0; i < disks; ++i) {
     if (options.disk < 0 || options.disk == i) {
+      const d88cut::Signature& signature = signatures[static_cast<std::size_t>(i)];
+      const d88cut::DiskPart part = d88cut::partOf(signature.byte, options.as);
+      const bool pooled = options.disk < 0 && (options.as <= 1 || i == 0) &&
+                          (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2);
+      if (pooled) {
+        const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
+        dumps[slot][dumpCount[slot]++] = {nullptr, 0, i};
+      }
       console::write(console::Stream::out, "\n");
-      readable =
-          d88info::printDisk(console::Stream::out, reader, transferBuffer, i, signatures[static_cast<std::size_t>(i)],
-                             options.as, options.sectors ? &listing : nullptr) &&
-          readable;
+      readable = d88info::printDisk(console::Stream::out, reader, transferBuffer, i, signature, options.as,
+                                    options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr) &&
+                 readable;
+    }
+  }
+  for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
+    const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
+    if (dumpCount[slot] > 1) {
+      d88info::printPooled(console::Stream::out, d88cut::dumpPool, part, std::span(dumps[slot]).first(dumpCount[slot]));
     }
   }
   return readable ? 0 : 1;

@@ -315,7 +315,7 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
 }
 
 bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
-               const d88cut::Signature& signature, int as, d88::DiskListing* listing) {
+               const d88cut::Signature& signature, int as, d88::DiskListing* listing, d88cut::DumpPool* pool) {
   reader.selectDisk(index);
   reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
   const std::int64_t offset = reader.currentDiskOffset();
@@ -357,7 +357,8 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
   }
   console::write(out, "\n");
   if (part == DiskPart::part1 || part == DiskPart::part2) {
-    const d88cut::PlanReport plan = d88cut::checkPlan(part, reader, buffer);
+    const d88cut::PlanReport plan = pool != nullptr ? pool->checkDisk(part, {nullptr, 0, index}, reader, buffer).plan
+                                                    : d88cut::checkPlan(part, reader, buffer);
     printPlan(out, plan);
     for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
       readable = readable && !outcome.reading.readError;
@@ -369,6 +370,64 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
     printSectorList(out, survey, *listing);
   }
   return readable;
+}
+
+void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::DiskPart part,
+                 std::span<const d88cut::Dump> dumps) {
+  const int count = part == DiskPart::part1 ? d88cut::kPart1PlanFiles : d88cut::kPart2PlanFiles;
+  std::array<char, 512> names{};
+  console::print(out, "\n%s from %s together\n", d88cut::partName(part), d88cut::describeDumps(names, dumps, false));
+  int whole = 0;
+  int putTogether = 0;
+  int disagreeing = 0;
+  d88cut::Assembly assembly;
+  for (int i = 0; i < count; ++i) {
+    const d88cut::PooledFile file = pool.pooledFile(part, i);
+    const bool assembled = pool.assembly(part, i, assembly);
+    whole += assembled || file.kept.exists() ? 1 : 0;
+    putTogether += assembled ? 1 : 0;
+    disagreeing += file.disagreement.found() ? 1 : 0;
+  }
+  console::print(out, "  files      %d of %d whole", whole, count);
+  if (putTogether > 0) {
+    console::print(out, ", %d put together", putTogether);
+  }
+  if (disagreeing > 0) {
+    console::print(out, "; %d where the dumps disagree", disagreeing);
+  }
+  console::write(out, "\n    name    state\n");
+  std::array<char, 160> text{};
+  std::array<char, 512> other{};
+  for (int i = 0; i < count; ++i) {
+    const d88cut::PooledFile file = pool.pooledFile(part, i);
+    console::print(out, "    %-6s  ", file.file.name.data());
+    if (pool.assembly(part, i, assembly)) {
+      console::print(out, "put together from %s", d88cut::describeDumps(names, assembly.sourceList(), false));
+      if (assembly.reading.markedSectors > 0) {
+        d88cut::describeMarks(text, assembly.reading);
+        console::print(out, "; %s in %s", text.data(), d88cut::describeDump(names, assembly.firstMarkedFrom, false));
+      }
+    } else if (file.kept.exists()) {
+      console::print(out, "whole from %s", d88cut::describeDump(names, file.kept, false));
+      if (file.keptReading.markedSectors > 0) {
+        d88cut::describeMarks(text, file.keptReading);
+        console::print(out, "; %s", text.data());
+      }
+    } else if (file.missing > 0) {
+      const d88::SectorPlace& at = file.firstMissing;
+      console::print(out, "%d of %d sectors in some dump: track %d C %d H %d R %d in none",
+                     file.file.length() / d88cut::kSectorSize - file.missing, file.file.length() / d88cut::kSectorSize,
+                     at.track, at.id.c, at.id.h, at.id.r);
+    } else {
+      console::write(out, "not put together");
+    }
+    if (const d88cut::Disagreement& at = file.disagreement; at.found()) {
+      console::print(out, "; %s and %s hold different data, first in track %d C %d H %d R %d",
+                     d88cut::describeDump(names, at.first, false), d88cut::describeDump(other, at.other, false),
+                     at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
+    }
+    console::write(out, "\n");
+  }
 }
 
 }  // namespace d88info

@@ -9,6 +9,7 @@
 #include "console.h"
 #include "d88_reader.h"
 #include "disk_survey.h"
+#include "dump_pool.h"
 #include "recognition.h"
 
 namespace d88info {
@@ -30,10 +31,17 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name);
 // name, media, protection, tracks and sectors, its signature (read before)
 // and, for a PART-1 or PART-2 disk (or as `as` 1-3 forces it), whether each
 // file of its plan can be cut whole; with a `listing` to keep them in,
-// every track's sector IDs in stored order. Reads only; `buffer` takes
-// every sector read. False when the image could not be read somewhere on
-// the disk (the report says where).
+// every track's sector IDs in stored order; with a `pool`, the disk's
+// files are taken into it, as a cut of several dumps takes them. Reads
+// only; `buffer` takes every sector read. False when the image could not
+// be read somewhere on the disk (the report says where).
 bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
-               const d88cut::Signature& signature, int as, d88::DiskListing* listing);
+               const d88cut::Signature& signature, int as, d88::DiskListing* listing, d88cut::DumpPool* pool = nullptr);
+
+// Prints what a cut of `dumps`, the disks of `part` taken into `pool`,
+// gives of each file: whole from which dump, put together from which,
+// not whole, and where two dumps disagree.
+void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::DiskPart part,
+                 std::span<const d88cut::Dump> dumps);
 
 }  // namespace d88info

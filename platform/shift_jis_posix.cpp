@@ -19,24 +19,24 @@ iconv_t noConverter() {
 // does not know it by that name; with neither, every byte stays escaped.
 iconv_t openConverter() {
   for (const char* code : {"CP932", "SHIFT_JIS"}) {
-    iconv_t converter = iconv_open("UTF-8", code);
-    if (converter != noConverter()) {
-      return converter;
+    iconv_t opened = iconv_open("UTF-8", code);
+    if (opened != noConverter()) {
+      return opened;
     }
   }
   return noConverter();
 }
 
 // Opened at the first use and kept: opening loads the code page's tables.
-bool opened = false;
+bool converterOpened = false;
 iconv_t converter = noConverter();
 
 }  // namespace
 
 int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out) {
-  if (!opened) {
+  if (!converterOpened) {
     converter = openConverter();
-    opened = true;
+    converterOpened = true;
   }
   std::array<char, 2> in{};
   if (converter == noConverter() || character.empty() || character.size() > in.size()) {

@@ -120,7 +120,7 @@ TEST_F(D88cutTest, FileShorterThanAHeaderIsNoD88Image) {
 TEST_F(D88cutTest, SeveralImagesAreCutInTurn) {
   const Disk first = fixture::signedDisk(fixture::kPart1Signature, 1);
   const Disk second = fixture::signedDisk(fixture::kPart2Signature, 2);
-  const Disk third = fixture::signedDisk(fixture::kPart1Signature, 3);
+  const Disk third = fixture::signedDisk(fixture::kPart1Signature, 1);  // another dump of the first
   const std::map<std::string, Bytes> images = {
       {"1.d88", writeImageHere("1.d88", {first})},
       {"2.d88", writeImageHere("2.d88", {second})},
@@ -142,7 +142,6 @@ TEST_F(D88cutTest, SeveralImagesAreCutInTurn) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "==> 1.d88 <==\n" + part1 + "\n==> 2.d88 <==\n" + part2 + "\n==> 3.d88 <==\n" + part1 + kPart3);
   EXPECT_EQ(result.err, "");
-  expectFiles(expected, third, disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
@@ -156,30 +155,19 @@ TEST_F(D88cutTest, ADiskNoIsToldFromAnImage) {
       {"2nd", writeImageHere("2nd", {fixture::signedDisk(fixture::kPart3Signature, 2)})},
       {"3", writeImageHere("3", {fixture::signedDisk(fixture::kPart2Signature, 3)})},
   };
-  struct Case {
-    std::vector<std::string> args;
-    int exitCode;
-    std::string out;
-    std::string err;
-  };
-  const Case cases[] = {
-      {{"1.d88", "2nd"},
-       0,
-       "==> 1.d88 <==\n" + kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + "\n==> 2nd <==\n" + kPart3,
-       ""},
-      {{"1.d88", "3"}, 0, kPart3, ""},
-      {{"1.d88", "3rd"}, 0, kPart3, ""},
-      {{"1.d88", "2nd", "3"}, 1, "", kUsage},
-      {{"1.d88", "2nd", "3rd"}, 1, "", kUsage},
-      {{"1.d88", "2nd", "4th"}, 1, "", kUsage},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const auto result = cut(c.args);
-    EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-  }
+  testing_support::expectRuns(
+      [this](const std::vector<std::string>& args) { return cut(args); },
+      {
+          {{"1.d88", "2nd"},
+           0,
+           "==> 1.d88 <==\n" + kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + "\n==> 2nd <==\n" + kPart3,
+           ""},
+          {{"1.d88", "3"}, 0, kPart3, ""},
+          {{"1.d88", "3rd"}, 0, kPart3, ""},
+          {{"1.d88", "2nd", "3"}, 1, "", kUsage},
+          {{"1.d88", "2nd", "3rd"}, 1, "", kUsage},
+          {{"1.d88", "2nd", "4th"}, 1, "", kUsage},
+      });
   expectFiles(images, first, disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(images, files()));
 }
@@ -353,20 +341,32 @@ TEST_F(D88cutTest, RunsCrossTracksOverlapAndJoin) {
   EXPECT_TRUE(sameBytes(join({sectors(2, 70, 1, 16), sectors(2, 68, 5, 13)}), got.at("MA214")));
 }
 
+// The disks are three different ones, so the second disagrees with the
+// first on every file, from its first sector on, and replaces it.
 TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
   Disk third = fixture::signedDisk(fixture::kPart3Signature, 3);
   third.removeSector(64, 15);  // MA101's first sector
   const std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1),
                                    fixture::signedDisk(fixture::kPart2Signature, 2), third};
-  const auto result = cut({writeImage(disks), "1"});
+  const std::string image = writeImage(disks);
+  const auto result = cut({image, "1"});
   EXPECT_EQ(result.exitCode, 0);
   std::vector<disk_set::File> thirdFiles = disk_set::part1Files();
   thirdFiles.erase(thirdFiles.begin() + 2);
   const std::string all = disk_set::cuttingLines(disk_set::part1Files());
   EXPECT_EQ(result.out, kPart1 + all + kPart1 + all + kPart1 + disk_set::cuttingLines(thirdFiles));
-  EXPECT_EQ(result.err,
-            "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no "
-            "such sector on the track\n");
+  std::string disagreements;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    const disk_set::Run& first = file.runs.front();
+    disagreements.append("d88cut: warning: ").append(file.name).append(": ").append(image).append(" disk 0 and ");
+    disagreements.append(image).append(" disk 1 hold different data, first in track ");
+    disagreements.append(std::to_string(first.track)).append(" C ").append(std::to_string(first.track / 2));
+    disagreements.append(" H ").append(std::to_string(first.track % 2)).append(" R ");
+    disagreements.append(std::to_string(first.r)).append("\n");
+  }
+  EXPECT_EQ(result.err, disagreements +
+                            "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 "
+                            "H 0 R 15, no such sector on the track\n");
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[1], disk_set::part1Files());
   expectFiles(expected, disks[2], thirdFiles);
@@ -740,6 +740,281 @@ TEST_F(D88cutTest, ADiskPastTwoGibibytesIsCut) {
   EXPECT_EQ(info.exitCode, 0);
   EXPECT_NE(info.out.find("\ndisk 1  offset 2147487744 (0x80001000)  size 348848\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("  files      11 of 11 whole\n"), std::string::npos) << info.out;
+}
+
+// --- several dumps of one disk -------------------------------------------------------
+
+// "cutting ... NAME" for the files of PART-1 but those named.
+std::string part1CuttingExcept(const std::vector<std::string>& names) {
+  std::vector<disk_set::File> files;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    if (std::find(names.begin(), names.end(), file.name) == names.end()) {
+      files.push_back(file);
+    }
+  }
+  return disk_set::cuttingLines(files);
+}
+
+// Every "IMAGE" in `text` replaced by `image`.
+std::string withImage(std::string text, const std::string& image) {
+  for (std::size_t at = text.find("IMAGE"); at != std::string::npos; at = text.find("IMAGE", at + image.size())) {
+    text.replace(at, 5, image);
+  }
+  return text;
+}
+
+// A dump of the PART-1 disk with seed 1, every dump of it alike but for
+// what a case changes.
+Disk part1Dump() { return fixture::signedDisk(fixture::kPart1Signature, 1); }
+
+// Bytes a controller read wrong: another disk's sector.
+Bytes misread(int track, int r) { return fixture::sectorData(99, track, r); }
+
+struct DumpsCase {
+  const char* what;
+  std::vector<Disk> dumps;
+  std::string out;  // IMAGE stands for the image's path
+  std::string err;
+  std::map<std::string, Bytes> changed;  // files that differ from the undamaged dump's; empty bytes: none
+};
+
+// MA100 is track 5 R 1-16, track 6 R 1-16, track 7 R 1-10.
+TEST_F(D88cutTest, DumpsOfOneDiskTogetherGiveWhatEachLacks) {
+  const Disk good = part1Dump();
+  std::vector<DumpsCase> cases;
+  {
+    Disk a = part1Dump();
+    a.removeSector(5, 3);
+    Disk b = part1Dump();
+    b.removeSector(6, 10);
+    b.removeSector(64, 15);  // MA101, which the first gave whole
+    cases.push_back({"two dumps missing different sectors",
+                     {a, b},
+                     kPart1 + part1CuttingExcept({"MA100"}) + kPart1 + part1CuttingExcept({"MA100", "MA101"}) +
+                         "cutting ... MA100\n",
+                     "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 R 3, "
+                     "no such sector on the track\n"
+                     "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 6 C 3 H 0 R 10, "
+                     "no such sector on the track\n"
+                     "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R "
+                     "15, no such sector on the track\n"
+                     "d88cut: note: MA100 put together from IMAGE disk 0 and IMAGE disk 1\n",
+                     {}});
+  }
+  {
+    // Each sector lacks in two dumps of three; the one the third holds is
+    // marked, and the warning names that dump.
+    Disk a = part1Dump();
+    a.removeSector(5, 1);
+    a.removeSector(6, 1);
+    Disk b = part1Dump();
+    b.removeSector(5, 1);
+    b.removeSector(7, 1);
+    Disk c = part1Dump();
+    c.removeSector(6, 1);
+    c.removeSector(7, 1);
+    c.sector(5, 1)->status = 0xB0;
+    const std::string notWritten = "d88cut: warning: MA100 not written: 40 of 42 sectors could be read whole; track ";
+    cases.push_back({"three dumps",
+                     {a, b, c},
+                     kPart1 + part1CuttingExcept({"MA100"}) + kPart1 + part1CuttingExcept({"MA100"}) + kPart1 +
+                         part1CuttingExcept({"MA100"}) + "cutting ... MA100\n",
+                     notWritten + "5 C 2 H 1 R 1, no such sector on the track\n" + notWritten +
+                         "5 C 2 H 1 R 1, no such sector on the track\n" + notWritten +
+                         "6 C 3 H 0 R 1, no such sector on the track\n"
+                         "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, "
+                         "status 0xB0)\n"
+                         "d88cut: note: MA100 put together from IMAGE disk 0, IMAGE disk 1 and IMAGE disk 2\n"
+                         "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, "
+                         "status 0xB0) in IMAGE disk 2\n",
+                     {}});
+  }
+  {
+    // No sector of track 64 R 15 in any dump: MA101 stays lost.
+    Disk a = part1Dump();
+    a.removeSector(64, 15);
+    a.removeSector(64, 16);
+    Disk b = part1Dump();
+    b.removeSector(64, 15);
+    const std::string missing =
+        "d88cut: warning: MA101 not written: 17 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no such "
+        "sector on the track\n";
+    cases.push_back({"a sector no dump holds",
+                     {a, b},
+                     kPart1 + part1CuttingExcept({"MA101"}) + kPart1 + part1CuttingExcept({"MA101"}),
+                     missing +
+                         "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 "
+                         "R 15, no such sector on the track\n",
+                     {{"MA101", {}}}});
+  }
+  for (const DumpsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    const std::string image = writeImage(c.dumps);
+    const auto result = cut({image});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, withImage(c.err, image));
+    std::map<std::string, Bytes> expected;
+    expectFiles(expected, good, disk_set::part1Files());
+    for (const auto& [name, bytes] : c.changed) {
+      if (bytes.empty()) {
+        expected.erase(name);
+      } else {
+        expected[name] = bytes;
+      }
+    }
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
+}
+
+// The disks of one part in the images of a run are dumps of one disk
+// taken together: what one image lacks, another gives; and two that hold
+// different data are named with their images.
+TEST_F(D88cutTest, DumpsInSeveralImagesAreTakenTogether) {
+  Disk first = part1Dump();
+  first.removeSector(5, 3);  // MA100
+  Disk second = part1Dump();
+  second.removeSector(6, 10);  // MA100 too
+  std::map<std::string, Bytes> expected = {{"a.d88", writeImageHere("a.d88", {first})},
+                                           {"b.d88", writeImageHere("b.d88", {second})}};
+  const std::string lacksMa100 =
+      "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 R 3, no such sector "
+      "on the track\n";
+  auto result = cut({"a.d88", "b.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "==> a.d88 <==\n" + kPart1 + part1CuttingExcept({"MA100"}) + "\n==> b.d88 <==\n" + kPart1 +
+                            part1CuttingExcept({"MA100"}) + "cutting ... MA100\n");
+  EXPECT_EQ(result.err, lacksMa100 +
+                            "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 6 C 3 H 0 "
+                            "R 10, no such sector on the track\n"
+                            "d88cut: note: MA100 put together from a.d88 disk 0 and b.d88 disk 0\n");
+  expectFiles(expected, part1Dump(), disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+
+  // Another disk altogether: each of its files replaces the first's, with
+  // a warning that names the first sector of it that both hold.
+  const Disk other = fixture::signedDisk(fixture::kPart1Signature, 2);
+  expected["c.d88"] = writeImageHere("c.d88", {other});
+  result = cut({"a.d88", "c.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  std::string warnings = lacksMa100;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    const disk_set::Run& run = file.runs.front();
+    warnings += "d88cut: warning: " + file.name + ": a.d88 disk 0 and c.d88 disk 0 hold different data, first in ";
+    warnings += "track " + std::to_string(run.track) + " C " + std::to_string(run.track / 2) + " H " +
+                std::to_string(run.track % 2) + " R " + std::to_string(run.r) + "\n";
+  }
+  EXPECT_EQ(result.err, warnings);
+  expectFiles(expected, other, disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// A sector the dump marks as bad holds what the controller made of it:
+// here other bytes than the sector's, so a copy of the wrong dump shows.
+TEST_F(D88cutTest, AnUnmarkedCopyIsNeverReplacedByAMarkedOne) {
+  const Disk good = part1Dump();
+  Disk marked = part1Dump();
+  marked.sector(5, 3)->status = 0xB0;
+  marked.sector(5, 3)->data = misread(5, 3);
+  Disk markedElsewhere = part1Dump();
+  markedElsewhere.sector(6, 7)->status = 0xB0;
+  markedElsewhere.sector(6, 7)->data = misread(6, 7);
+  Disk gap = part1Dump();
+  gap.removeSector(7, 10);
+  const std::string marks3 =
+      "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status 0xB0)\n";
+  const std::string marks7 =
+      "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 6 C 3 H 0 R 7, status 0xB0)\n";
+  const std::string all = part1CuttingExcept({});
+  const std::string noMA100 = part1CuttingExcept({"MA100"});
+  const DumpsCase cases[] = {
+      {"marked, then unmarked", {marked, good}, kPart1 + all + kPart1 + all, marks3, {}},
+      {"unmarked, then marked",
+       {good, marked},
+       kPart1 + all + kPart1 + noMA100,
+       "d88cut: note: MA100 not written: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status "
+       "0xB0); kept the unmarked copy of IMAGE disk 0\n",
+       {}},
+      {"marked, then unmarked there but missing another sector",
+       {marked, gap},
+       kPart1 + all + kPart1 + noMA100 + "cutting ... MA100\n",
+       marks3 +
+           "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 7 C 3 H 1 R 10, no such "
+           "sector on the track\n"
+           "d88cut: note: MA100 put together from IMAGE disk 0 and IMAGE disk 1\n",
+       {}},
+      {"marked in different sectors",
+       {marked, markedElsewhere},
+       kPart1 + all + kPart1 + all + "cutting ... MA100\n",
+       marks3 + marks7 + "d88cut: note: MA100 put together from IMAGE disk 0 and IMAGE disk 1\n",
+       {}},
+  };
+  for (const DumpsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    const std::string image = writeImage(c.dumps);
+    const auto result = cut({image});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, withImage(c.err, image));
+    std::map<std::string, Bytes> expected;
+    expectFiles(expected, good, disk_set::part1Files());
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
+}
+
+// Two dumps that hold a sector unmarked with different bytes are another
+// release, or a misread: never mixed, and the warning says where.
+TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
+  const Disk good = part1Dump();
+  Disk other = part1Dump();
+  other.sector(6, 5)->data = misread(6, 5);
+  other.sector(7, 1)->data = misread(7, 1);
+  Disk otherWithGap = other;
+  otherWithGap.removeSector(5, 16);
+  Disk gap = part1Dump();
+  gap.removeSector(6, 16);
+  const std::string disagree =
+      "d88cut: warning: MA100: IMAGE disk 0 and IMAGE disk 1 hold different data, first in track 6 C 3 H 0 R 5\n";
+  const std::string all = part1CuttingExcept({});
+  const std::string noMA100 = part1CuttingExcept({"MA100"});
+  const Bytes old = {'o', 'l', 'd'};
+  const DumpsCase cases[] = {
+      {"both whole: the later replaces the earlier",
+       {good, other},
+       kPart1 + all + kPart1 + all,
+       disagree,
+       {{"MA100", disk_set::contents(other, disk_set::part1Files()[1])}}},
+      {"each with a gap the other fills",
+       {gap, otherWithGap},
+       kPart1 + noMA100 + kPart1 + noMA100,
+       "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 6 C 3 H 0 R 16, no such "
+       "sector on the track\n"
+       "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 R 16, no such "
+       "sector on the track\n" +
+           disagree,
+       {{"MA100", old}}},
+  };
+  for (const DumpsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    fixture::writeFile(work() / "MA100", old);
+    const std::string image = writeImage(c.dumps);
+    const auto result = cut({image});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, withImage(c.err, image));
+    std::map<std::string, Bytes> expected;
+    expectFiles(expected, good, disk_set::part1Files());
+    for (const auto& [name, bytes] : c.changed) {
+      expected[name] = bytes;
+    }
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
 }
 
 // --- output failures -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "d88_format.h"
@@ -399,36 +400,24 @@ TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
   const std::string two = info({"two.d88"}).out;
   ASSERT_EQ(one.rfind("one.d88: 1 disk\n", 0), 0u) << one;
   ASSERT_EQ(two.rfind("two.d88: 2 disks\n", 0), 0u) << two;
-  struct Case {
-    std::vector<std::string> args;
-    int exitCode;
-    std::string out;
-    std::string err;
-  };
-  const Case cases[] = {
-      {{"one.d88", "two.d88"}, 0, one + "\n" + two, ""},
-      {{"two.d88", "one.d88", "two.d88"}, 0, two + "\n" + one + "\n" + two, ""},
-      {{"missing.d88", "one.d88", "missing.d88", "two.d88"},
-       1,
-       one + "\n" + two,
-       "d88info: cannot open missing.d88: No such file or directory\n"
-       "d88info: cannot open missing.d88: No such file or directory\n"},
-      {{"--disk", "1", "one.d88", "two.d88"},
-       2,
-       info({"--disk", "1", "two.d88"}).out,
-       "d88info: one.d88 holds 1 disk; there is no disk 1\n"},
-      {{"one.d88", "--sectors", "two.d88"},
-       0,
-       info({"--sectors", "one.d88"}).out + "\n" + info({"--sectors", "two.d88"}).out,
-       ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const auto result = info(c.args);
-    EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-  }
+  testing_support::expectRuns([this](const std::vector<std::string>& args) { return info(args); },
+                              {
+                                  {{"one.d88", "two.d88"}, 0, one + "\n" + two, ""},
+                                  {{"two.d88", "one.d88", "two.d88"}, 0, two + "\n" + one + "\n" + two, ""},
+                                  {{"missing.d88", "one.d88", "missing.d88", "two.d88"},
+                                   1,
+                                   one + "\n" + two,
+                                   "d88info: cannot open missing.d88: No such file or directory\n"
+                                   "d88info: cannot open missing.d88: No such file or directory\n"},
+                                  {{"--disk", "1", "one.d88", "two.d88"},
+                                   2,
+                                   info({"--disk", "1", "two.d88"}).out,
+                                   "d88info: one.d88 holds 1 disk; there is no disk 1\n"},
+                                  {{"one.d88", "--sectors", "two.d88"},
+                                   0,
+                                   info({"--sectors", "one.d88"}).out + "\n" + info({"--sectors", "two.d88"}).out,
+                                   ""},
+                              });
 }
 
 TEST_F(D88infoTest, ReadsTheImageMadeByAnotherTool) {
@@ -665,6 +654,61 @@ TEST_F(D88infoTest, FilesReportedWholeAndFilesCutAreThoseTheDamagedDisksHoldWhol
   }
 }
 
+// Several dumps of one disk: what a cut of them all gives of each file,
+// and d88cut writing just that.
+TEST_F(D88infoTest, DumpsOfOneDiskAreShownTogether) {
+  const Disk good = fixture::signedDisk(fixture::kPart1Signature, 1);
+  Disk a = good;
+  a.removeSector(5, 3);    // MA100
+  a.removeSector(64, 15);  // MA101, lost in both
+  Disk b = good;
+  b.removeSector(6, 10);  // MA100
+  b.removeSector(64, 15);
+  b.sector(7, 11)->status = 0xB0;  // MB100: the first dump's copy is kept
+  b.sector(7, 11)->data = fixture::sectorData(99, 7, 11);
+  b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release
+  writeImage({a, fixture::signedDisk(fixture::kPart2Signature, 2), b});
+  const auto result = info({"image.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string pooled = R"(
+PART-1 from disk 0 and disk 2 together
+  files      10 of 11 whole, 1 put together; 1 where the dumps disagree
+    name    state
+    DRIVER  whole from disk 2
+    MA100   put together from disk 0 and disk 2
+    MA101   18 of 19 sectors in some dump: track 64 C 32 H 0 R 15 in none
+    MA102   whole from disk 2
+    MB100   whole from disk 0
+    MB101   whole from disk 2; disk 0 and disk 2 hold different data, first in track 63 C 31 H 1 R 12
+    MB102   whole from disk 2
+    MB103   whole from disk 2
+    MB104   whole from disk 2
+    MB105   whole from disk 2
+    MB106   whole from disk 2
+)";
+  ASSERT_GE(result.out.size(), pooled.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - pooled.size()), pooled) << result.out;
+  EXPECT_EQ(result.out.find("PART-2 from"), std::string::npos) << "one PART-2 disk is no pool";
+
+  const auto only = info({"--disk", "2", "image.d88"});
+  EXPECT_EQ(only.out.find(" together\n"), std::string::npos) << "one disk shown is no pool";
+
+  testing_support::RunOptions options;
+  options.workingDir = work();
+  ASSERT_EQ(testing_support::run(D88CUT_PATH, "d88cut", {"image.d88"}, options).exitCode, 0);
+  std::map<std::string, Bytes> expected;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    expected[file.name] = disk_set::contents(file.name == "MB101" ? b : good, file);
+  }
+  expected.erase("MA101");
+  for (const disk_set::File& file : disk_set::part2Files()) {
+    expected[file.name] = disk_set::contents(fixture::signedDisk(fixture::kPart2Signature, 2), file);
+  }
+  expected["image.d88"] = fixture::image({a, fixture::signedDisk(fixture::kPart2Signature, 2), b});
+  EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
+}
+
 // --- --help, --version, installation -------------------------------------------------
 
 TEST(ProgramsTest, HelpAndVersion) {
@@ -718,7 +762,13 @@ TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
   EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
 }
 
-TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {
+// A text file whole, as its bytes.
+std::string textOf(const std::filesystem::path& path) {
+  const Bytes bytes = fixture::readFile(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(ProgramsTest, InstallPutsProgramsManPagesAndPackageDocumentsInPlace) {
   if (testing_support::onWindows()) {
     GTEST_SKIP() << "the Windows layout is the .zip package, which .ci/run checks";
   }
@@ -726,17 +776,68 @@ TEST(ProgramsTest, InstallPutsProgramsAndManPagesInPlace) {
   const auto install = testing_support::run(
       CMAKE_COMMAND_PATH, "cmake", {"--install", D88_BINARY_DIR, "--prefix", testing_support::utf8(prefix.path())});
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-  for (const char* file : {"bin/d88cut", "bin/d88info", "share/man/man1/d88cut.1", "share/man/man1/d88info.1"}) {
+  for (const char* file : {"bin/d88cut", "bin/d88info"}) {
     EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
   }
   const auto version = testing_support::run((prefix / "bin/d88info").string(), "d88info", {"--version"});
   EXPECT_EQ(version.out, std::string("d88info ") + D88CUT_VERSION + "\n");
 
+  // The man pages and the changelog gzip-compressed, as Debian wants them,
+  // each the file of the sources; without a name or a time stamp in the
+  // header, so that a rebuild gives the same bytes.
+  const std::filesystem::path sources = D88_SOURCE_DIR;
+  const std::vector<std::pair<std::string, std::string>> compressed = {
+      {"share/man/man1/d88cut.1.gz", "docs/d88cut.1"},
+      {"share/man/man1/d88info.1.gz", "docs/d88info.1"},
+      {"share/doc/d88cut/changelog.gz", "packaging/changelog"},
+  };
+  for (const auto& [installed, source] : compressed) {
+    const auto unpacked = testing_support::run(GZIP_PATH, "gzip", {"-dc", (prefix / installed).string()});
+    EXPECT_EQ(unpacked.exitCode, 0) << installed << unpacked.err;
+    EXPECT_EQ(unpacked.out, textOf(sources / source)) << installed;
+    const Bytes header = fixture::readFile(prefix / installed);
+    ASSERT_GE(header.size(), 10u) << installed;
+    const int fileNameFlag = 0x08;
+    EXPECT_EQ(header[3] & fileNameFlag, 0) << installed << " names its file";
+    EXPECT_EQ(Bytes(header.begin() + 4, header.begin() + 8), Bytes(4, 0)) << installed << " has a time stamp";
+  }
+  const std::string changelog = textOf(sources / "packaging/changelog");
+  EXPECT_EQ(changelog.rfind(std::string("d88cut (") + D88CUT_VERSION + ") ", 0), 0u)
+      << "the changelog's first entry is not this version:\n"
+      << changelog.substr(0, changelog.find('\n'));
+
+  // The copyright file in Debian's format holds LICENSE's copyright line
+  // and its licence text, indented by one space, blank lines as " .".
+  const std::string license = textOf(sources / "LICENSE");
+  const std::string copyrightPrefix = "Copyright (c) ";
+  const auto holders = license.find(copyrightPrefix);
+  ASSERT_NE(holders, std::string::npos);
+  const auto holdersEnd = license.find('\n', holders);
+  const std::string expectedHolders =
+      license.substr(holders + copyrightPrefix.size(), holdersEnd - holders - copyrightPrefix.size());
+  const std::string licenseText = license.substr(holdersEnd + 2);
+  const std::string copyright = textOf(prefix / "share/doc/d88cut/copyright");
+  EXPECT_NE(copyright.find("\nCopyright: " + expectedHolders + "\n"), std::string::npos) << copyright;
+  const std::string licenseHeading = "\n\nLicense: Expat\n";
+  const auto text = copyright.rfind(licenseHeading);
+  ASSERT_NE(text, std::string::npos) << copyright;
+  std::istringstream lines(copyright.substr(text + licenseHeading.size()));
+  std::string unindented;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(line.rfind(' ', 0), 0u) << "not indented: " << line;
+    ASSERT_NE(line, " ") << "a blank line of the text is \" .\"";
+    unindented += (line == " ." ? "" : line.substr(1)) + "\n";
+  }
+  EXPECT_EQ(unindented, licenseText);
+
   const std::filesystem::path groff = "/usr/bin/groff";
   if (!std::filesystem::exists(groff)) {
     GTEST_SKIP() << "groff is not installed; the man pages were not rendered";
   }
-  for (const char* page : {"share/man/man1/d88cut.1", "share/man/man1/d88info.1"}) {
+  for (const char* page : {"d88cut.1", "d88info.1"}) {
+    const auto unpacked = testing_support::run(
+        GZIP_PATH, "gzip", {"-dc", (prefix / "share/man/man1" / (std::string(page) + ".gz")).string()});
+    fixture::writeFile(prefix / page, Bytes(unpacked.out.begin(), unpacked.out.end()));
     const auto rendered =
         testing_support::run(groff.string(), "groff", {"-man", "-ww", "-Tutf8", (prefix / page).string()});
     EXPECT_EQ(rendered.exitCode, 0) << page;

@@ -103,18 +103,31 @@ Press Enter to close this window." "$screen"
 expect_equal "files" "$(contents "$scratch/reference")" \
   "$(cd "$scratch/images" && find . -type f ! -name '*.d88' | sort | xargs sha256sum)"
 
-echo "== two images, one damaged and one that cannot be opened: the summary counts what was not written"
+# The files a run wrote, and those it wrote none of, by the lines of a
+# piped run: what the summary counts.
+written() { sed -n 's/^cutting \.\.\. //p' <<<"$piped" | sort -u; }
+lost() { comm -23 <(sed -n 's/^d88cut: warning: \([A-Z0-9]*\) not written: .*/\1/p' <<<"$piped" | sort -u) <(written); }
+
+echo "== a damaged image and one that cannot be opened: the summary counts the files not written"
 missing=$(windows "$scratch/images/missing.d88")
+piped "$missing" "$cutOff"
+own "$missing" "$cutOff"
+expect_equal "status" 1 "$own_status"
+((${#piped} > 0 && $(lost | wc -l) > 0)) || fail "the cut-off image lost no file"
+expect_equal "screen" "$piped
+
+$(written | wc -l) files written in $folder
+$(lost | wc -l) files not written: the lines above say why
+Press Enter to close this window." "$screen"
+
+echo "== what one image lacks, the next gives: only the image that cannot be opened failed"
 piped "$cutOff" "$missing" "$demo"
 own "$cutOff" "$missing" "$demo"
 expect_equal "status" 1 "$own_status"
-written=$(grep -c '^cutting \.\.\. ' <<<"$piped")
-notWritten=$(grep -c ' not written: ' <<<"$piped")
-((notWritten > 0)) || fail "the cut-off image lost no file"
 expect_equal "screen" "$piped
 
-$written files written in $folder
-$notWritten files not written: the lines above say why
+40 files written in $folder
+The lines above say what failed.
 Press Enter to close this window." "$screen"
 
 echo "== a double-click: the help, which stays"

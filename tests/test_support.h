@@ -69,6 +69,27 @@ struct RunOptions {
 RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
               const RunOptions& options = {});
 
+// A command line and all that a run of it must give.
+struct ExpectedRun {
+  std::vector<std::string> args;
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+// Runs each case with `run` (a program in the test's folder) and compares
+// its exit status, standard output and standard error.
+template <class Run>
+void expectRuns(Run run, const std::vector<ExpectedRun>& cases) {
+  for (const ExpectedRun& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
 // What differs between the systems the tests run on, from
 // test_support_posix.cpp or test_support_windows.cpp.
 bool onWindows();

@@ -1,7 +1,9 @@
-// The walk of a run: image after image, disk after disk, and what each
-// plan did put into the messages of messages.h.
+// The walk of a run: image after image, disk after disk, what each plan
+// did put into the messages of messages.h, and the files put together at
+// the end.
 #include "cut_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -39,11 +41,48 @@ void sayRecognised(DiskPart part) {
   }
 }
 
+// Room for the dumps a note names: a few, each an image's path.
+using DumpText = std::array<char, 8192>;
+
+constexpr std::size_t slotOf(DiskPart part) { return part == DiskPart::part1 ? 0 : 1; }
+
 }  // namespace
 
-CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder, int diskNo,
-               std::uint64_t seed)
-    : reader(reader), buffer(buffer), folder(folder), names(seed), diskNo(diskNo) {}
+CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
+               int diskNo, std::uint64_t seed)
+    : reader(reader), buffer(buffer), pool(pool), folder(folder), names(seed), diskNo(diskNo) {}
+
+void CutRun::note(DiskPart part, int file, FileState state) {
+  FileState& now = files[slotOf(part)][static_cast<std::size_t>(file)];
+  now = now == FileState::written ? now : state;
+}
+
+int CutRun::count(FileState state) const {
+  int n = 0;
+  for (const auto& plan : files) {
+    n += static_cast<int>(std::count(plan.begin(), plan.end(), state));
+  }
+  return n;
+}
+
+// After a write that failed: when the failure is the folder's, says so once
+// for the run, counts the plan's files from `file` on as not written, and
+// stops the run.
+bool CutRun::folderFailed(DiskPart part, int file) {
+  if (!folder.failure()) {
+    return false;
+  }
+  std::array<char, platform::kErrorTextSize> where{};
+  std::array<char, platform::kErrorTextSize> reason{};
+  console::print(console::Stream::err, msg::kCannotWriteIn, folderName(where),
+                 platform::describe(folder.failure(), reason));
+  for (int i = file; i < plannedFiles(part).count; ++i) {
+    note(part, i, FileState::notWritten);
+  }
+  failure = true;
+  stopped = true;
+  return true;
+}
 
 const char* CutRun::folderName(std::span<char> text) const {
   if (*folder.path() == '\0') {
@@ -54,19 +93,17 @@ const char* CutRun::folderName(std::span<char> text) const {
 }
 
 // Prints what a plan did; false when no file can be written in the folder.
-bool CutRun::reportPlan(const char* image, const PlanReport& plan) {
+bool CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image) {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  const std::span<const FileOutcome> outcomes = plan.outcomes();
-  for (std::size_t i = 0; i < outcomes.size(); ++i) {
-    const FileReading& reading = outcomes[i].reading;
+  DumpText dumps{};
+  DumpText other{};
+  for (int i = 0; i < pooled.plan.count; ++i) {
+    const FileOutcome& outcome = pooled.plan.files[static_cast<std::size_t>(i)];
+    const PooledCopy& copy = pooled.copies[static_cast<std::size_t>(i)];
+    const FileReading& reading = outcome.reading;
     const char* name = reading.file.name.data();
-    if (outcomes[i].writeError && folder.failure()) {
-      // Said once for the run: no file can be written there, this one or any after it.
-      std::array<char, platform::kErrorTextSize> where{};
-      complain(msg::kCannotWriteIn, folderName(where), platform::describe(folder.failure(), reason));
-      notWritten += static_cast<int>(outcomes.size() - i);
-      failure = true;
+    if (outcome.writeError && folderFailed(part, i)) {
       return false;
     }
     if (reading.readError) {
@@ -75,20 +112,63 @@ bool CutRun::reportPlan(const char* image, const PlanReport& plan) {
     } else if (!reading.whole()) {
       describeShortfall(text, reading);
       complain(msg::kNotWritten, name, reading.wholeSectors, reading.sectors, text.data());
-    } else if (outcomes[i].writeError) {
-      complain(msg::kCannotWrite, name, platform::describe(outcomes[i].writeError, reason));
+    } else if (copy.kept.exists()) {
+      describeMarks(text, reading);
+      complain(msg::kKeptUnmarked, name, text.data(), describeDump(dumps, copy.kept, true));
+    } else if (outcome.writeError) {
+      complain(msg::kCannotWrite, name, platform::describe(outcome.writeError, reason));
       failure = true;
     } else {
       console::print(console::Stream::out, msg::kCutting, name);
-      ++written;
     }
-    notWritten += reading.whole() && !outcomes[i].writeError ? 0 : 1;
-    if (reading.markedSectors > 0) {
+    // A copy not written because a better one was is neither.
+    if (!copy.kept.exists()) {
+      note(part, i, reading.whole() && !outcome.writeError ? FileState::written : FileState::notWritten);
+    }
+    if (reading.markedSectors > 0 && !copy.kept.exists()) {
       describeMarks(text, reading);
       complain(msg::kMarked, name, text.data());
     }
+    if (const Disagreement& at = copy.disagreement; at.found()) {
+      complain(msg::kDumpsDisagree, name, describeDump(dumps, at.first, true), describeDump(other, at.other, true),
+               at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
+    }
   }
   return true;
+}
+
+void CutRun::finish() {
+  if (stopped) {
+    return;
+  }
+  std::array<char, 160> text{};
+  std::array<char, platform::kErrorTextSize> reason{};
+  DumpText dumps{};
+  Assembly assembly;
+  for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
+    for (int i = 0; i < kMaxPlanFiles; ++i) {
+      if (!pool.assembly(part, i, assembly)) {
+        continue;
+      }
+      const char* name = assembly.reading.file.name.data();
+      if (const platform::Error error = folder.save(name, assembly.bytes, names)) {
+        if (folderFailed(part, i)) {
+          return;
+        }
+        complain(msg::kCannotWrite, name, platform::describe(error, reason));
+        failure = true;
+        note(part, i, FileState::notWritten);
+        continue;
+      }
+      console::print(console::Stream::out, msg::kCutting, name);
+      note(part, i, FileState::written);
+      complain(msg::kPutTogether, name, describeDumps(dumps, assembly.sourceList(), true));
+      if (assembly.reading.markedSectors > 0) {
+        describeMarks(text, assembly.reading);
+        complain(msg::kMarkedIn, name, text.data(), describeDump(dumps, assembly.firstMarkedFrom, true));
+      }
+    }
+  }
 }
 
 // Whether any disk of an image that does not look like D88 still names a
@@ -131,6 +211,7 @@ bool CutRun::cutDisk(const char* image, int index, bool& recognised) {
   // for the disk it could not announce.
   if (console::outputError()) {
     failure = true;
+    stopped = true;
     return false;
   }
   if (part != DiskPart::part1 && part != DiskPart::part2) {
@@ -138,13 +219,16 @@ bool CutRun::cutDisk(const char* image, int index, bool& recognised) {
   }
   if (planIsBlank(part, reader, buffer)) {
     complain(msg::kBlankDisk, index);
-    notWritten += planFileCount(part);
+    for (int i = 0; i < plannedFiles(part).count; ++i) {
+      note(part, i, FileState::notWritten);
+    }
     return true;
   }
-  return reportPlan(image, runPlan(part, reader, buffer, folder, names));
+  return reportPlan(part, pool.cutDisk(part, {image, images - 1, index}, reader, buffer, folder, names), image);
 }
 
 bool CutRun::cutImage(const char* image, bool named) {
+  ++images;
   if (!reader.open(image)) {
     std::array<char, platform::kErrorTextSize> reason{};
     console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});

@@ -1,12 +1,14 @@
 // One run of d88cut: the images of its command line cut one after another
-// into one folder, each as a run of its own would cut it, with what the
-// run did counted for its end.
+// into one folder, their disks of each part taken into one pool of dumps,
+// with what the run did counted for its end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 #include "d88_reader.h"
+#include "dump_pool.h"
 #include "extract_plan.h"
 #include "output_file.h"
 
@@ -14,11 +16,11 @@ namespace d88cut {
 
 class CutRun {
  public:
-  // Every image is read with `reader`, every sector into `buffer`, and
-  // every file written in `folder`; `diskNo` 1-3 forces the disks' choice
-  // (0: by their signatures).
-  CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder, int diskNo,
-         std::uint64_t seed);
+  // Every image is read with `reader`, every sector into `buffer`, every
+  // disk of a part taken into `pool` and every file written in `folder`;
+  // `diskNo` 1-3 forces the disks' choice (0: by their signatures).
+  CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
+         int diskNo, std::uint64_t seed);
 
   // Recognises every disk of `image` and cuts the files of its PART-1 and
   // PART-2 disks, printing what it does; with `named`, a line naming the
@@ -27,12 +29,17 @@ class CutRun {
   // written, or no file can be written in the folder (said once).
   bool cutImage(const char* image, bool named);
 
-  // The files written and those of a plan that were not, so far.
-  [[nodiscard]] int filesWritten() const { return written; }
-  [[nodiscard]] int filesNotWritten() const { return notWritten; }
+  // After the last image: writes every file that the disks of its part
+  // together hold better than any one of them gave it.
+  void finish();
+
+  // The files of the plans written in the run, and those not written
+  // (damaged on every disk, or not writable), so far.
+  [[nodiscard]] int filesWritten() const { return count(FileState::written); }
+  [[nodiscard]] int filesNotWritten() const { return count(FileState::notWritten); }
   // Whether anything failed: an image that could not be opened or read, a
-  // file or standard output that could not be written. (Warnings of
-  // damage do not count.)
+  // file, the folder or standard output that could not be written.
+  // (Warnings of damage do not count.)
   [[nodiscard]] bool failed() const { return failure; }
 
   // The folder the files go to, for the user to read: the current
@@ -40,19 +47,27 @@ class CutRun {
   const char* folderName(std::span<char> text) const;
 
  private:
+  // What became of one file of a plan in the run; once written, it stays so.
+  enum class FileState : std::uint8_t { untouched, notWritten, written };
+
   bool cutDisk(const char* image, int index, bool& recognised);
-  bool reportPlan(const char* image, const PlanReport& plan);
+  bool reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image);
   bool holdsDiskOfTheSet();
+  bool folderFailed(DiskPart part, int file);
+  void note(DiskPart part, int file, FileState state);
+  [[nodiscard]] int count(FileState state) const;
 
   d88::D88Reader& reader;
   std::span<std::uint8_t> buffer;
+  DumpPool& pool;
   platform::OutputFolder& folder;
   platform::TemporaryNames names;
   int diskNo;
+  int images = 0;
   int imagesNamed = 0;
-  int written = 0;
-  int notWritten = 0;
   bool failure = false;
+  bool stopped = false;
+  std::array<std::array<FileState, kMaxPlanFiles>, 2> files{};  // PART-1, PART-2
 };
 
 }  // namespace d88cut

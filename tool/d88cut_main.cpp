@@ -69,12 +69,14 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
     folderPath = firstImageFolder.data();
   }
   platform::OutputFolder folder(folderPath, line.directory != nullptr);
-  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, folder, line.diskNo, platform::systemRandomSeed());
+  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder, line.diskNo,
+                     platform::systemRandomSeed());
   for (char* image : line.images) {
     if (!run.cutImage(image, line.images.size() > 1)) {
       break;
     }
   }
+  run.finish();
   if (launch.waitForEnter) {
     std::array<char, platform::kErrorTextSize> where{};
     const int written = run.filesWritten();

@@ -95,6 +95,30 @@ static_assert(std::max({kDriver.length, longestRow(kMa1Table), longestRow(kMb1Ta
                         longestRow(kMb2Table), sumOfLengths(kMa214Runs)}) <= int{kTransferBufferSize},
               "every file must fit in the transfer buffer");
 
+constexpr int mostSectors(std::span<const CutEntry> table) {
+  return (longestRow(table) + kSectorSize - 1) / kSectorSize;
+}
+
+constexpr bool madeOfWholeSectors(std::span<const CutEntry> table) {
+  return std::all_of(table.begin(), table.end(), [](const CutEntry& row) { return row.length % kSectorSize == 0; });
+}
+
+// What the header promises a pool of dumps: the plans' files and bytes,
+// the longest file, and files of whole sectors only, so that sector i of
+// a file holds its bytes from i * kSectorSize on.
+static_assert(kPart1PlanFiles == 1 + std::size(kMa1Table) + std::size(kMb1Table), "PART-1 file count");
+static_assert(kPart2PlanFiles == std::size(kMa2Table) + 1 + std::size(kMb2Table), "PART-2 file count");
+static_assert(kPart1PlanBytes == kDriver.length + sumOfLengths(kMa1Table) + sumOfLengths(kMb1Table), "PART-1 bytes");
+static_assert(kPart2PlanBytes == sumOfLengths(kMa2Table) + sumOfLengths(kMa214Runs) + sumOfLengths(kMb2Table),
+              "PART-2 bytes");
+static_assert(kMaxFileSectors ==
+                  std::max({mostSectors({&kDriver, 1}), mostSectors(kMa1Table), mostSectors(kMb1Table),
+                            mostSectors(kMa2Table), mostSectors(kMb2Table), sumOfLengths(kMa214Runs) / kSectorSize}),
+              "the longest file's sectors");
+static_assert(madeOfWholeSectors({&kDriver, 1}) && madeOfWholeSectors(kMa1Table) && madeOfWholeSectors(kMb1Table) &&
+                  madeOfWholeSectors(kMa2Table) && madeOfWholeSectors(kMa214Runs) && madeOfWholeSectors(kMb2Table),
+              "every run is made of whole sectors");
+
 // Every plan fits its report, so filling one needs no bounds check.
 static_assert(1 + std::size(kMa1Table) + std::size(kMb1Table) <= kMaxPlanFiles, "PART-1 plan too long");
 static_assert(std::size(kMa2Table) + 1 + std::size(kMb2Table) <= kMaxPlanFiles, "PART-2 plan too long");
@@ -149,11 +173,19 @@ void planFiles(DiskPart part, PlanReport& report) {
   }
 }
 
+// A piece of a run that starts `runOffset` bytes into its file, as the file's sector.
+SectorCopy copyOf(const d88::RunPiece& piece, int runOffset) {
+  return {piece.place,       runOffset + piece.offset,
+          piece.size,        piece.read.bytes == piece.size && piece.read.fault != d88::SectorFault::readError,
+          piece.read.status, piece.read.deletedMark};
+}
+
 }  // namespace
 
 int PlannedFile::length() const { return sumOfLengths(runList()); }
 
-FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file) {
+FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
+                     std::span<SectorCopy> sectors) {
   FileReading reading;
   reading.file = file;
   const int length = file.length();
@@ -163,7 +195,10 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
   int offset = 0;
   for (const CutEntry& run : file.runList()) {
     reader.readRun(run.track, sectorOn(run.track, run.firstSector), buffer.data() + offset, run.length,
-                   [&reading](const d88::RunPiece& piece) {
+                   [&](const d88::RunPiece& piece) {
+                     if (static_cast<std::size_t>(reading.sectors) < sectors.size()) {
+                       sectors[static_cast<std::size_t>(reading.sectors)] = copyOf(piece, offset);
+                     }
                      ++reading.sectors;
                      if (piece.read.bytes == piece.size) {
                        ++reading.wholeSectors;
@@ -212,15 +247,14 @@ PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8
   return report;
 }
 
-int planFileCount(DiskPart part) {
+PlanReport plannedFiles(DiskPart part) {
   PlanReport report{};
   planFiles(part, report);
-  return report.count;
+  return report;
 }
 
 bool planIsBlank(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
-  PlanReport report{};
-  planFiles(part, report);
+  const PlanReport report = plannedFiles(part);
   bool zeros = true;
   bool anyWhole = false;
   for (const FileOutcome& planned : report.outcomes()) {

@@ -71,10 +71,33 @@ struct PlanReport {
   }
 };
 
+// The files of each plan, the bytes they hold together and the most
+// sectors one file spans: what a pool of several dumps of a disk keeps.
+inline constexpr int kPart1PlanFiles = 11;
+inline constexpr int kPart2PlanFiles = 29;
+inline constexpr int kPart1PlanBytes = 54784;
+inline constexpr int kPart2PlanBytes = 169984;
+inline constexpr int kMaxFileSectors = 42;
+
+// How one sector of a planned file read: where it lies, where its bytes
+// go in the file, whether it was read whole and the marks it carries.
+struct SectorCopy {
+  d88::SectorPlace place;
+  int offset = 0;
+  int size = 0;
+  bool whole = false;
+  std::uint8_t status = 0;
+  std::uint8_t deletedMark = 0;
+
+  [[nodiscard]] bool marked() const { return status != 0 || deletedMark != 0; }
+};
+
 // Reads every run of one planned file into the start of `buffer`, all of
 // each run even past a sector it cannot read, so that the reading tells
-// how much of the file the disk still holds.
-FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file);
+// how much of the file the disk still holds. With `sectors`, each of the
+// file's first sectors.size() sectors is told there, in file order.
+FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
+                     std::span<SectorCopy> sectors = {});
 
 // Reads one planned file and, when it was read whole, writes it in
 // `folder`, under a temporary name from `names` first.
@@ -89,8 +112,8 @@ PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t
 // Reads every file of the plan for `part` as runPlan would, and writes nothing.
 PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
 
-// How many files the plan for `part` has: 11 for PART-1, 29 for PART-2.
-int planFileCount(DiskPart part);
+// The files of the plan for `part`, in plan order, none of them read.
+PlanReport plannedFiles(DiskPart part);
 
 // Whether the runs of the plan for `part` on the current disk hold nothing
 // but zeros, as a freshly formatted disk's do: no byte of them that could

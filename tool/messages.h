@@ -51,6 +51,22 @@ inline constexpr char kNotWritten[] = "d88cut: warning: %s not written: %d of %d
 // its name, then how many, the first and its mark.
 inline constexpr char kMarked[] = "d88cut: warning: %s: %s\n";
 
+// Several disks of one part in a run. A whole copy with marked sectors is
+// not written over an unmarked copy written before: its name, its marks
+// as kMarked gives them, and the dump whose copy was kept.
+inline constexpr char kKeptUnmarked[] = "d88cut: note: %s not written: %s; kept the unmarked copy of %s\n";
+
+// A file no disk gave whole (or whole without marks), put together from
+// the sectors of several: its name and the dumps ("a.d88 disk 0 and a.d88
+// disk 1"); and its marks, after the dump of the first marked sector.
+inline constexpr char kPutTogether[] = "d88cut: note: %s put together from %s\n";
+inline constexpr char kMarkedIn[] = "d88cut: warning: %s: %s in %s\n";
+
+// Two dumps hold a sector of a file whole and unmarked with different
+// bytes, and are never mixed: the file, the two dumps, the first sector.
+inline constexpr char kDumpsDisagree[] =
+    "d88cut: warning: %s: %s and %s hold different data, first in track %d C %d H %d R %d\n";
+
 // The image failed to read (not damage: the drive or the share failed):
 // the image, the system's reason, and the file not written or the disk
 // not recognised.

@@ -8,6 +8,7 @@ namespace d88cut {
 
 d88::D88Reader reader;
 std::array<std::uint8_t, kTransferBufferSize> transferBuffer{};
+DumpPool dumpPool;
 
 int finishOutput(const char* program, int status) {
   // Standard error's own failures count too; when it failed, the message

@@ -1,18 +1,20 @@
 // What both programs share: the one reader and the one buffer that every
-// sector read of a run lands in (the mains pass them on to what they
-// call), and the end of a run.
+// sector read of a run lands in, the pool of the run's dumps (the mains
+// pass them on to what they call), and the end of a run.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "d88_reader.h"
+#include "dump_pool.h"
 #include "extract_plan.h"
 
 namespace d88cut {
 
 extern d88::D88Reader reader;
 extern std::array<std::uint8_t, kTransferBufferSize> transferBuffer;
+extern DumpPool dumpPool;
 
 // The exit status once both standard streams are flushed: `status`, or 1
 // after "PROGRAM: write error: REASON" on standard error when either could

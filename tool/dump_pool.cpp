@@ -1,0 +1,226 @@
+// Taking each disk's copy of a file into the pool, and putting a file
+// together from the sectors the dumps hold.
+#include "dump_pool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace d88cut {
+
+namespace {
+
+constexpr int partSlot(DiskPart part) { return part == DiskPart::part1 ? 0 : 1; }
+
+bool before(const Dump& a, const Dump& b) {
+  return a.imageIndex != b.imageIndex ? a.imageIndex < b.imageIndex : a.disk < b.disk;
+}
+
+}  // namespace
+
+DumpPool::DumpPool() {
+  int file = 0;
+  int byte = 0;
+  int sector = 0;
+  for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
+    const PlanReport plan = plannedFiles(part);
+    for (const FileOutcome& planned : plan.outcomes()) {
+      File& f = files[static_cast<std::size_t>(file++)];
+      f.planned = planned.file();
+      f.firstByte = byte;
+      f.firstSector = sector;
+      f.sectors = f.planned.length() / kSectorSize;
+      byte += f.planned.length();
+      sector += f.sectors;
+    }
+  }
+}
+
+void DumpPool::clear() {
+  for (File& file : files) {
+    file.kept = {};
+    file.keptReading = {};
+    file.fewestWholeMarks = -1;
+    file.disagreement = {};
+  }
+  sectors.fill({});
+  dumps = {};
+}
+
+int DumpPool::dumpCount(DiskPart part) const {
+  return part == DiskPart::part1 || part == DiskPart::part2 ? dumps[static_cast<std::size_t>(partSlot(part))] : 0;
+}
+
+int DumpPool::slotOf(DiskPart part, int index) {
+  const int count = part == DiskPart::part1 ? kPart1PlanFiles : part == DiskPart::part2 ? kPart2PlanFiles : 0;
+  return index >= 0 && index < count ? (part == DiskPart::part1 ? 0 : kPart1PlanFiles) + index : -1;
+}
+
+PooledPlanReport DumpPool::cutDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
+                                   std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
+                                   platform::TemporaryNames& names) {
+  return takeDisk(part, dump, reader, buffer, &folder, &names);
+}
+
+PooledPlanReport DumpPool::checkDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
+                                     std::span<std::uint8_t> buffer) {
+  return takeDisk(part, dump, reader, buffer, nullptr, nullptr);
+}
+
+PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
+                                    std::span<std::uint8_t> buffer, platform::OutputFolder* folder,
+                                    platform::TemporaryNames* names) {
+  PooledPlanReport report{};
+  report.plan = plannedFiles(part);
+  if (part != DiskPart::part1 && part != DiskPart::part2) {
+    return report;
+  }
+  ++dumps[static_cast<std::size_t>(partSlot(part))];
+  for (int i = 0; i < report.plan.count; ++i) {
+    File& file = files[static_cast<std::size_t>(slotOf(part, i))];
+    FileOutcome& outcome = report.plan.files[static_cast<std::size_t>(i)];
+    PooledCopy& copy = report.copies[static_cast<std::size_t>(i)];
+    std::array<SectorCopy, kMaxFileSectors> copies{};
+    outcome.reading = readFile(reader, buffer, file.planned, copies);
+    const FileReading& reading = outcome.reading;
+    const std::span<const SectorCopy> read(copies.data(),
+                                           static_cast<std::size_t>(std::min(reading.sectors, file.sectors)));
+    take(file, dump, read, buffer, copy);
+    if (!reading.whole()) {
+      continue;
+    }
+    file.fewestWholeMarks =
+        file.fewestWholeMarks < 0 ? reading.markedSectors : std::min(file.fewestWholeMarks, reading.markedSectors);
+    if (reading.markedSectors > 0 && file.kept.exists() && file.keptReading.markedSectors == 0) {
+      copy.kept = file.kept;
+      continue;
+    }
+    if (folder != nullptr && names != nullptr) {
+      outcome.writeError =
+          folder->save(file.planned.name.data(), buffer.first(static_cast<std::size_t>(file.planned.length())), *names);
+    }
+    if (!outcome.writeError) {
+      file.kept = dump;
+      file.keptReading = reading;
+    }
+  }
+  return report;
+}
+
+// Every sector read whole goes into the pool unless the pool holds it
+// unmarked already: an unmarked copy over a marked one, and of two marked
+// ones the later, as the later whole file replaces the earlier. Two
+// unmarked copies are compared, never replaced.
+void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> copies,
+                    std::span<const std::uint8_t> read, PooledCopy& copy) {
+  const std::span<Sector> pooled =
+      std::span(sectors).subspan(static_cast<std::size_t>(file.firstSector), static_cast<std::size_t>(file.sectors));
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const SectorCopy& c = copies[i];
+    Sector& s = pooled[i];
+    s.place = c.place;
+    if (!c.whole || c.size != kSectorSize || static_cast<std::size_t>(c.offset) + kSectorSize > read.size()) {
+      continue;
+    }
+    const std::span<const std::uint8_t> from = read.subspan(static_cast<std::size_t>(c.offset), kSectorSize);
+    const std::span<std::uint8_t> to = std::span(bytes).subspan(
+        static_cast<std::size_t>(file.firstByte) + static_cast<std::size_t>(c.offset), kSectorSize);
+    if (!c.marked() && s.state == State::clean) {
+      if (!file.disagreement.found() && !std::equal(from.begin(), from.end(), to.begin())) {
+        file.disagreement = {s.from, dump, c.place};
+        copy.disagreement = file.disagreement;
+      }
+      continue;
+    }
+    if (c.marked() && s.state == State::clean) {
+      continue;
+    }
+    std::copy(from.begin(), from.end(), to.begin());
+    s.from = dump;
+    s.state = c.marked() ? State::marked : State::clean;
+    s.status = c.status;
+    s.deletedMark = c.deletedMark;
+  }
+}
+
+bool DumpPool::assembly(DiskPart part, int index, Assembly& out) const {
+  const int slot = slotOf(part, index);
+  if (slot < 0) {
+    return false;
+  }
+  const File* file = &files[static_cast<std::size_t>(slot)];
+  if (file->disagreement.found() || file->sectors == 0) {
+    return false;
+  }
+  out = {};
+  FileReading& reading = out.reading;
+  reading.file = file->planned;
+  reading.sectors = file->sectors;
+  reading.wholeSectors = file->sectors;
+  const std::span<const Sector> pooled = sectorsOf(*file);
+  for (std::size_t i = 0; i < pooled.size(); ++i) {
+    const Sector& s = pooled[i];
+    if (s.state == State::absent) {
+      return false;
+    }
+    if (s.state == State::marked && reading.markedSectors++ == 0) {
+      reading.firstMarked.place = s.place;
+      reading.firstMarked.offset = static_cast<int>(i) * kSectorSize;
+      reading.firstMarked.size = kSectorSize;
+      reading.firstMarked.read = {kSectorSize, d88::SectorFault::none, kSectorSize, s.deletedMark, s.status, {}};
+      out.firstMarkedFrom = s.from;
+    }
+    const auto sources = std::span(out.sources).first(static_cast<std::size_t>(out.sourceCount));
+    if (std::find(sources.begin(), sources.end(), s.from) == sources.end()) {
+      out.sources[static_cast<std::size_t>(out.sourceCount++)] = s.from;
+    }
+  }
+  // The copy kept, or when none could be written, the best whole one read.
+  const int toBeat = file->kept.exists() ? file->keptReading.markedSectors : file->fewestWholeMarks;
+  if (toBeat >= 0 && reading.markedSectors >= toBeat) {
+    return false;
+  }
+  std::sort(out.sources.begin(), out.sources.begin() + out.sourceCount, before);
+  out.bytes = std::span(bytes).subspan(static_cast<std::size_t>(file->firstByte),
+                                       static_cast<std::size_t>(file->planned.length()));
+  return true;
+}
+
+PooledFile DumpPool::pooledFile(DiskPart part, int index) const {
+  PooledFile out{};
+  const int slot = slotOf(part, index);
+  if (slot < 0) {
+    return out;
+  }
+  const File& file = files[static_cast<std::size_t>(slot)];
+  out.file = file.planned;
+  out.kept = file.kept;
+  out.keptReading = file.keptReading;
+  out.disagreement = file.disagreement;
+  for (const Sector& s : sectorsOf(file)) {
+    if (s.state == State::absent && out.missing++ == 0) {
+      out.firstMissing = s.place;
+    }
+  }
+  return out;
+}
+
+const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage) {
+  std::size_t used = 0;
+  out[0] = '\0';
+  for (std::size_t i = 0; i < dumps.size() && used + 1 < out.size(); ++i) {
+    const char* separator = i == 0 ? "" : i + 1 == dumps.size() ? " and " : ", ";
+    const int added = withImage
+                          ? std::snprintf(out.data() + used, out.size() - used, "%s%s disk %d", separator,
+                                          dumps[i].image, dumps[i].disk)
+                          : std::snprintf(out.data() + used, out.size() - used, "%sdisk %d", separator, dumps[i].disk);
+    used = std::min(out.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
+  }
+  return out.data();
+}
+
+const char* describeDump(std::span<char> out, const Dump& dump, bool withImage) {
+  return describeDumps(out, {&dump, 1}, withImage);
+}
+
+}  // namespace d88cut

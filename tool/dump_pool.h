@@ -1,0 +1,158 @@
+// Several dumps of one disk, taken together: for every file of the set's
+// plans, each sector as the best dump read it, which dump that was, and
+// the first sector two dumps hold clean with different bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "d88_reader.h"
+#include "extract_plan.h"
+#include "output_file.h"
+#include "recognition.h"
+
+namespace d88cut {
+
+// One disk of one image of the run.
+struct Dump {
+  const char* image = nullptr;  // lives as long as the run
+  int imageIndex = 0;           // the image's place in the run
+  int disk = -1;                // its index in the image; -1: no dump
+
+  [[nodiscard]] bool exists() const { return disk >= 0; }
+  friend bool operator==(const Dump& a, const Dump& b) { return a.imageIndex == b.imageIndex && a.disk == b.disk; }
+};
+
+// Two dumps that both hold a sector whole and unmarked, with different
+// bytes: another release of the disk, or a misread the controller did not
+// notice. Such dumps are never mixed.
+struct Disagreement {
+  Dump first;  // the dump whose copy of the sector was taken first
+  Dump other;
+  d88::SectorPlace place;
+
+  [[nodiscard]] bool found() const { return other.exists(); }
+};
+
+// One disk's copy of a file, taken into the pool, beside what its reading
+// found.
+struct PooledCopy {
+  // When it exists, this copy was whole but marked and is not written:
+  // the copy of `kept`, written before in the run, has no marks.
+  Dump kept;
+  Disagreement disagreement;  // found with this copy: the first of the file
+};
+
+struct PooledPlanReport {
+  PlanReport plan;
+  std::array<PooledCopy, kMaxPlanFiles> copies;
+};
+
+// A file no disk gave as well as the dumps together hold it, put together
+// sector by sector: each sector whole, unmarked where any dump holds it so.
+struct Assembly {
+  FileReading reading;  // every sector whole; those marked, and the first
+  Dump firstMarkedFrom;
+  std::array<Dump, kMaxFileSectors> sources;  // in run order
+  int sourceCount = 0;
+  std::span<const std::uint8_t> bytes;
+
+  [[nodiscard]] std::span<const Dump> sourceList() const {
+    return {sources.data(), static_cast<std::size_t>(sourceCount)};
+  }
+};
+
+// What a cut of every dump taken gives of one file.
+struct PooledFile {
+  PlannedFile file;
+  // The copy a cut of the dumps keeps, as one disk gave it whole, and what
+  // its reading found; none when no disk did.
+  Dump kept;
+  FileReading keptReading;
+  int missing = 0;  // sectors no dump holds whole
+  d88::SectorPlace firstMissing;
+  Disagreement disagreement;
+};
+
+// The pool of one run. Sized by the plans, never by the dumps: at most
+// the bytes of every planned file and a few bytes for each of their
+// sectors, however many disks the run reads.
+class DumpPool {
+ public:
+  DumpPool();
+
+  // Cuts every file of the plan for `part` from the current disk, `dump`,
+  // into `folder` as runPlan does, and takes each copy into the pool: a
+  // whole copy with marks is not written over an unmarked one written
+  // before in the run.
+  PooledPlanReport cutDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+                           platform::OutputFolder& folder, platform::TemporaryNames& names);
+
+  // cutDisk that writes nothing, taking every copy a cut would write as written.
+  PooledPlanReport checkDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
+
+  // Forgets every dump taken, as a new pool.
+  void clear();
+
+  // The disks of `part` taken so far.
+  [[nodiscard]] int dumpCount(DiskPart part) const;
+
+  // File `index` of the plan for `part` put together from the dumps, when
+  // that is better than what any disk gave whole: every sector held whole
+  // by some dump, no two dumps that disagree, and fewer marked sectors
+  // than the copy kept. False otherwise.
+  bool assembly(DiskPart part, int index, Assembly& out) const;
+
+  // What the dumps taken hold of file `index` of the plan for `part`.
+  [[nodiscard]] PooledFile pooledFile(DiskPart part, int index) const;
+
+ private:
+  enum class State : std::uint8_t { absent, marked, clean };
+
+  struct Sector {
+    Dump from;
+    d88::SectorPlace place;
+    State state = State::absent;
+    std::uint8_t status = 0;
+    std::uint8_t deletedMark = 0;
+  };
+
+  struct File {
+    PlannedFile planned;
+    int firstByte = 0;
+    int firstSector = 0;
+    int sectors = 0;
+    Dump kept;
+    FileReading keptReading;
+    int fewestWholeMarks = -1;  // of the whole copies read; -1: none was
+    Disagreement disagreement;
+  };
+
+  static constexpr int kFiles = kPart1PlanFiles + kPart2PlanFiles;
+  static constexpr int kBytes = kPart1PlanBytes + kPart2PlanBytes;
+  static constexpr int kSectors = kBytes / kSectorSize;
+
+  PooledPlanReport takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+                            platform::OutputFolder* folder, platform::TemporaryNames* names);
+  void take(File& file, const Dump& dump, std::span<const SectorCopy> copies, std::span<const std::uint8_t> read,
+            PooledCopy& copy);
+  // Where file `index` of the plan for `part` lies in `files`; -1 for none.
+  static int slotOf(DiskPart part, int index);
+  [[nodiscard]] std::span<const Sector> sectorsOf(const File& file) const {
+    return std::span(sectors).subspan(static_cast<std::size_t>(file.firstSector),
+                                      static_cast<std::size_t>(file.sectors));
+  }
+
+  std::array<File, kFiles> files{};
+  std::array<Sector, kSectors> sectors{};
+  std::array<std::uint8_t, kBytes> bytes{};
+  std::array<int, 2> dumps{};  // PART-1, PART-2
+};
+
+// "a.d88 disk 0", or "disk 0" without the image; a list as "a.d88 disk 0,
+// a.d88 disk 1 and b.d88 disk 0". Return out.data().
+const char* describeDump(std::span<char> out, const Dump& dump, bool withImage);
+const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage);
+
+}  // namespace d88cut
