@@ -171,6 +171,18 @@ void CutRun::finish() {
   }
 }
 
+void CutRun::printSummary() const {
+  std::array<char, platform::kErrorTextSize> where{};
+  const int written = count(FileState::written);
+  const int notWritten = count(FileState::notWritten);
+  console::print(console::Stream::out, msg::kSummaryWritten, written, written == 1 ? "" : "s", folderName(where));
+  if (notWritten > 0) {
+    console::print(console::Stream::out, msg::kSummaryNotWritten, notWritten, notWritten == 1 ? "" : "s");
+  } else if (failure) {
+    console::write(console::Stream::out, msg::kSummaryFailed);
+  }
+}
+
 // Whether any disk of an image that does not look like D88 still names a
 // disk of the set by its signature, or could not be read: then it is cut
 // as any other, and says what it finds.

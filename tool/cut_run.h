@@ -33,22 +33,23 @@ class CutRun {
   // together hold better than any one of them gave it.
   void finish();
 
-  // The files of the plans written in the run, and those not written
-  // (damaged on every disk, or not writable), so far.
-  [[nodiscard]] int filesWritten() const { return count(FileState::written); }
-  [[nodiscard]] int filesNotWritten() const { return count(FileState::notWritten); }
   // Whether anything failed: an image that could not be opened or read, a
   // file, the folder or standard output that could not be written.
   // (Warnings of damage do not count.)
   [[nodiscard]] bool failed() const { return failure; }
 
-  // The folder the files go to, for the user to read: the current
-  // directory's absolute path when it is that. Returns text.data().
-  const char* folderName(std::span<char> text) const;
+  // The end of a run in a window that closes after it: how many files of
+  // the plans were written and where; how many were not (damaged on every
+  // disk, or not writable), and that the lines above say why.
+  void printSummary() const;
 
  private:
   // What became of one file of a plan in the run; once written, it stays so.
   enum class FileState : std::uint8_t { untouched, notWritten, written };
+
+  // The folder the files go to, for the user to read: the current
+  // directory's absolute path when it is that. Returns text.data().
+  const char* folderName(std::span<char> text) const;
 
   bool cutDisk(const char* image, int index, bool& recognised);
   bool reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image);

@@ -78,15 +78,7 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
   }
   run.finish();
   if (launch.waitForEnter) {
-    std::array<char, platform::kErrorTextSize> where{};
-    const int written = run.filesWritten();
-    const int notWritten = run.filesNotWritten();
-    console::print(console::Stream::out, msg::kSummaryWritten, written, written == 1 ? "" : "s", run.folderName(where));
-    if (notWritten > 0) {
-      console::print(console::Stream::out, msg::kSummaryNotWritten, notWritten, notWritten == 1 ? "" : "s");
-    } else if (run.failed()) {
-      console::write(console::Stream::out, msg::kSummaryFailed);
-    }
+    run.printSummary();
   }
   return run.failed() ? 1 : 0;
 }
