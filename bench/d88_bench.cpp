@@ -224,11 +224,11 @@ void runPlan(benchmark::State& state, d88cut::DiskPart part, const std::string& 
              const std::vector<disk_set::File>& files) {
   d88::D88Reader reader;
   openReader(reader, path);
-  platform::TemporaryNames names(platform::systemRandomSeed());
   platform::OutputFolder here;
+  platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   inOutputDirectory([&] {
     for (auto _ : state) {
-      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, here, names);
+      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, here, output);
       for (const d88cut::FileOutcome& outcome : report.outcomes()) {
         if (!outcome.reading.whole() || outcome.writeError) {
           state.SkipWithError("a file was not written");
@@ -258,8 +258,8 @@ void BM_Part2Dumps(benchmark::State& state) {
   static d88cut::DumpPool pool;
   d88::D88Reader reader;
   openReader(reader, images().dumps);
-  platform::TemporaryNames names(platform::systemRandomSeed());
   platform::OutputFolder here;
+  platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   const int dumps = static_cast<int>(state.range(0));
   inOutputDirectory([&] {
     for (auto _ : state) {
@@ -268,7 +268,7 @@ void BM_Part2Dumps(benchmark::State& state) {
         reader.selectDisk(i);
         reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
         const d88cut::PooledPlanReport report =
-            pool.cutDisk(d88cut::DiskPart::part2, {"dumps.d88", 0, i}, reader, transferBuffer, here, names);
+            pool.cutDisk(d88cut::DiskPart::part2, {"dumps.d88", 0, i}, reader, transferBuffer, here, output);
         for (const d88cut::FileOutcome& outcome : report.plan.outcomes()) {
           if (!outcome.reading.whole() || outcome.writeError) {
             state.SkipWithError("a file was not written");
@@ -290,12 +290,12 @@ BENCHMARK(BM_Part2Dumps)->Arg(1)->Arg(8);
 // Baseline of the plans: only the writing, the same files and sizes saved
 // from memory the way the plans save them (temporary file and rename).
 void writeOnly(benchmark::State& state, const std::vector<disk_set::File>& files) {
-  platform::TemporaryNames names(platform::systemRandomSeed());
+  platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   inOutputDirectory([&] {
     for (auto _ : state) {
       for (const disk_set::File& file : files) {
         const auto length = static_cast<std::size_t>(disk_set::length(file));
-        if (platform::saveBuffer(file.name.c_str(), std::span(transferBuffer).first(length), names)) {
+        if (platform::saveBuffer(file.name.c_str(), std::span(transferBuffer).first(length), output)) {
           state.SkipWithError("a file was not written");
         }
       }
@@ -316,8 +316,8 @@ BENCHMARK(BM_Part2WriteOnlyBaseline);
 // What `d88cut IMAGE 1` does, writing the files into the output directory.
 void BM_Cut(benchmark::State& state, const std::string& path) {
   d88::D88Reader reader;
-  platform::TemporaryNames names(platform::systemRandomSeed());
   platform::OutputFolder here;
+  platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   inOutputDirectory([&] {
     for (auto _ : state) {
       if (!reader.open(path.c_str())) {
@@ -328,7 +328,7 @@ void BM_Cut(benchmark::State& state, const std::string& path) {
         reader.selectDisk(i);
         reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
         const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 1);
-        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, here, names));
+        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, here, output));
       }
     }
   });

@@ -13,8 +13,13 @@ constexpr std::uint32_t kLargestPlausibleDisk = 0x400000;
 D88Verdict checkLooksLikeD88(D88Reader& reader) {
   D88Verdict verdict;
   verdict.fileSize = reader.fileSize();
-  if (reader.diskCount() == 0 || !reader.selectDisk(0)) {
+  if (reader.diskCount() == 0) {
     verdict.kind = D88Verdict::Kind::tooShort;
+    return verdict;
+  }
+  // A header that open read but that cannot be read now tells nothing of
+  // the file; the failure is the caller's to report.
+  if (!reader.selectDisk(0)) {
     return verdict;
   }
   verdict.diskSize = reader.currentDiskSize();

@@ -21,7 +21,8 @@ struct D88Verdict {
   int track = 0;               // the first track that points outside the file
 };
 
-// Looks at the first disk of the open image; leaves no disk current.
+// Looks at the first disk of the open image; leaves no disk current. When
+// its header cannot be read again, the file is taken to look like D88.
 D88Verdict checkLooksLikeD88(D88Reader& reader);
 
 }  // namespace d88

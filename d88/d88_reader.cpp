@@ -20,6 +20,7 @@ void D88Reader::close() {
   windowLength = 0;
   disksFound = 0;
   diskOffsets.fill(0);
+  unreadHeader = {};
   clearCurrentDisk();
 }
 
@@ -113,10 +114,21 @@ bool D88Reader::open(const char* path) {
     return false;
   }
   // The headers lie a disk apart, so they are read straight from the file:
-  // filling the window for each would copy all of it to use 688 bytes.
+  // filling the window for each would copy all of it to use 688 bytes. Only
+  // a header that lies whole within the file as it was opened is read, so
+  // a file that holds more than its size says shows no disk made of bytes
+  // that were never there.
   std::array<std::uint8_t, kDiskHeaderSize> header{};
   std::int64_t diskStart = 0;
-  while (disksFound < kMaxDisks && file.readAt(diskStart, header.data(), header.size(), openFailure) == header.size()) {
+  while (disksFound < kMaxDisks && diskStart + std::int64_t{kDiskHeaderSize} <= file.size()) {
+    platform::Error error;
+    if (file.readAt(diskStart, header.data(), header.size(), error) != header.size()) {
+      // A failing drive ends the disks here; those before it are good. A
+      // header that falls short of the size noted at open was cut off
+      // since: the file changed.
+      unreadHeader = {disksFound, diskStart, error ? error : platform::readFault(platform::ReadFault::changed)};
+      break;
+    }
     diskOffsets[static_cast<std::size_t>(disksFound++)] = diskStart;
     const std::uint32_t sizeField = readLe32(header.data() + kDiskSizeOffset);
     // A size that does not even cover its own header leaves the start of
@@ -125,11 +137,6 @@ bool D88Reader::open(const char* path) {
       break;
     }
     diskStart += sizeField;
-  }
-  // A read error (a failing drive) is not an empty image.
-  if (openFailure) {
-    close();
-    return false;
   }
   return true;
 }
@@ -147,6 +154,11 @@ bool D88Reader::selectDisk(int index) {
   readFailure = {};
   extent = extentOf(offset, 0, file.size());  // until the header says where the disk ends
   if (!seekTo(offset) || !readExactly(header.data(), header.size())) {
+    // Open read this header whole: if it no longer can be, the file is
+    // shorter than it was.
+    if (!readFailure) {
+      readFailure = platform::readFault(platform::ReadFault::changed);
+    }
     extent = {};
     return false;
   }
@@ -162,6 +174,10 @@ bool D88Reader::selectDisk(int index) {
   const auto* nameEnd = std::find(nameBytes, nameBytes + kDiskNameLength, std::uint8_t{0});
   std::copy(nameBytes, nameEnd, name.begin());
   return true;
+}
+
+std::int64_t D88Reader::diskOffsetOf(int index) const {
+  return index >= 0 && index < disksFound ? diskOffsets[static_cast<std::size_t>(index)] : -1;
 }
 
 std::uint32_t D88Reader::trackOffset(int track) const {

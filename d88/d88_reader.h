@@ -69,6 +69,16 @@ struct TrackWalk {
   platform::Error error;  // for readError
 };
 
+// A disk header that the enumeration of an image's disks could not read:
+// the disks before it are found, none behind it can be.
+struct HeaderFailure {
+  int disk = -1;            // its index: the number of disks found
+  std::int64_t offset = 0;  // where it lies in the file
+  platform::Error error;    // why it could not be read
+
+  explicit operator bool() const { return static_cast<bool>(error); }
+};
+
 // Every value read from the file is untrusted: positions are 64-bit, every
 // read is checked, and no walk or copy reaches past the current disk's end.
 // A disk ends at its offset plus its size field, unless that field is below
@@ -87,13 +97,22 @@ class D88Reader {
 
   // Closes any file held before and forgets its disks; with a path (UTF-8
   // on every system), opens it and finds the disks in it. False when the
-  // file cannot be opened, cannot seek (a pipe) or cannot be read:
-  // openError() tells why. With no path (nullptr) only closes, and returns
-  // true.
+  // file cannot be opened or is no regular file (a pipe, a device):
+  // openError() tells why. A disk header that cannot be read ends the
+  // disks found there (headerFailure()). With no path (nullptr) only
+  // closes, and returns true.
   bool open(const char* path);
 
   // Why the last open failed.
   [[nodiscard]] platform::Error openError() const { return openFailure; }
+
+  // The header at which the last open stopped finding disks because it
+  // could not be read; none (false) when the disks ended otherwise.
+  [[nodiscard]] const HeaderFailure& headerFailure() const { return unreadHeader; }
+
+  // None while the image is as it was when it was opened, so that what was
+  // read of it is of one image; see platform::ImageFile::checkUnchanged.
+  [[nodiscard]] platform::Error checkUnchanged() const { return file.checkUnchanged(); }
 
   // The failure of a read of the image in the last selectDisk or sector
   // read; none when the image could be read.
@@ -106,8 +125,13 @@ class D88Reader {
   [[nodiscard]] std::int64_t fileSize() const { return file.size(); }
 
   // Makes disk `index` current. On failure no disk is current and every
-  // sector read fails until a later selectDisk succeeds.
+  // sector read fails until a later selectDisk succeeds; for an index
+  // below diskCount() readError() then tells why its header could not be
+  // read.
   bool selectDisk(int index);
+
+  // File offset of disk `index` as open found it; -1 for no such disk.
+  [[nodiscard]] std::int64_t diskOffsetOf(int index) const;
 
   // Sector numbers (R) of the first and last sector of every track: a run
   // of sectors steps from `last` to `first` on the next track index.
@@ -220,6 +244,7 @@ class D88Reader {
 
   platform::ImageFile file;
   platform::Error openFailure;
+  HeaderFailure unreadHeader;
   platform::Error readFailure;  // of a read in the current operation
 
   // Every readSector walks its track again from the first record, so the

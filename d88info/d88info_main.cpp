@@ -27,6 +27,9 @@ using d88cut::transferBuffer;
 // What --sectors lists, kept from each disk's survey.
 d88::DiskListing listing;
 
+// The image's path and a bad argument as they are shown (see showPath).
+std::array<char, d88info::kShownPathSize> shownPath;
+
 constexpr char kHelp[] =
     "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
     "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
@@ -49,7 +52,7 @@ struct Options {
 };
 
 int usageError(const char* what, const char* argument) {
-  console::print(console::Stream::err, msg::kInfoUsageError, what, argument);
+  console::print(console::Stream::err, msg::kInfoUsageError, what, d88info::showPath(argument, shownPath));
   return 2;
 }
 
@@ -110,9 +113,19 @@ int parseArguments(int argc, char** argv, Options& options) {
 
 // What d88cut would say of the image as a whole, from the signatures of
 // its disks: that no disk of it is one of the set, or that it is no D88
-// image at all; and bytes after the last disk that are too few to be one.
+// image at all; a disk header that could not be read; and bytes after the
+// last disk that are too few to be one, or past the most an image holds.
 void printImageNotes(const char* image, std::span<const d88cut::Signature> signatures) {
   const int disks = reader.diskCount();
+  const d88::HeaderFailure& failure = reader.headerFailure();
+  if (failure) {
+    // The disks behind it are unknown: no verdict on the image, and no
+    // count of the bytes after the last disk found.
+    std::array<char, platform::kErrorTextSize> reason{};
+    console::print(console::Stream::out, msg::kInfoHeaderNote, image, platform::describe(failure.error, reason),
+                   failure.disk);
+    return;
+  }
   const bool recognised = std::any_of(signatures.begin(), signatures.end(), [](const d88cut::Signature& signature) {
     return d88cut::partOf(signature.byte, 0) != d88cut::DiskPart::none;
   });
@@ -141,15 +154,22 @@ void printImageNotes(const char* image, std::span<const d88cut::Signature> signa
 
 // Reports one image, after a blank line when `reported` says an image's
 // report came before (and then says so); returns its exit status.
-int reportImage(const char* image, const Options& options, bool& reported) {
-  if (!reader.open(image)) {
-    std::array<char, platform::kErrorTextSize> reason{};
+int reportImage(const char* path, const Options& options, bool& reported) {
+  const char* image = d88info::showPath(path, shownPath);
+  std::array<char, platform::kErrorTextSize> reason{};
+  if (!reader.open(path)) {
     console::print(console::Stream::err, msg::kInfoCannotOpen, image, platform::describe(reader.openError(), reason));
     return 1;
   }
   // The disks of an image are taken together, as a cut of it alone takes them.
   d88cut::dumpPool.clear();
   const int disks = reader.diskCount();
+  const d88::HeaderFailure& failure = reader.headerFailure();
+  if (options.disk >= disks && failure) {
+    console::print(console::Stream::err, msg::kInfoCannotReadHeader, image, platform::describe(failure.error, reason),
+                   failure.disk);
+    return 1;
+  }
   if (options.disk >= disks) {
     console::print(console::Stream::err, msg::kInfoNoSuchDisk, image, disks, disks == 1 ? "" : "s", options.disk);
     return 2;
@@ -163,7 +183,7 @@ int reportImage(const char* image, const Options& options, bool& reported) {
     signatures[static_cast<std::size_t>(i)] = d88cut::readSignature(reader, transferBuffer);
   }
   printImageNotes(image, std::span(signatures).first(static_cast<std::size_t>(disks)));
-  bool readable = true;
+  bool readable = !failure;
   // The disks of each part that a cut takes together: every disk, but
   // with --as 2 or 3 the first only, as d88cut's DiskNo takes them.
   std::array<std::array<d88cut::Dump, d88::kMaxDisks>, 2> dumps{};
@@ -179,9 +199,19 @@ int reportImage(const char* image, const Options& options, bool& reported) {
         dumps[slot][dumpCount[slot]++] = {nullptr, 0, i};
       }
       console::write(console::Stream::out, "\n");
-      readable = d88info::printDisk(console::Stream::out, reader, transferBuffer, i, signature, options.as,
-                                    options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr) &&
-                 readable;
+      const bool shown = d88info::printDisk(console::Stream::out, reader, transferBuffer, i, signature, options.as,
+                                            options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr);
+      readable = shown && readable;
+      // A disk read across a change of the image is not shown: what it
+      // would show is of no one image.
+      if (const platform::Error check = shown ? platform::Error{} : reader.checkUnchanged()) {
+        if (check == platform::readFault(platform::ReadFault::changed)) {
+          console::print(console::Stream::err, msg::kInfoChanged, image, i);
+        } else {
+          console::print(console::Stream::err, msg::kInfoCannotCheck, image, platform::describe(check, reason), i);
+        }
+        return 1;
+      }
     }
   }
   for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {

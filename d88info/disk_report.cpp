@@ -40,17 +40,18 @@ const char* mediaName(int media) {
   }
 }
 
-// Appends to a NUL-terminated text in a fixed array, dropping what does not fit.
+// Appends to a NUL-terminated text in a fixed array, up to the first piece
+// that does not fit whole, so that no character or escape is ever split.
 class TextBuilder {
  public:
   explicit TextBuilder(std::span<char> room) : text(room) { text[0] = '\0'; }
   void add(std::span<const char> bytes) {
-    for (const char c : bytes) {
-      if (used + 1 < text.size()) {
-        text[used++] = c;
-      }
+    full = full || used + bytes.size() >= text.size();
+    if (!full) {
+      std::copy(bytes.begin(), bytes.end(), text.begin() + static_cast<std::ptrdiff_t>(used));
+      used += bytes.size();
+      text[used] = '\0';
     }
-    text[used] = '\0';
   }
   void addEscaped(std::uint8_t byte) {
     constexpr char kHex[] = "0123456789ABCDEF";
@@ -61,7 +62,44 @@ class TextBuilder {
  private:
   std::span<char> text;
   std::size_t used = 0;
+  bool full = false;
 };
+
+// The bytes of the UTF-8 sequence of one printable character at the start
+// of `bytes`; 0 for a control character, a byte no character starts with,
+// and a sequence that is cut short, overlong, a surrogate or past U+10FFFF.
+std::size_t printableUtf8Size(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t lead = bytes[0];
+  if (lead < 0x80) {
+    return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+  }
+  struct Form {
+    std::uint8_t mask;
+    std::uint8_t value;
+    std::size_t size;
+    std::uint32_t least;
+  };
+  constexpr Form kForms[] = {{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+  for (const Form& form : kForms) {
+    if ((lead & form.mask) != form.value) {
+      continue;
+    }
+    if (bytes.size() < form.size) {
+      return 0;
+    }
+    std::uint32_t code = lead & static_cast<std::uint8_t>(~form.mask);
+    for (const std::uint8_t trail : bytes.subspan(1, form.size - 1)) {
+      if ((trail & 0xC0) != 0x80) {
+        return 0;
+      }
+      code = (code << 6) | (trail & 0x3FU);
+    }
+    const bool control = code < 0xA0;  // the C1 controls, U+0080-U+009F
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return code < form.least || code > 0x10FFFF || control || surrogate ? 0 : form.size;
+  }
+  return 0;
+}
 
 void printName(console::Stream out, const char* name) {
   console::print(out, "  name       %s\n", quoteName(name).data());
@@ -314,23 +352,74 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
   return quoted;
 }
 
+const char* showPath(const char* path, std::span<char> room) {
+  const std::string_view text(path);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  bool plain = true;
+  for (std::size_t i = 0, size = 0; plain && i < bytes.size(); i += size) {
+    size = printableUtf8Size(bytes.subspan(i));
+    plain = size > 0;
+  }
+  if (plain) {
+    return path;
+  }
+  TextBuilder shown(room);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t size = printableUtf8Size(bytes.subspan(i));
+    if (size == 0) {
+      shown.addEscaped(bytes[i]);
+      ++i;
+      continue;
+    }
+    if (bytes[i] == '\\') {
+      shown.add(std::string_view("\\"));
+    }
+    shown.add(text.substr(i, size));
+    i += size;
+  }
+  return room.data();
+}
+
 bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
                const d88cut::Signature& signature, int as, d88::DiskListing* listing, d88cut::DumpPool* pool) {
-  reader.selectDisk(index);
+  std::array<char, platform::kErrorTextSize> reason{};
+  // Everything is read before anything is printed, so that a report is
+  // either of the image as it was opened or not printed at all.
+  if (!reader.selectDisk(index)) {
+    const platform::Error headerError = reader.readError();
+    if (reader.checkUnchanged()) {
+      return false;
+    }
+    const std::int64_t offset = reader.diskOffsetOf(index);
+    console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")\n", index, offset,
+                   static_cast<std::uint64_t>(offset));
+    console::print(out, "  read error %s; the disk's header cannot be read\n", platform::describe(headerError, reason));
+    return false;
+  }
   reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+  const DiskSurvey survey = d88::surveyDisk(reader, buffer, listing);
+  const DiskPart part = d88cut::partOf(signature.byte, as);
+  const bool hasPlan = part == DiskPart::part1 || part == DiskPart::part2;
+  d88cut::PlanReport plan{};
+  if (hasPlan) {
+    plan = pool != nullptr ? pool->checkDisk(part, {nullptr, 0, index}, reader, buffer).plan
+                           : d88cut::checkPlan(part, reader, buffer);
+  }
+  if (reader.checkUnchanged()) {
+    return false;
+  }
+
   const std::int64_t offset = reader.currentDiskOffset();
   console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", index, offset,
                  static_cast<std::uint64_t>(offset), reader.currentDiskSize());
   printName(out, reader.diskName());
   console::print(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType()));
   console::print(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? "no" : "yes", reader.writeProtect());
-  const DiskSurvey survey = d88::surveyDisk(reader, buffer, listing);
   printTracks(out, survey);
   printSectors(out, survey);
   if (reader.currentDiskMissing() > 0) {
     printCutOff(out, reader, survey);
   }
-  std::array<char, platform::kErrorTextSize> reason{};
   bool readable = !survey.readError;
   if (!readable) {
     console::print(out, "  read error %s\n", platform::describe(survey.readError, reason));
@@ -351,14 +440,11 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
       console::write(out, ", possibly blank: the signature sector holds only zeros");
     }
   }
-  const DiskPart part = d88cut::partOf(signature.byte, as);
   if (as != 0) {
     console::print(out, "; checked as %s", d88cut::partName(part));
   }
   console::write(out, "\n");
-  if (part == DiskPart::part1 || part == DiskPart::part2) {
-    const d88cut::PlanReport plan = pool != nullptr ? pool->checkDisk(part, {nullptr, 0, index}, reader, buffer).plan
-                                                    : d88cut::checkPlan(part, reader, buffer);
+  if (hasPlan) {
     printPlan(out, plan);
     for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
       readable = readable && !outcome.reading.readError;

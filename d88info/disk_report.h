@@ -27,6 +27,18 @@ inline constexpr std::size_t kQuotedNameSize = d88::kDiskNameLength * 4 + 3;
 // shown. NUL-terminated.
 std::array<char, kQuotedNameSize> quoteName(std::string_view name);
 
+// Room for any path a system opens (4096 bytes) shown with every byte
+// escaped, and its NUL.
+inline constexpr std::size_t kShownPathSize = 4096 * 4 + 1;
+
+// A path as d88info shows it, so that its report stays UTF-8 text: as it
+// is when it is all printable UTF-8; otherwise with each control byte (C0,
+// DEL, the C1 controls) and each byte that is not part of a UTF-8
+// character as \xNN, and each backslash as \\, so that no escape can be
+// taken for part of the name. Returns `path`, or `room` holding the shown
+// form, cut to fit.
+const char* showPath(const char* path, std::span<char> room);
+
 // Prints disk `index` of the open image to `out`: its place in the file,
 // name, media, protection, tracks and sectors, its signature (read before)
 // and, for a PART-1 or PART-2 disk (or as `as` 1-3 forces it), whether each
@@ -34,7 +46,10 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name);
 // every track's sector IDs in stored order; with a `pool`, the disk's
 // files are taken into it, as a cut of several dumps takes them. Reads
 // only; `buffer` takes every sector read. False when the image could not
-// be read somewhere on the disk (the report says where).
+// be read somewhere on the disk (the report says where, or that the disk's
+// header cannot be read), and when the image did not stay as it was opened
+// while the disk was read: nothing is then printed, and
+// reader.checkUnchanged() says why.
 bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
                const d88cut::Signature& signature, int as, d88::DiskListing* listing, d88cut::DumpPool* pool = nullptr);
 

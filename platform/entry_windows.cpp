@@ -1,13 +1,15 @@
 // wmain on Windows: the narrow argv holds the arguments in the ANSI code
 // page, with '?' for whatever it cannot show (a Japanese name on a Western
 // system, anything outside the BMP), so the programs take the UTF-16
-// command line and get it as UTF-8.
+// command line and get it as UTF-8. The console's events that end a
+// program are handled first.
 #include <windows.h>
 
 #include <array>
 #include <cstddef>
 
 #include "program_entry.h"
+#include "signals.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ std::array<char*, 32768> arguments{};
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  platform::handleSignals();
   std::size_t used = 0;
   int count = 0;
   for (; count < argc && static_cast<std::size_t>(count) + 1 < arguments.size(); ++count) {

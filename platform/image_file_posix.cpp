@@ -10,32 +10,59 @@
 
 namespace platform {
 
+namespace {
+
+std::int64_t nanoseconds(const timespec& time) {
+  constexpr std::int64_t kPerSecond = 1'000'000'000;
+  return static_cast<std::int64_t>(time.tv_sec) * kPerSecond + time.tv_nsec;
+}
+
+Error stateOf(int fd, FileState& state, mode_t& type) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    return lastCRuntimeError();
+  }
+  type = status.st_mode & S_IFMT;
+  state = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), status.st_size,
+           nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+  return {};
+}
+
+// Why a file of this type cannot be an image; none for a regular file.
+Error refusal(mode_t type) {
+  switch (type) {
+    case S_IFREG:
+      return {};
+    case S_IFDIR:
+      return cRuntimeError(EISDIR);
+    case S_IFIFO:
+    case S_IFSOCK:
+      // Every read seeks, so a pipe cannot serve: refused here, it does not
+      // look like an empty image.
+      return readFault(ReadFault::notSeekable);
+    default:
+      // A device's size is no image's: /dev/zero has none and yields zeros
+      // without end, a terminal waits for a user.
+      return readFault(ReadFault::notRegular);
+  }
+}
+
+}  // namespace
+
 Error ImageFile::open(const char* utf8Path) {
   close();
   const int fd = ::open(utf8Path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return lastCRuntimeError();
   }
-  struct stat status {};
-  Error error;
-  if (fstat(fd, &status) != 0) {
-    error = lastCRuntimeError();
-  } else if (S_ISDIR(status.st_mode)) {
-    error = cRuntimeError(EISDIR);
-  } else if (S_ISREG(status.st_mode)) {
-    bytes = status.st_size;
-  } else {
-    // Every read seeks, so a pipe cannot serve: refused here, it does not
-    // look like an empty image.
-    const off_t end = lseek(fd, 0, SEEK_END);
-    if (end < 0) {
-      error = errno == ESPIPE ? readFault(ReadFault::notSeekable) : lastCRuntimeError();
-    }
-    bytes = end < 0 ? 0 : end;
+  mode_t type = 0;
+  Error error = stateOf(fd, opened, type);
+  if (!error) {
+    error = refusal(type);
   }
   if (error) {
     ::close(fd);
-    bytes = 0;
+    opened = {};
     return error;
   }
   handle = fd;
@@ -47,7 +74,7 @@ void ImageFile::close() {
     ::close(static_cast<int>(handle));
     handle = kNoHandle;
   }
-  bytes = 0;
+  opened = {};
 }
 
 std::size_t ImageFile::readAt(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
@@ -67,6 +94,11 @@ std::size_t ImageFile::readAt(std::int64_t offset, std::uint8_t* dest, std::size
     got += static_cast<std::size_t>(piece);
   }
   return got;
+}
+
+Error ImageFile::readState(FileState& state) const {
+  mode_t type = 0;
+  return stateOf(static_cast<int>(handle), state, type);
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // ANSI code page, which turns a Japanese name on a Western system (and
 // anything outside the BMP on every system) into '?', so the name goes from
 // UTF-8 to UTF-16 and through _wfopen; _fseeki64 reaches past 2 GiB, where
-// fseek's long stops.
+// fseek's long stops. The file's kind and state come from its handle.
+#include <io.h>
 #include <windows.h>
 
 #include <array>
@@ -16,6 +17,44 @@ namespace platform {
 namespace {
 
 std::FILE* fileOf(std::intptr_t handle) { return reinterpret_cast<std::FILE*>(handle); }
+
+HANDLE systemHandleOf(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
+
+std::int64_t joined(DWORD high, DWORD low) { return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low); }
+
+Error lastError() {
+  const DWORD error = GetLastError();
+  return windowsError(error != 0 ? error : ERROR_READ_FAULT);
+}
+
+Error stateOf(HANDLE file, FileState& state) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  FILE_BASIC_INFO times{};
+  if (GetFileInformationByHandle(file, &information) == 0 ||
+      GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times) == 0) {
+    return lastError();
+  }
+  state = {information.dwVolumeSerialNumber,
+           static_cast<std::uint64_t>(joined(information.nFileIndexHigh, information.nFileIndexLow)),
+           joined(information.nFileSizeHigh, information.nFileSizeLow), times.LastWriteTime.QuadPart,
+           times.ChangeTime.QuadPart};
+  return {};
+}
+
+// Why a file of this type cannot be an image; none for a file on a disk.
+Error refusal(HANDLE file) {
+  switch (GetFileType(file)) {
+    case FILE_TYPE_DISK:
+      return {};
+    case FILE_TYPE_PIPE:
+      // Every read seeks, so a pipe cannot serve: refused here, it does not
+      // look like an empty image.
+      return readFault(ReadFault::notSeekable);
+    default:
+      // NUL, CON, a serial port: their size is no image's.
+      return readFault(ReadFault::notRegular);
+  }
+}
 
 }  // namespace
 
@@ -35,15 +74,16 @@ Error ImageFile::open(const char* utf8Path) {
   // The reader keeps its own window of the file: a stream buffer would
   // only copy every byte twice.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  errno = 0;
-  const std::int64_t end = _fseeki64(file, 0, SEEK_END) == 0 ? _ftelli64(file) : -1;
-  if (end < 0) {
-    const Error error = errno == ESPIPE || errno == 0 ? readFault(ReadFault::notSeekable) : lastCRuntimeError();
+  Error error = refusal(systemHandleOf(file));
+  if (!error) {
+    error = stateOf(systemHandleOf(file), opened);
+  }
+  if (error) {
     std::fclose(file);
+    opened = {};
     return error;
   }
   handle = reinterpret_cast<std::intptr_t>(file);
-  bytes = end;
   return {};
 }
 
@@ -52,7 +92,7 @@ void ImageFile::close() {
     std::fclose(fileOf(handle));
     handle = kNoHandle;
   }
-  bytes = 0;
+  opened = {};
 }
 
 std::size_t ImageFile::readAt(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
@@ -69,5 +109,7 @@ std::size_t ImageFile::readAt(std::int64_t offset, std::uint8_t* dest, std::size
   }
   return got;
 }
+
+Error ImageFile::readState(FileState& state) const { return stateOf(systemHandleOf(fileOf(handle)), state); }
 
 }  // namespace platform

@@ -3,10 +3,12 @@
 #include "output_file.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 
 #include "output_file_native.h"
 #include "paths.h"
+#include "signals.h"
 
 namespace platform {
 
@@ -29,7 +31,7 @@ std::array<char, kPathRoom> targetPath{};
 
 }  // namespace
 
-Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names) {
+Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
   if (!prepared) {
     prepared = true;
     folderFailure = make ? native::makeFolder(folder) : Error{};
@@ -43,9 +45,11 @@ Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, T
   constexpr int kAttempts = 100;
   native::WriteHandle file = 0;
   Error error;
+  temporaryPath[0] = '\0';  // the last file's temporary is gone: a signal now has none to remove
+  beginTemporary(temporaryPath.data());
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const int length = std::snprintf(temporaryPath.data(), temporaryPath.size(), "%s%s.%s.d88cut-%012llx", folder,
-                                     separator, name, static_cast<unsigned long long>(names.next()));
+                                     separator, name, static_cast<unsigned long long>(output.names.next()));
     if (length < 0 || static_cast<std::size_t>(length) >= temporaryPath.size()) {
       error = native::pathTooLong();
       break;
@@ -56,6 +60,7 @@ Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, T
     }
   }
   if (error) {
+    endTemporary();
     // The temporary's name is new: what refuses it refuses every file.
     if (native::isFolderFailure(error)) {
       folderFailure = error;
@@ -65,20 +70,37 @@ Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, T
   // The temporary's name is the longer, so the target's fits.
   std::snprintf(targetPath.data(), targetPath.size(), "%s%s%s", folder, separator, name);
   error = native::writeAll(file, data);
+  if (!error && output.sync) {
+    error = native::flush(file);
+  }
   const Error closed = native::close(file);
   error = error ? error : closed;
+  if (!error && ending()) {
+    error = cRuntimeError(EINTR);
+  }
   if (!error) {
-    error = native::replace(temporaryPath.data(), targetPath.data());
+    error = native::replace(temporaryPath.data(), targetPath.data(), output.sync);
   }
   if (error) {
     native::remove(temporaryPath.data());
+  } else {
+    output.moved = true;
   }
+  endTemporary();
   return error;
 }
 
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names) {
+Error OutputFolder::sync(OutputFiles& output) const {
+  if (!output.sync || !output.moved) {
+    return {};
+  }
+  output.moved = false;
+  return native::flushFolder(*folder == '\0' ? "." : folder);
+}
+
+Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
   OutputFolder here;
-  return here.save(name, data, names);
+  return here.save(name, data, output);
 }
 
 }  // namespace platform

@@ -26,6 +26,18 @@ class TemporaryNames {
 // the process and the clock still differ from run to run.
 std::uint64_t systemRandomSeed();
 
+// How a run writes its output files: the random parts of the temporaries'
+// names, and whether each file is flushed to the device before it replaces
+// the old one (and the folder once they are in place), so that the new
+// files outlast a power loss. Without `sync`, as cp and tar do, the
+// system writes them back when it will; a file that replaced another may
+// then be lost, or on some file systems be empty, after a power loss.
+struct OutputFiles {
+  TemporaryNames names;
+  bool sync = false;
+  bool moved = false;  // a file was moved into place since the folder was last flushed
+};
+
 // The folder a run writes its files in: the current directory, or one the
 // user names, made at the first file when it is missing (its parent must
 // exist). A failure that keeps every file out of it (it cannot be made, it
@@ -44,14 +56,20 @@ class OutputFolder {
   [[nodiscard]] Error failure() const { return folderFailure; }
 
   // Writes `data` as the file `name` in the folder: into a new temporary
-  // file there first, `.NAME.d88cut-` and a random part from `names`,
+  // file there first, `.NAME.d88cut-` and a random part from `output`,
   // created exclusively (so that neither a file nor a link left behind by
   // a killed run is ever reused or followed, and however many there are,
-  // they cannot block the write), then moved over `name` once every byte
-  // is written and the file is closed. Returns the failure of the step
-  // that failed; the temporary file is then removed and an existing `name`
-  // is left as it was.
-  Error save(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names);
+  // they cannot block the write), then, with output.sync flushed to the
+  // device, moved over `name` once every byte is written and the file is
+  // closed. A signal that ends the program meanwhile removes the temporary
+  // (see signals.h). Returns the failure of the step that failed; the
+  // temporary file is then removed and an existing `name` is left as it was.
+  Error save(const char* name, std::span<const std::uint8_t> data, OutputFiles& output);
+
+  // With output.sync, once a file was moved into place since the last call:
+  // flushes the folder to the device, so that the new names in it outlast a
+  // power loss. Returns the failure, if any.
+  Error sync(OutputFiles& output) const;
 
  private:
   const char* folder = "";
@@ -62,6 +80,6 @@ class OutputFolder {
 
 // Writes `data` as the file `name` in the current directory, as
 // OutputFolder::save does.
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, TemporaryNames& names);
+Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output);
 
 }  // namespace platform

@@ -20,10 +20,17 @@ Error createNew(const char* path, WriteHandle& file);
 bool alreadyExists(Error error);
 
 Error writeAll(WriteHandle file, std::span<const std::uint8_t> data);
+// Returns once the file's bytes are on the device.
+Error flush(WriteHandle file);
 Error close(WriteHandle file);
 
-// Moves `from` over `to` in one step, or leaves `to` as it was.
-Error replace(const char* from, const char* to);
+// Moves `from` over `to` in one step, or leaves `to` as it was; with
+// `sync`, returns once the move is on the device as far as the system
+// does that for a single move.
+Error replace(const char* from, const char* to, bool sync);
+
+// Returns once the entries of the folder `path` are on the device.
+Error flushFolder(const char* path);
 
 void remove(const char* path);
 

@@ -1,6 +1,7 @@
 // Writing output files on POSIX systems: the temporary is made with
-// O_CREAT | O_EXCL, which never follows a link, and rename replaces the old
-// file in one step.
+// O_CREAT | O_EXCL, which never follows a link, rename replaces the old
+// file in one step, and fsync of the file and of its folder makes both
+// durable.
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -54,9 +55,24 @@ Error writeAll(WriteHandle file, std::span<const std::uint8_t> data) {
   return {};
 }
 
+Error flush(WriteHandle file) { return fsync(static_cast<int>(file)) != 0 ? lastCRuntimeError() : Error{}; }
+
 Error close(WriteHandle file) { return ::close(static_cast<int>(file)) != 0 ? lastCRuntimeError() : Error{}; }
 
-Error replace(const char* from, const char* to) { return std::rename(from, to) != 0 ? lastCRuntimeError() : Error{}; }
+// A rename is on the device once its folder is: see flushFolder.
+Error replace(const char* from, const char* to, bool /*sync*/) {
+  return std::rename(from, to) != 0 ? lastCRuntimeError() : Error{};
+}
+
+Error flushFolder(const char* path) {
+  const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    return lastCRuntimeError();
+  }
+  const Error error = fsync(folder) != 0 ? lastCRuntimeError() : Error{};
+  ::close(folder);
+  return error;
+}
 
 void remove(const char* path) { ::unlink(path); }
 

@@ -2,7 +2,9 @@
 // there, and the C runtime ignores fopen's "x", so the temporary is made
 // with CreateFileW(CREATE_NEW) and moved over the old file with MoveFileExW,
 // which replaces it in one step or leaves it as it was. (ReplaceFileW is not
-// used: some of its failures leave the old file gone.)
+// used: some of its failures leave the old file gone.) For a durable file,
+// FlushFileBuffers writes its bytes to the device, and MOVEFILE_WRITE_THROUGH
+// returns once the move is there too: Windows has no flush of a folder.
 #define _CRT_RAND_S
 #include <windows.h>
 
@@ -97,9 +99,11 @@ Error writeAll(WriteHandle file, std::span<const std::uint8_t> data) {
   return {};
 }
 
+Error flush(WriteHandle file) { return FlushFileBuffers(handleOf(file)) == 0 ? lastError() : Error{}; }
+
 Error close(WriteHandle file) { return CloseHandle(handleOf(file)) == 0 ? lastError() : Error{}; }
 
-Error replace(const char* from, const char* to) {
+Error replace(const char* from, const char* to, bool sync) {
   static WidePath wideFrom{};
   static WidePath wideTo{};
   if (!widen(from, wideFrom) || !widen(to, wideTo)) {
@@ -108,10 +112,12 @@ Error replace(const char* from, const char* to) {
   if (const Error refused = replaceable(wideTo.data())) {
     return refused;
   }
-  return MoveFileExW(wideFrom.data(), wideTo.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0
-             ? lastError()
-             : Error{};
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0);
+  return MoveFileExW(wideFrom.data(), wideTo.data(), flags) == 0 ? lastError() : Error{};
 }
+
+// Each durable move was written through when it was made.
+Error flushFolder(const char* /*path*/) { return {}; }
 
 void remove(const char* path) {
   static WidePath wide{};

@@ -10,6 +10,22 @@
 
 namespace platform {
 
+namespace {
+
+const char* readFaultWords(ReadFault fault) {
+  switch (fault) {
+    case ReadFault::notSeekable:
+      return "not a seekable file";
+    case ReadFault::notRegular:
+      return "not a regular file";
+    case ReadFault::changed:
+      return "the file changed while it was read";
+  }
+  return "read fault";
+}
+
+}  // namespace
+
 Error lastCRuntimeError() { return cRuntimeError(errno != 0 ? errno : EIO); }
 
 const char* describe(Error error, std::span<char> text) {
@@ -23,7 +39,7 @@ const char* describe(Error error, std::span<char> text) {
     case ErrorDomain::windows:
       return describeWindowsError(error.code, text);
     case ErrorDomain::readFault:
-      words = static_cast<ReadFault>(error.code) == ReadFault::notSeekable ? "not a seekable file" : "read fault";
+      words = readFaultWords(static_cast<ReadFault>(error.code));
       break;
   }
   std::snprintf(text.data(), text.size(), "%s", words);

@@ -16,7 +16,9 @@ enum class ErrorDomain : std::uint8_t {
 };
 
 enum class ReadFault : int {
-  notSeekable = 1,  // a pipe or a terminal: an image is read at any position
+  notSeekable = 1,  // a pipe or a socket: an image is read at any position
+  notRegular,       // a device (a terminal, /dev/zero): its size and its bytes say nothing of an image
+  changed,          // the file is no longer as it was when it was opened
 };
 
 struct Error {

@@ -710,6 +710,33 @@ TEST_F(D88cutTest, ASectorCutOffByItsDisksSizeIsSaidToBeSoWhereverTheDiskLies) {
   }
 }
 
+// An image holds 64 disks at most: d88cut says how many bytes past the
+// 64th it did not read, as d88info does, once its walk has reached it.
+TEST_F(D88cutTest, BytesPastTheLastDiskAnImageHoldsAreNoted) {
+  Disk small = fixture::fullDisk(3, 3);  // tracks 0-2, the signature sector among them
+  small.sector(2, 1)->data[0] = fixture::kPart3Signature;
+  const std::size_t size = small.bytes().size();
+  const std::string image = writeImage(std::vector<Disk>(66, small));
+  const std::string note =
+      std::to_string(2 * size) + " bytes after disk 63 are not read: an image holds 64 disks at most\n";
+  std::string recognised;
+  for (int i = 0; i < 64; ++i) {
+    recognised += kPart3;
+  }
+  const auto result = cut({image});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, recognised);
+  EXPECT_EQ(result.err, "d88cut: warning: " + note);
+  const auto first = cut({image, "3"});
+  EXPECT_EQ(first.out, kPart3);
+  EXPECT_EQ(first.err, "") << "the walk never reached the last disk";
+  testing_support::RunOptions options;
+  options.workingDir = work();
+  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "0", image}, options);
+  EXPECT_EQ(info.out.substr(0, info.out.find("\ndisk 0 ")), image + ": 64 disks\n" + note);
+  EXPECT_TRUE(files().empty());
+}
+
 // A disk that starts past 2 GiB into its image, behind a sparse first disk:
 // positions are 64-bit on every system.
 TEST_F(D88cutTest, ADiskPastTwoGibibytesIsCut) {

@@ -420,6 +420,44 @@ TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
                               });
 }
 
+// The report is UTF-8 text whatever the image is called: a path with a
+// control byte or a byte that is not UTF-8 shows each as \xNN, and then its
+// backslashes as \\, in the report and in the errors; any other path, a
+// backslash or Japanese in it, shows as it is.
+TEST_F(D88infoTest, PathsAreShownAsUtf8TextWithEscapes) {
+  if (testing_support::onWindows()) {
+    GTEST_SKIP() << "Windows file names are UTF-16 and hold no control characters";
+  }
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"esc\x1B[31mred\\.d88", "esc\\x1B[31mred\\\\.d88"},
+      {"latin1-\xE9t\xE9.d88", "latin1-\\xE9t\\xE9.d88"},
+      {"c1-\xC2\x9B"
+       "2J.d88",
+       "c1-\\xC2\\x9B2J.d88"},
+      {"overlong-\xC0\xAF-surrogate-\xED\xA0\x80.d88", "overlong-\\xC0\\xAF-surrogate-\\xED\\xA0\\x80.d88"},
+      {"line\nbreak.d88", "line\\x0Abreak.d88"},
+      {"plain\\back slash \xE3\x83\x87.d88", "plain\\back slash \xE3\x83\x87.d88"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    fixture::writeFile(work() / c.name, fixture::image({fixture::signedDisk(0x55, 1)}));
+    const auto result = info({"--disk", "0", c.name});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.substr(0, result.out.find("\ndisk 0 ")),
+              c.shown + ": 1 disk\nno disk of the set in " + c.shown + " (1 disk read)\n");
+    std::filesystem::remove(work() / c.name);
+    const auto missing = info({c.name});
+    EXPECT_EQ(missing.err, "d88info: cannot open " + c.shown + ": No such file or directory\n");
+    const auto twice = info({"other.d88", c.name});
+    EXPECT_EQ(twice.err, "d88info: cannot open other.d88: No such file or directory\nd88info: cannot open " + c.shown +
+                             ": No such file or directory\n");
+  }
+}
+
 TEST_F(D88infoTest, ReadsTheImageMadeByAnotherTool) {
   const std::filesystem::path sample = std::filesystem::path(D88_SAMPLES_DIR) / "hubasic-2d.d88";
   if (!std::filesystem::exists(sample)) {

@@ -85,10 +85,15 @@ void forceUnmount(const std::filesystem::path& mount) {
 // Starts the server on `mount` and waits for its "ready"; the pid, or the
 // server's own words on why it did not get there.
 pid_t startServer(const std::filesystem::path& source, const std::filesystem::path& mount,
-                  const std::vector<FailingRange>& failing, std::string& error) {
+                  const std::vector<FailingRange>& failing, const std::vector<ChangingRange>& changing,
+                  std::string& error) {
   std::vector<std::string> words{serverPath, source.string(), mount.string()};
   for (const FailingRange& range : failing) {
     words.push_back(range.file + ":" + std::to_string(range.from) + "-" + std::to_string(range.to));
+  }
+  for (const ChangingRange& range : changing) {
+    words.push_back(range.file + ":" + std::to_string(range.from) + "-" + std::to_string(range.to) + "=" +
+                    range.replacement);
   }
   std::vector<char*> argv;
   for (std::string& word : words) {
@@ -189,7 +194,7 @@ std::optional<std::string> findUnavailableReason() {
   const std::filesystem::path mount = trial / "mount";
   std::filesystem::create_directory(mount);
   std::string error;
-  const pid_t pid = startServer(trial.path(), mount, {}, error);
+  const pid_t pid = startServer(trial.path(), mount, {}, {}, error);
   if (pid < 0) {
     return "a trial FUSE mount failed: " + error;
   }
@@ -205,11 +210,12 @@ std::optional<std::string> FaultyFileSystem::unavailableReason() {
   return reason;
 }
 
-FaultyFileSystem::FaultyFileSystem(const std::filesystem::path& source, const std::vector<FailingRange>& failing)
+FaultyFileSystem::FaultyFileSystem(const std::filesystem::path& source, const std::vector<FailingRange>& failing,
+                                   const std::vector<ChangingRange>& changing)
     : mount(scratch / "mount") {
   std::filesystem::create_directory(mount);
   std::string error;
-  server = startServer(std::filesystem::absolute(source), mount, failing, error);
+  server = startServer(std::filesystem::absolute(source), mount, failing, changing, error);
   if (server < 0) {
     throw std::runtime_error("cannot mount the faulty file system on " + mount.string() + ": " + error);
   }

@@ -22,8 +22,20 @@ struct FailingRange {
   std::uint64_t to = 0;
 };
 
+// The first read of `file` that overlaps bytes [from, to) finds it
+// rewritten in place with the bytes of `replacement` (a file below the
+// source directory), as a program that overwrites the image, or cuts it
+// short, while it is read would leave it.
+struct ChangingRange {
+  std::string file;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+  std::string replacement;
+};
+
 // The files of `source`, read-only under mountPoint(), with every read that
-// touches a failing range failing; reads reach the file system with their
+// touches a failing range failing, and each changing range changing its
+// file once; reads reach the file system with their
 // exact offset and size (no page cache). Mounted in a scratch directory of
 // its own, so tests may mount at once; unmounted at the end of the test,
 // pass or fail. Create it on the test's own thread: the file system ends
@@ -37,7 +49,8 @@ class FaultyFileSystem {
 
   // Throws std::runtime_error with the file system's own message when the
   // mount fails.
-  FaultyFileSystem(const std::filesystem::path& source, const std::vector<FailingRange>& failing);
+  FaultyFileSystem(const std::filesystem::path& source, const std::vector<FailingRange>& failing,
+                   const std::vector<ChangingRange>& changing = {});
   ~FaultyFileSystem();
   FaultyFileSystem(const FaultyFileSystem&) = delete;
   FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;

@@ -188,6 +188,50 @@ TEST(FaultyFileSystem, ShowsTheSourceSizeToSeekTellAndStat) {
   std::fclose(file);
 }
 
+// A changing range rewrites its file at the first read that touches it, in
+// place: the open file then reads the new bytes, and fstat on it shows the
+// new size and times, as for a file another program rewrote.
+TEST(FaultyFileSystem, ChangesAFileAtTheFirstReadOfARange) {
+  SKIP_WITHOUT_FUSE();
+  const ScratchDir source;
+  const Bytes image = sourceBytes(sourceSize, 5);
+  const Bytes longer = sourceBytes(sourceSize + 100, 6);
+  const Bytes shorter = sourceBytes(4000, 7);
+  fixture::writeFile(source / "image.d88", image);
+  fixture::writeFile(source / "short.d88", image);
+  fixture::writeFile(source / "longer.bin", longer);
+  fixture::writeFile(source / "shorter.bin", shorter);
+  const FaultyFileSystem fs(source.path(), {},
+                            {{"image.d88", 6000, 6001, "longer.bin"}, {"short.d88", 100, 200, "shorter.bin"}});
+
+  std::FILE* file = std::fopen((fs / "image.d88").c_str(), "rb");
+  ASSERT_NE(file, nullptr) << std::strerror(errno);
+  struct stat before {};
+  ASSERT_EQ(fstat(fileno(file), &before), 0);
+  Bytes head(1000);
+  ASSERT_EQ(pread(fileno(file), head.data(), head.size(), 0), 1000);
+  EXPECT_TRUE(testing_support::sameBytes(slice(image, 0, 1000), head)) << "no change before the range is read";
+  struct stat unchanged {};
+  ASSERT_EQ(fstat(fileno(file), &unchanged), 0);
+  EXPECT_EQ(unchanged.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(unchanged.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  Bytes across(2000);
+  ASSERT_EQ(pread(fileno(file), across.data(), across.size(), 5000), 2000);
+  EXPECT_TRUE(testing_support::sameBytes(slice(longer, 5000, 7000), across));
+  struct stat after {};
+  ASSERT_EQ(fstat(fileno(file), &after), 0);
+  EXPECT_EQ(after.st_size, static_cast<off_t>(longer.size()));
+  EXPECT_TRUE(after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec);
+  EXPECT_TRUE(after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec);
+  std::fclose(file);
+  EXPECT_TRUE(testing_support::sameBytes(longer, fixture::readFile(source / "image.d88"))) << "written in place";
+
+  const ReadResult cut = readRange(fs / "short.d88", 150, 5000);
+  EXPECT_EQ(cut.error, 0);
+  EXPECT_TRUE(testing_support::sameBytes(slice(shorter, 150, shorter.size()), cut.bytes));
+  EXPECT_TRUE(testing_support::sameBytes(shorter, fixture::readFile(fs / "short.d88"))) << "once only";
+}
+
 TEST(FaultyFileSystem, RefusesABadRangeWithTheReason) {
   SKIP_WITHOUT_FUSE();
   const ScratchDir source;

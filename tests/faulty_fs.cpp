@@ -1,10 +1,14 @@
 // A read-only FUSE file system for the tests: it serves the files of a source
-// directory and fails with EIO every read that touches a chosen byte range.
+// directory and fails with EIO every read that touches a chosen byte range,
+// or changes the file at the first such read.
 //
-//   faulty_fs SOURCE MOUNT [FILE:FROM-TO ...]
+//   faulty_fs SOURCE MOUNT [FILE:FROM-TO[=REPLACEMENT] ...]
 //
 // fails each read of FILE (a path below SOURCE) that overlaps bytes FROM up
-// to, not including, TO. Until the mount is in place, its own and libfuse's
+// to, not including, TO; with =REPLACEMENT, the first such read instead
+// finds FILE rewritten in place with the bytes of REPLACEMENT (also below
+// SOURCE), as a program that overwrites or cuts short the file while it is
+// read would leave it. Until the mount is in place, its own and libfuse's
 // messages go to standard output; then it writes "ready" there, sends later
 // messages to standard error and serves until SIGTERM, SIGINT or SIGHUP, or
 // until the process that started it dies; on the way out it unmounts.
@@ -14,6 +18,7 @@
 #include <fuse.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +37,8 @@ struct FailingRange {
   std::string file;
   std::uint64_t from = 0;
   std::uint64_t to = 0;
+  std::string replacement;  // none: the reads fail
+  bool replaced = false;
 };
 
 struct Served {
@@ -47,10 +54,45 @@ Served& served() {
 // FUSE paths start with '/'; the source directory is opened by descriptor.
 const char* relative(const char* path) { return path[1] == '\0' ? "." : path + 1; }
 
+// Writes the bytes of `replacement` over `path` in place: the file the
+// reader holds open is the one that changes. Then waits a while, so that
+// the kernel's copy of the file's attributes, taken at an earlier clock
+// tick, is out of date when the reader next asks for them.
+void rewrite(const char* path, const std::string& replacement) {
+  const int from = openat(served().sourceDir, replacement.c_str(), O_RDONLY | O_CLOEXEC);
+  const int to = openat(served().sourceDir, relative(path), O_WRONLY | O_CLOEXEC);
+  std::vector<char> bytes(1 << 16);
+  off_t at = 0;
+  for (ssize_t got = 0; from >= 0 && to >= 0 && (got = pread(from, bytes.data(), bytes.size(), at)) > 0; at += got) {
+    if (pwrite(to, bytes.data(), static_cast<std::size_t>(got), at) != got) {
+      break;
+    }
+  }
+  if (to >= 0 && ftruncate(to, at) != 0) {
+    std::fprintf(stderr, "faulty_fs: cannot cut %s short: %s\n", path, std::strerror(errno));
+  }
+  for (const int fd : {from, to}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  const timespec pause{0, 50'000'000};
+  nanosleep(&pause, nullptr);
+}
+
+// Whether this read of `path` fails; a range that changes the file does so
+// at the first read that touches it.
 bool failsAt(const char* path, std::uint64_t offset, std::uint64_t size) {
-  for (const FailingRange& range : served().failing) {
-    if (range.file == relative(path) && offset < range.to && range.from < offset + size) {
+  for (FailingRange& range : served().failing) {
+    if (range.file != relative(path) || offset >= range.to || range.from >= offset + size) {
+      continue;
+    }
+    if (range.replacement.empty()) {
       return true;
+    }
+    if (!range.replaced) {
+      range.replaced = true;
+      rewrite(path, range.replacement);
     }
   }
   return false;
@@ -127,6 +169,10 @@ bool parseRange(const char* text, FailingRange& range) {
   }
   const char* second = end + 1;
   range.to = std::strtoull(second, &end, 10);
+  if (*end == '=') {
+    range.replacement = end + 1;
+    return errno == 0 && end != second && !range.replacement.empty() && range.from < range.to;
+  }
   return errno == 0 && end != second && *end == '\0' && range.from < range.to;
 }
 
@@ -134,7 +180,7 @@ bool parseRange(const char* text, FailingRange& range) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: faulty_fs SOURCE MOUNT [FILE:FROM-TO ...]\n");
+    std::fprintf(stderr, "usage: faulty_fs SOURCE MOUNT [FILE:FROM-TO[=REPLACEMENT] ...]\n");
     return 2;
   }
   // A test that crashes or is killed must not leave the mount behind: the
@@ -152,7 +198,7 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     FailingRange range;
     if (!parseRange(argv[i], range)) {
-      std::fprintf(stderr, "faulty_fs: bad range '%s' (want FILE:FROM-TO with FROM < TO)\n", argv[i]);
+      std::fprintf(stderr, "faulty_fs: bad range '%s' (want FILE:FROM-TO[=REPLACEMENT] with FROM < TO)\n", argv[i]);
       return 2;
     }
     state.failing.push_back(range);
@@ -170,7 +216,11 @@ int main(int argc, char** argv) {
   operations.read = readFile;
   operations.release = releaseFile;
 
-  std::vector<std::string> words{argv[0], "-o", "ro,fsname=faulty_fs,subtype=faulty_fs"};
+  // No attributes kept in the kernel, so that a program's fstat sees a
+  // file the server changed.
+  std::vector<std::string> words{argv[0], "-o",
+                                 "ro,fsname=faulty_fs,subtype=faulty_fs,attr_timeout=0,entry_timeout=0,"
+                                 "negative_timeout=0"};
   std::vector<char*> fuseArgv;
   for (std::string& word : words) {
     fuseArgv.push_back(word.data());

@@ -59,8 +59,8 @@ TEST(OutputFileTest, ALeftoverUnderTheTemporarysNameIsPassedOver) {
   const Bytes data = fixture::sectorData(1, 5, 1, 10752);
   platform::Error error;
   inDirectory(scratch.path(), [&] {
-    platform::TemporaryNames names(kSeed);
-    error = platform::saveBuffer("MA100", data, names);
+    platform::OutputFiles output{platform::TemporaryNames(kSeed)};
+    error = platform::saveBuffer("MA100", data, output);
   });
   EXPECT_FALSE(error) << error.code;
   EXPECT_TRUE(testing_support::sameFiles({{"MA100", data}, {leftover, old}},
@@ -81,8 +81,8 @@ TEST(OutputFileTest, ALinkUnderTheTemporarysNameIsNeverFollowed) {
   const Bytes data = fixture::sectorData(1, 1, 1, 4096);
   platform::Error error;
   inDirectory(scratch / "work", [&] {
-    platform::TemporaryNames names(kSeed);
-    error = platform::saveBuffer("DRIVER", data, names);
+    platform::OutputFiles output{platform::TemporaryNames(kSeed)};
+    error = platform::saveBuffer("DRIVER", data, output);
   });
   EXPECT_FALSE(error) << error.code;
   EXPECT_TRUE(testing_support::sameBytes(victim, fixture::readFile(scratch / "victim")));

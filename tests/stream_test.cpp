@@ -1,6 +1,7 @@
 // End to end, on POSIX streams that are not plain files: an image that is
-// a pipe, an image whose reads fail (a FUSE file system that fails chosen
-// byte ranges), and standard output on a full device.
+// a pipe or a device, an image whose reads fail or that changes while it is
+// read (a FUSE file system that fails or rewrites at chosen byte ranges, and
+// strace's fault injection), and standard output on a full device.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +9,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +253,208 @@ TEST_F(StreamTest, AFolderThatCannotBeWrittenIsSaidOnce) {
     expected[file.name] = disk_set::contents(fixture::signedDisk(fixture::kPart2Signature, 2), file);
   }
   EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work() / "out")));
+}
+
+// A device has no size an image could have: /dev/zero would give a disk
+// of zeros without end, /dev/urandom 64 disks of noise.
+TEST_F(StreamTest, DevicesAreRefusedAtOpen) {
+  for (const std::string device : {"/dev/zero", "/dev/urandom", "/dev/null"}) {
+    if (!std::filesystem::exists(device)) {
+      continue;
+    }
+    SCOPED_TRACE(device);
+    const auto cut = run(D88CUT_PATH, {device});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_EQ(cut.out, "");
+    std::string err = disk_set::kCannotOpen;
+    err += "d88cut: cannot open " + device + ": not a regular file\n";
+    EXPECT_EQ(cut.err, err);
+    const auto info = run(D88INFO_PATH, {device});
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.out, "");
+    EXPECT_EQ(info.err, "d88info: cannot open " + device + ": not a regular file\n");
+  }
+  EXPECT_TRUE(testing_support::directoryContents(work()).empty());
+}
+
+// The whole set; and where each disk starts in the image.
+struct WholeSet {
+  std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1),
+                             fixture::signedDisk(fixture::kPart2Signature, 2),
+                             fixture::signedDisk(fixture::kPart3Signature, 3)};
+
+  [[nodiscard]] std::uint64_t diskAt(std::size_t disk) const {
+    std::uint64_t base = 0;
+    for (std::size_t d = 0; d < disk; ++d) {
+      base += disks[d].bytes().size();
+    }
+    return base;
+  }
+};
+
+// PART-3's header fails to read: the two disks before it are cut and
+// shown as from a sound image, and the failure is named, exit 1.
+TEST_F(StreamTest, AHeaderThatCannotBeReadEndsTheDisksThere) {
+  if (const auto reason = FaultyFileSystem::unavailableReason()) {
+    GTEST_SKIP() << *reason;
+  }
+  const WholeSet set;
+  fixture::writeFile(source() / "image.d88", fixture::image(set.disks));
+  const std::uint64_t header = set.diskAt(2);
+  const FaultyFileSystem fs(source(), {{"image.d88", header, header + 688}});
+  const std::string image = (fs / "image.d88").string();
+  const std::string failure =
+      "cannot read " + image + ": Input/output error; disk 2 and any disk behind it cannot be found\n";
+
+  const auto result = run(D88CUT_PATH, {image});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, disk_set::kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + disk_set::kPart2 +
+                            disk_set::cuttingLines(disk_set::part2Files()));
+  EXPECT_EQ(result.err, "d88cut: " + failure);
+  std::map<std::string, Bytes> expected;
+  for (const auto& [disk, plan] : {std::pair{0, &disk_set::part1Files()}, std::pair{1, &disk_set::part2Files()}}) {
+    for (const disk_set::File& file : *plan) {
+      expected[file.name] = disk_set::contents(set.disks[static_cast<std::size_t>(disk)], file);
+    }
+  }
+  EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
+
+  const auto info = run(D88INFO_PATH, {image});
+  EXPECT_EQ(info.exitCode, 1);
+  EXPECT_EQ(info.err, "");
+  EXPECT_EQ(info.out.substr(0, info.out.find("\ndisk 0 ")), image + ": 2 disks\n" + failure);
+  EXPECT_NE(info.out.find("\ndisk 1  offset 348848 (0x552B0)  size 348848\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("  files      29 of 29 whole\n"), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.find("read error"), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.find("\ndisk 2 "), std::string::npos) << info.out;
+  for (const char* disk : {"2", "3"}) {
+    const auto asked = run(D88INFO_PATH, {"--disk", disk, image});
+    EXPECT_EQ(asked.exitCode, 1);
+    EXPECT_EQ(asked.out, "");
+    EXPECT_EQ(asked.err, "d88info: " + failure);
+  }
+}
+
+// Whether strace can inject faults here: it is installed and may trace.
+std::optional<std::string> straceUnavailable() {
+  if (!std::filesystem::exists("/usr/bin/strace") ||
+      testing_support::run("/usr/bin/strace", "strace",
+                           {"-o", "/dev/null", "-e", "inject=pread64:error=EIO:when=65535", "/bin/true"})
+              .exitCode != 0) {
+    return "strace with fault injection cannot run here (Debian: strace; ptrace must be permitted)";
+  }
+  return std::nullopt;
+}
+
+// Runs `program` on `image` under strace, with every pread64 from the
+// `nth` of the image on failing with EIO. The program's own reads are
+// counted from the open of the image: the loader's before it differ from
+// build to build.
+testing_support::RunResult withFailingReads(const std::filesystem::path& work, const char* program,
+                                            const std::string& image, int nth) {
+  const testing_support::ScratchDir counting;
+  testing_support::RunOptions options;
+  options.workingDir = counting.path();
+  // The leak check of a sanitizer build cannot run under ptrace.
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+  const std::string log = (counting / "strace.log").string();
+  testing_support::run("/usr/bin/strace", "strace", {"-f", "-o", log, "-e", "trace=openat,pread64", program, image},
+                       options);
+  std::ifstream lines(log);
+  auto opensTheImage = [&](const std::string& line) {
+    return line.find("openat(") != std::string::npos && line.find(image) != std::string::npos;
+  };
+  int before = 0;
+  std::string line;
+  while (std::getline(lines, line) && !opensTheImage(line)) {
+    before += line.find("pread64(") != std::string::npos ? 1 : 0;
+  }
+  options.workingDir = work;
+  const std::string inject = "inject=pread64:error=EIO:when=" + std::to_string(before + nth) + "+";
+  return testing_support::run("/usr/bin/strace", "strace",
+                              {"-f", "-o", "/dev/null", "-e", "trace=pread64", "-e", inject, program, image}, options);
+}
+
+// Every read after the open's fails, as a drive that fails while the image
+// is read: the disk's header is unreadable where the disk is shown, never a
+// disk block made of bytes that were not read.
+TEST_F(StreamTest, AHeaderThatFailsAfterTheOpenIsAReadErrorOfItsDisk) {
+  if (const auto reason = straceUnavailable()) {
+    GTEST_SKIP() << *reason;
+  }
+  fixture::writeFile(source() / "image.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1)}));
+  const std::string image = (source() / "image.d88").string();
+  // The open reads the one header; the second read, the header again, fails.
+  const auto info = withFailingReads(work(), D88INFO_PATH, image, 2);
+  EXPECT_EQ(info.exitCode, 1);
+  EXPECT_EQ(info.err, "");
+  EXPECT_EQ(info.out, image + ": 1 disk\nno disk of the set in " + image +
+                          " (1 disk read)\n\ndisk 0  offset 0 (0x0)\n  read error Input/output error; the disk's "
+                          "header cannot be read\n");
+  const auto cut = withFailingReads(work(), D88CUT_PATH, image, 2);
+  EXPECT_EQ(cut.exitCode, 1);
+  EXPECT_EQ(cut.out, "");
+  EXPECT_EQ(cut.err, "d88cut: cannot read " + image +
+                         ": Input/output error; disk 0 cannot be recognised\nd88cut: no disk of the set in " + image +
+                         " (1 disk read)\n");
+  EXPECT_TRUE(testing_support::directoryContents(work()).empty());
+}
+
+struct ChangeCase {
+  const char* what;
+  Bytes replacement;
+};
+
+// The image is rewritten in place, or cut short, when the reads reach
+// MA101, the third file of PART-1: the files read before are cut from the
+// image as it was; MA101, whatever its bytes, and everything after it are
+// not, and the change is named, exit 1. d88info shows no disk it read
+// across the change.
+TEST_F(StreamTest, AnImageThatChangesWhileItIsReadIsNotCutFurther) {
+  if (const auto reason = FaultyFileSystem::unavailableReason()) {
+    GTEST_SKIP() << *reason;
+  }
+  const WholeSet set;
+  const Bytes original = fixture::image(set.disks);
+  const Bytes other = fixture::image({fixture::signedDisk(fixture::kPart1Signature, 7),
+                                      fixture::signedDisk(fixture::kPart2Signature, 8),
+                                      fixture::signedDisk(fixture::kPart3Signature, 9)});
+  ASSERT_EQ(other.size(), original.size());
+  const ChangeCase cases[] = {
+      {"overwritten in place", other},
+      {"cut short inside PART-2", Bytes(original.begin(), original.begin() + 500000)},
+      {"cut short inside MA101", Bytes(original.begin(), original.begin() + set.disks[0].dataOffset(64, 16))},
+  };
+  const std::uint64_t ma101 = set.disks[0].dataOffset(64, 15);
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    fixture::writeFile(source() / "image.d88", original);
+    fixture::writeFile(source() / "replacement.d88", c.replacement);
+    std::map<std::string, Bytes> expected;
+    for (const disk_set::File& file : {disk_set::part1Files()[0], disk_set::part1Files()[1]}) {
+      expected[file.name] = disk_set::contents(set.disks[0], file);
+    }
+    {
+      const FaultyFileSystem fs(source(), {}, {{"image.d88", ma101, ma101 + 1, "replacement.d88"}});
+      const std::string image = (fs / "image.d88").string();
+      const auto result = run(D88CUT_PATH, {image});
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.out, disk_set::kPart1 + "cutting ... DRIVER\ncutting ... MA100\n");
+      EXPECT_EQ(result.err, "d88cut: " + image + " changed while it was read; MA101 not written\n");
+      EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
+    }
+    fixture::writeFile(source() / "image.d88", original);
+    {
+      const FaultyFileSystem fs(source(), {}, {{"image.d88", ma101, ma101 + 1, "replacement.d88"}});
+      const std::string image = (fs / "image.d88").string();
+      const auto info = run(D88INFO_PATH, {image});
+      EXPECT_EQ(info.exitCode, 1);
+      EXPECT_EQ(info.out, image + ": 3 disks\n\n");
+      EXPECT_EQ(info.err, "d88info: " + image + " changed while it was read; disk 0 not shown\n");
+    }
+  }
 }
 
 }  // namespace

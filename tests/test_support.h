@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -33,15 +34,25 @@ class ScratchDir {
 
 struct RunResult {
   int exitCode = -1;  // the exit status, or -1 when the program did not exit normally
+  int signal = 0;     // the signal that ended the program, or 0 (POSIX only)
   std::string out;
   std::string err;
 };
 
+// A signal sent to a program a while after it started.
+struct Interruption {
+  int signal = 0;
+  std::chrono::microseconds after{0};
+};
+
 struct RunOptions {
   std::filesystem::path workingDir = ".";
-  // RLIMIT_FSIZE for the program, run with SIGXFSZ ignored so that a write
-  // past it fails with EFBIG like a full disk (POSIX only).
+  // RLIMIT_FSIZE for the program, as `ulimit -f` sets it (POSIX only): a
+  // write past it raises SIGXFSZ, which ends a program that does not
+  // ignore it.
   std::optional<std::uint64_t> fileSizeLimit;
+  // Sent to the program once it has run for a while (POSIX only).
+  std::optional<Interruption> interruption;
   // NAME=value settings for the program, over the test's own environment.
   std::vector<std::string> environment;
   // Standard output and standard error are one pseudo-terminal in raw mode

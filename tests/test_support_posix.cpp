@@ -1,6 +1,6 @@
 // Running a program on POSIX systems: posix_spawn with the output in memory
-// files (fork only where a resource limit must be set in the child), and a
-// pseudo-terminal for the terminal's view.
+// files (fork only where a resource limit must be set in the child), a
+// pseudo-terminal for the terminal's view, and a signal sent mid-run.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "test_support.h"
 
@@ -140,12 +141,15 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
       _exit(127);
     }
     const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
-    signal(SIGXFSZ, SIG_IGN);
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       _exit(127);
     }
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
+  }
+  if (pid > 0 && options.interruption) {
+    std::this_thread::sleep_for(options.interruption->after);
+    kill(pid, options.interruption->signal);
   }
   RunResult result;
   if (options.terminal) {
@@ -156,8 +160,9 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
     close(terminal.master);
   }
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   if (!options.terminal) {
     if (!options.outputFile) {

@@ -170,8 +170,8 @@ RunResult runHidden(const std::wstring& application, std::wstring& commandLine, 
 
 RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
               const RunOptions& options) {
-  if (options.fileSizeLimit || options.terminal) {
-    throw std::runtime_error("resource limits and pseudo-terminals are POSIX only");
+  if (options.fileSizeLimit || options.terminal || options.interruption) {
+    throw std::runtime_error("resource limits, pseudo-terminals and signals are POSIX only");
   }
   std::wstring commandLine = quoted(widen(argv0));
   for (const std::string& arg : args) {

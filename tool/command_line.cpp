@@ -42,6 +42,9 @@ bool apply(CommandLine& line, const OptionSpec& spec, const char* value) {
     case OptionId::directory:
       line.directory = value;
       return false;
+    case OptionId::sync:
+      line.sync = true;
+      return false;
     case OptionId::help:
       line.action = CommandLine::Action::help;
       return true;

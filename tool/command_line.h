@@ -9,7 +9,7 @@
 
 namespace d88cut {
 
-enum class OptionId { directory, help, version };
+enum class OptionId { directory, sync, help, version };
 
 struct OptionSpec {
   char shortName;        // '\0': long only
@@ -21,6 +21,7 @@ struct OptionSpec {
 // clang-format off
 inline constexpr OptionSpec kOptions[] = {
     {'d', "directory", true,  OptionId::directory},
+    {'\0', "sync",     false, OptionId::sync},
     {'h', "help",      false, OptionId::help},
     {'\0', "version",  false, OptionId::version},
 };
@@ -41,6 +42,7 @@ struct CommandLine {
   bool shortOption = false;  // `option` is the letter of a -x, without its dash
 
   const char* directory = nullptr;  // -d DIR, --directory=DIR
+  bool sync = false;                // --sync
   std::span<char* const> images;
   int diskNo = 0;  // 0: decide each disk by its signature
 };

@@ -49,8 +49,13 @@ constexpr std::size_t slotOf(DiskPart part) { return part == DiskPart::part1 ? 0
 }  // namespace
 
 CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
-               int diskNo, std::uint64_t seed)
-    : reader(reader), buffer(buffer), pool(pool), folder(folder), names(seed), diskNo(diskNo) {}
+               int diskNo, std::uint64_t seed, bool sync)
+    : reader(reader),
+      buffer(buffer),
+      pool(pool),
+      folder(folder),
+      output{platform::TemporaryNames(seed), sync},
+      diskNo(diskNo) {}
 
 void CutRun::note(DiskPart part, int file, FileState state) {
   FileState& now = files[slotOf(part)][static_cast<std::size_t>(file)];
@@ -92,8 +97,29 @@ const char* CutRun::folderName(std::span<char> text) const {
   return text.data();
 }
 
-// Prints what a plan did; false when no file can be written in the folder.
-bool CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image) {
+// The image is no longer as it was when it was opened, or its state cannot
+// be read: nothing read since is of one image, so the file `name` is not
+// written, or (with no name) disk `disk` is not recognised.
+void CutRun::complainOfImage(const char* image, platform::Error check, const char* name, int disk) {
+  std::array<char, platform::kErrorTextSize> reason{};
+  const bool changed = check == platform::readFault(platform::ReadFault::changed);
+  const char* why = platform::describe(check, reason);
+  if (name != nullptr && changed) {
+    complain(msg::kChangedFile, image, name);
+  } else if (name != nullptr) {
+    complain(msg::kCannotReadFile, image, why, name);
+  } else if (changed) {
+    complain(msg::kChangedDisk, image, disk);
+  } else {
+    complain(msg::kCannotReadSignature, image, why, disk);
+  }
+  failure = true;
+  imageChanged = true;
+}
+
+// Prints what a plan did: the next image when the image changed, a stop
+// when no file can be written in the folder.
+CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image) {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
   DumpText dumps{};
@@ -103,8 +129,14 @@ bool CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const cha
     const PooledCopy& copy = pooled.copies[static_cast<std::size_t>(i)];
     const FileReading& reading = outcome.reading;
     const char* name = reading.file.name.data();
+    if (outcome.imageCheck) {
+      // What the reading found may be of no one image: neither damage nor marks are told.
+      complainOfImage(image, outcome.imageCheck, name, -1);
+      note(part, i, FileState::notWritten);
+      return Next::image;
+    }
     if (outcome.writeError && folderFailed(part, i)) {
-      return false;
+      return Next::stop;
     }
     if (reading.readError) {
       complain(msg::kCannotReadFile, image, platform::describe(reading.readError, reason), name);
@@ -134,11 +166,26 @@ bool CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const cha
                at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
     }
   }
-  return true;
+  return Next::disk;
 }
 
 void CutRun::finish() {
   if (stopped) {
+    return;
+  }
+  putTogether();
+  if (const platform::Error error = folder.sync(output)) {
+    std::array<char, platform::kErrorTextSize> where{};
+    std::array<char, platform::kErrorTextSize> reason{};
+    complain(msg::kCannotSyncFolder, folderName(where), platform::describe(error, reason));
+    failure = true;
+  }
+}
+
+// A file is put together from the dumps only when every image stayed as
+// it was opened: dumps of an image that changed are of no one image.
+void CutRun::putTogether() {
+  if (imageChanged) {
     return;
   }
   std::array<char, 160> text{};
@@ -151,7 +198,7 @@ void CutRun::finish() {
         continue;
       }
       const char* name = assembly.reading.file.name.data();
-      if (const platform::Error error = folder.save(name, assembly.bytes, names)) {
+      if (const platform::Error error = folder.save(name, assembly.bytes, output)) {
         if (folderFailed(part, i)) {
           return;
         }
@@ -200,19 +247,28 @@ bool CutRun::holdsDiskOfTheSet() {
   return false;
 }
 
-// Recognises disk `index` and cuts its files; false when the run must stop.
-bool CutRun::cutDisk(const char* image, int index, bool& recognised) {
+// Recognises disk `index` and cuts its files; says whether the next disk
+// follows, the next image (this one changed) or nothing (the run stops).
+CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   std::array<char, platform::kErrorTextSize> reason{};
-  if (!reader.selectDisk(index) && reader.readError()) {
-    complain(msg::kCannotReadSignature, image, platform::describe(reader.readError(), reason), index);
+  const bool selected = reader.selectDisk(index);
+  const platform::Error headerError = reader.readError();
+  reader.setSectorRange(kFirstSector, kLastSector);
+  const Signature signature = readSignature(reader, buffer);
+  // One check covers the header and the signature, read since the last.
+  if (const platform::Error check = reader.checkUnchanged()) {
+    complainOfImage(image, check, nullptr, index);
+    return Next::image;
+  }
+  // A disk whose header cannot be read is no disk of the set, even forced.
+  if (!selected) {
+    complain(msg::kCannotReadSignature, image, platform::describe(headerError, reason), index);
     failure = true;
   }
-  reader.setSectorRange(kFirstSector, kLastSector);
   if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
     complain(msg::kCutOff, index, static_cast<long long>(missing));
   }
-  const Signature signature = readSignature(reader, buffer);
-  const DiskPart part = partOf(signature.byte, diskNo);
+  const DiskPart part = selected ? partOf(signature.byte, diskNo) : DiskPart::none;
   if (signature.readError && diskNo == 0) {
     complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), index);
     failure = true;
@@ -224,19 +280,25 @@ bool CutRun::cutDisk(const char* image, int index, bool& recognised) {
   if (console::outputError()) {
     failure = true;
     stopped = true;
-    return false;
+    return Next::stop;
   }
-  if (part != DiskPart::part1 && part != DiskPart::part2) {
-    return true;
-  }
-  if (planIsBlank(part, reader, buffer)) {
-    complain(msg::kBlankDisk, index);
-    for (int i = 0; i < plannedFiles(part).count; ++i) {
-      note(part, i, FileState::notWritten);
+  if (part == DiskPart::part1 || part == DiskPart::part2) {
+    if (planIsBlank(part, reader, buffer)) {
+      complain(msg::kBlankDisk, index);
+      for (int i = 0; i < plannedFiles(part).count; ++i) {
+        note(part, i, FileState::notWritten);
+      }
+    } else if (const Next next =
+                   reportPlan(part, pool.cutDisk(part, {image, images - 1, index}, reader, buffer, folder, output), image);
+               next != Next::disk) {
+      return next;
     }
-    return true;
   }
-  return reportPlan(part, pool.cutDisk(part, {image, images - 1, index}, reader, buffer, folder, names), image);
+  if (const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
+      selected && index == d88::kMaxDisks - 1 && rest > 0) {
+    complain(msg::kPastLastDisk, rest, index, d88::kMaxDisks);
+  }
+  return Next::disk;
 }
 
 bool CutRun::cutImage(const char* image, bool named) {
@@ -259,14 +321,28 @@ bool CutRun::cutImage(const char* image, bool named) {
   bool recognised = false;
   if (verdict.kind != d88::D88Verdict::Kind::implausibleSize || diskNo != 0 || holdsDiskOfTheSet()) {
     for (int i = 0; i < reader.diskCount(); ++i) {
-      if (!cutDisk(image, i, recognised)) {
+      const Next next = cutDisk(image, i, recognised);
+      if (next == Next::stop) {
         return false;
+      }
+      // Nothing more of an image that changed is cut or said.
+      if (next == Next::image) {
+        return true;
       }
       // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
       if (diskNo > 1) {
         break;
       }
     }
+  }
+  // The walk reached a disk whose header could not be read: it and any disk
+  // behind it are unknown, so no verdict on the image is given either.
+  const d88::HeaderFailure& unread = reader.headerFailure();
+  if (unread && (diskNo <= 1 || unread.disk == 0)) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    complain(msg::kCannotReadHeader, image, platform::describe(unread.error, reason), unread.disk);
+    failure = true;
+    return true;
   }
   // Silence would look like success on the wrong file.
   if (!recognised && verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {

@@ -17,10 +17,11 @@ namespace d88cut {
 class CutRun {
  public:
   // Every image is read with `reader`, every sector into `buffer`, every
-  // disk of a part taken into `pool` and every file written in `folder`;
-  // `diskNo` 1-3 forces the disks' choice (0: by their signatures).
+  // disk of a part taken into `pool` and every file written in `folder`,
+  // flushed to the device first with `sync`; `diskNo` 1-3 forces the
+  // disks' choice (0: by their signatures).
   CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
-         int diskNo, std::uint64_t seed);
+         int diskNo, std::uint64_t seed, bool sync);
 
   // Recognises every disk of `image` and cuts the files of its PART-1 and
   // PART-2 disks, printing what it does; with `named`, a line naming the
@@ -30,7 +31,8 @@ class CutRun {
   bool cutImage(const char* image, bool named);
 
   // After the last image: writes every file that the disks of its part
-  // together hold better than any one of them gave it.
+  // together hold better than any one of them gave it, unless an image
+  // changed while it was read; with sync, then flushes the folder.
   void finish();
 
   // Whether anything failed: an image that could not be opened or read, a
@@ -51,8 +53,12 @@ class CutRun {
   // directory's absolute path when it is that. Returns text.data().
   const char* folderName(std::span<char> text) const;
 
-  bool cutDisk(const char* image, int index, bool& recognised);
-  bool reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image);
+  enum class Next : std::uint8_t { disk, image, stop };  // what comes after a disk
+
+  Next cutDisk(const char* image, int index, bool& recognised);
+  Next reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image);
+  void putTogether();
+  void complainOfImage(const char* image, platform::Error check, const char* name, int disk);
   bool holdsDiskOfTheSet();
   bool folderFailed(DiskPart part, int file);
   void note(DiskPart part, int file, FileState state);
@@ -62,12 +68,13 @@ class CutRun {
   std::span<std::uint8_t> buffer;
   DumpPool& pool;
   platform::OutputFolder& folder;
-  platform::TemporaryNames names;
+  platform::OutputFiles output;
   int diskNo;
   int images = 0;
   int imagesNamed = 0;
   bool failure = false;
   bool stopped = false;
+  bool imageChanged = false;
   std::array<std::array<FileState, kMaxPlanFiles>, 2> files{};  // PART-1, PART-2
 };
 

@@ -26,6 +26,8 @@ constexpr char kHelp[] =
     "\n"
     "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
     "                       the current directory\n"
+    "      --sync           flush each file to the device before it replaces\n"
+    "                       the old one, and the folder at the end\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "  DiskNo               with one image: 1 takes every disk as PART-1; 2, 3\n"
@@ -70,7 +72,7 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
   }
   platform::OutputFolder folder(folderPath, line.directory != nullptr);
   d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder, line.diskNo,
-                     platform::systemRandomSeed());
+                     platform::systemRandomSeed(), line.sync);
   for (char* image : line.images) {
     if (!run.cutImage(image, line.images.size() > 1)) {
       break;

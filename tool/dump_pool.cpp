@@ -58,8 +58,8 @@ int DumpPool::slotOf(DiskPart part, int index) {
 
 PooledPlanReport DumpPool::cutDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
                                    std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
-                                   platform::TemporaryNames& names) {
-  return takeDisk(part, dump, reader, buffer, &folder, &names);
+                                   platform::OutputFiles& output) {
+  return takeDisk(part, dump, reader, buffer, &folder, &output);
 }
 
 PooledPlanReport DumpPool::checkDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
@@ -69,7 +69,7 @@ PooledPlanReport DumpPool::checkDisk(DiskPart part, const Dump& dump, d88::D88Re
 
 PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
                                     std::span<std::uint8_t> buffer, platform::OutputFolder* folder,
-                                    platform::TemporaryNames* names) {
+                                    platform::OutputFiles* output) {
   PooledPlanReport report{};
   report.plan = plannedFiles(part);
   if (part != DiskPart::part1 && part != DiskPart::part2) {
@@ -82,6 +82,15 @@ PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Rea
     PooledCopy& copy = report.copies[static_cast<std::size_t>(i)];
     std::array<SectorCopy, kMaxFileSectors> copies{};
     outcome.reading = readFile(reader, buffer, file.planned, copies);
+    if (output != nullptr) {
+      // A cut checks that the image did not change while the file was read,
+      // as cutFile does; what was read across a change is of no one image.
+      outcome.imageCheck = reader.checkUnchanged();
+      if (outcome.imageCheck) {
+        report.plan.count = i + 1;
+        break;
+      }
+    }
     const FileReading& reading = outcome.reading;
     const std::span<const SectorCopy> read(copies.data(),
                                            static_cast<std::size_t>(std::min(reading.sectors, file.sectors)));
@@ -95,9 +104,9 @@ PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Rea
       copy.kept = file.kept;
       continue;
     }
-    if (folder != nullptr && names != nullptr) {
-      outcome.writeError =
-          folder->save(file.planned.name.data(), buffer.first(static_cast<std::size_t>(file.planned.length())), *names);
+    if (folder != nullptr && output != nullptr) {
+      outcome.writeError = folder->save(file.planned.name.data(),
+                                        buffer.first(static_cast<std::size_t>(file.planned.length())), *output);
     }
     if (!outcome.writeError) {
       file.kept = dump;

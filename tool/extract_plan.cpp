@@ -220,20 +220,27 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
 }
 
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::OutputFolder& folder, platform::TemporaryNames& names) {
-  FileOutcome outcome{readFile(reader, buffer, file), {}};
-  if (outcome.reading.whole()) {
-    outcome.writeError = folder.save(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), names);
+                    platform::OutputFolder& folder, platform::OutputFiles& output) {
+  FileOutcome outcome{readFile(reader, buffer, file), {}, {}};
+  // An image written while the file was read gives bytes of neither image,
+  // and a warning of no real damage: one check after the reads covers
+  // them all, since the image's state was noted before the first.
+  outcome.imageCheck = reader.checkUnchanged();
+  if (outcome.reading.whole() && !outcome.imageCheck) {
+    outcome.writeError = folder.save(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), output);
   }
   return outcome;
 }
 
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::OutputFolder& folder, platform::TemporaryNames& names) {
+                   platform::OutputFolder& folder, platform::OutputFiles& output) {
   PlanReport report{};
   planFiles(part, report);
   for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
-    report.files[i] = cutFile(reader, buffer, report.files[i].file(), folder, names);
+    report.files[i] = cutFile(reader, buffer, report.files[i].file(), folder, output);
+    if (report.files[i].imageCheck) {
+      report.count = static_cast<int>(i) + 1;
+    }
   }
   return report;
 }

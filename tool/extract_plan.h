@@ -50,10 +50,14 @@ struct FileReading {
   [[nodiscard]] bool whole() const { return !readError && sectors > 0 && wholeSectors == sectors; }
 };
 
-// A file of a plan: what its reading found, and for a cut, whether it
-// could be written.
+// A file of a plan: what its reading found, and for a cut, whether the
+// image was still as it was opened once the file was read, and whether the
+// file could be written.
 struct FileOutcome {
   FileReading reading;
+  // none while the image is unchanged; ReadFault::changed, or why its state
+  // could not be read: the file is then not written, whatever was read
+  platform::Error imageCheck;
   platform::Error writeError;  // none when written or not tried
 
   [[nodiscard]] const PlannedFile& file() const { return reading.file; }
@@ -68,6 +72,12 @@ struct PlanReport {
 
   [[nodiscard]] std::span<const FileOutcome> outcomes() const {
     return {files.data(), static_cast<std::size_t>(count)};
+  }
+
+  // The check that ended a cut before its last file, as the last outcome
+  // holds it: none when the image stayed as it was.
+  [[nodiscard]] platform::Error imageCheck() const {
+    return count > 0 ? files[static_cast<std::size_t>(count) - 1].imageCheck : platform::Error{};
   }
 };
 
@@ -99,15 +109,17 @@ struct SectorCopy {
 FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
                      std::span<SectorCopy> sectors = {});
 
-// Reads one planned file and, when it was read whole, writes it in
-// `folder`, under a temporary name from `names` first.
+// Reads one planned file and, when it was read whole from an image that
+// did not change meanwhile, writes it in `folder` as `output` says.
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::OutputFolder& folder, platform::TemporaryNames& names);
+                    platform::OutputFolder& folder, platform::OutputFiles& output);
 
 // Cuts every file of the plan for `part` from the current disk into
-// `folder`, in plan order. PART-3 and unrecognised disks have no files.
+// `folder`, in plan order, and stops after a file whose image check
+// failed: nothing read after a change of the image is of one image.
+// PART-3 and unrecognised disks have no files.
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::OutputFolder& folder, platform::TemporaryNames& names);
+                   platform::OutputFolder& folder, platform::OutputFiles& output);
 
 // Reads every file of the plan for `part` as runPlan would, and writes nothing.
 PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
@@ -123,13 +135,13 @@ PlanReport plannedFiles(DiskPart part);
 bool planIsBlank(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
 
 inline PlanReport runPart1Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
-                               platform::TemporaryNames& names) {
-  return runPlan(DiskPart::part1, reader, buffer, folder, names);
+                               platform::OutputFiles& output) {
+  return runPlan(DiskPart::part1, reader, buffer, folder, output);
 }
 
 inline PlanReport runPart2Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
-                               platform::TemporaryNames& names) {
-  return runPlan(DiskPart::part2, reader, buffer, folder, names);
+                               platform::OutputFiles& output) {
+  return runPlan(DiskPart::part2, reader, buffer, folder, output);
 }
 
 }  // namespace d88cut

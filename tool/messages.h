@@ -73,6 +73,22 @@ inline constexpr char kDumpsDisagree[] =
 inline constexpr char kCannotReadFile[] = "d88cut: cannot read %s: %s; %s not written\n";
 inline constexpr char kCannotReadSignature[] = "d88cut: cannot read %s: %s; disk %d cannot be recognised\n";
 
+// A disk header that could not be read ends the disks found: the image, the
+// system's reason and the disk.
+inline constexpr char kCannotReadHeader[] =
+    "d88cut: cannot read %s: %s; disk %d and any disk behind it cannot be found\n";
+
+// The image was written, cut short or replaced in place while it was read:
+// the image, and the file not written or the disk not recognised. Nothing
+// more of that image is cut.
+inline constexpr char kChangedFile[] = "d88cut: %s changed while it was read; %s not written\n";
+inline constexpr char kChangedDisk[] = "d88cut: %s changed while it was read; disk %d cannot be recognised\n";
+
+// Bytes after the last disk an image may hold: how many, the last disk and
+// the most disks an image holds.
+inline constexpr char kPastLastDisk[] =
+    "d88cut: warning: %lld bytes after disk %d are not read: an image holds %d disks at most\n";
+
 // A disk whose size field runs past the end of the file: the disk, the
 // bytes missing.
 inline constexpr char kCutOff[] =
@@ -88,6 +104,9 @@ inline constexpr char kCannotWriteIn[] = "d88cut: cannot write in %s: %s\n";
 // A disk whose files would hold nothing but zeros (a freshly formatted
 // one, whose signature byte 0x00 names PART-2): the disk.
 inline constexpr char kBlankDisk[] = "d88cut: warning: disk %d is blank: its files hold only 0x00; no file written\n";
+// The folder the files went to could not be flushed to the device: the
+// folder and the system's reason.
+inline constexpr char kCannotSyncFolder[] = "d88cut: cannot flush the folder %s to the device: %s\n";
 
 // Closing lines when no disk was recognised: the image and the disks read
 // ("s" or ""); or the image and why it is no D88 image at all.

@@ -1,0 +1,31 @@
+// What the signals that end a program do to a file being written: Ctrl+C,
+// SIGTERM and SIGHUP (a console closing on Windows) remove the temporary
+// first, and a write past the file-size limit is an error like a full disk.
+#pragma once
+
+namespace platform {
+
+// Called once, before the program does anything else. SIGINT, SIGTERM and
+// SIGHUP (on Windows Ctrl+C, Ctrl+Break and the console closing) remove the
+// temporary file being written, if there is one, and then end the program
+// as they would have; one that was ignored when the program started (as
+// nohup does) stays ignored. SIGXFSZ is ignored, so that a write past the
+// file-size limit (ulimit -f) fails with EFBIG instead of ending the
+// program. No system call of the program's later work is added.
+void handleSignals();
+
+// The temporary file `path` is being written, until endTemporary: a signal
+// that ends the program removes it first. `path` stays valid until then.
+void beginTemporary(const char* path);
+
+// Whether a signal is ending the program, so that the temporary is to be
+// removed rather than moved into place. Only ever true on Windows, where
+// the signal comes on a thread of its own and waits for the temporary to
+// be done with; a POSIX signal handler removes it and never returns.
+bool ending();
+
+// The temporary is done with: moved into place or removed. Does not return
+// when a signal is ending the program.
+void endTemporary();
+
+}  // namespace platform
