@@ -378,6 +378,70 @@ testing_support::RunResult withFailingReads(const std::filesystem::path& work, c
 // Every read after the open's fails, as a drive that fails while the image
 // is read: the disk's header is unreadable where the disk is shown, never a
 // disk block made of bytes that were not read.
+// --sync flushes each file to the device before it replaces the old one,
+// and the folder once after the last move, wherever the files go; without
+// it nothing is flushed, as cp does. The files are the same either way.
+TEST_F(StreamTest, SyncFlushesEachFileBeforeItsMoveAndTheFolderAfterTheLast) {
+  if (const auto reason = straceUnavailable()) {
+    GTEST_SKIP() << *reason;
+  }
+  const WholeSet set;
+  fixture::writeFile(source() / "image.d88", fixture::image(set.disks));
+  const std::string image = (source() / "image.d88").string();
+  std::map<std::string, Bytes> expected;
+  std::string moves;
+  std::string flushedMoves;
+  for (const auto& [disk, plan] : {std::pair{0, &disk_set::part1Files()}, std::pair{1, &disk_set::part2Files()}}) {
+    for (const disk_set::File& file : *plan) {
+      expected[file.name] = disk_set::contents(set.disks[static_cast<std::size_t>(disk)], file);
+      moves += "rename " + file.name + "\n";
+      flushedMoves += "fsync\nrename " + file.name + "\n";
+    }
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::filesystem::path folder;
+    std::string calls;  // the flushes and moves, in order
+  };
+  const Case cases[] = {
+      {{image}, work(), moves},
+      {{"--sync", image}, work(), flushedMoves + "open folder .\nfsync\n"},
+      {{"--sync", "-d", "out", image}, work() / "out", flushedMoves + "open folder out\nfsync\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const testing_support::ScratchDir tracing;
+    const std::string log = (tracing / "strace.log").string();
+    std::vector<std::string> args = {"-f", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,openat",
+                                     D88CUT_PATH};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    testing_support::RunOptions options;
+    options.workingDir = work();
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    const auto result = testing_support::run("/usr/bin/strace", "strace", args, options);
+    EXPECT_EQ(result.exitCode, 0);
+    std::ifstream lines(log);
+    std::string calls;
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.find(" fsync(") != std::string::npos || line.find(" fdatasync(") != std::string::npos) {
+        calls += "fsync\n";
+      } else if (line.find(" rename") != std::string::npos) {
+        // The target: the last quoted name, without its folder.
+        const std::size_t end = line.rfind('"');
+        const std::size_t start = line.rfind('"', end - 1) + 1;
+        calls += "rename " + std::filesystem::path(line.substr(start, end - start)).filename().string() + "\n";
+      } else if (line.find("O_DIRECTORY") != std::string::npos) {
+        const std::size_t start = line.find('"') + 1;
+        calls += "open folder " + line.substr(start, line.find('"', start) - start) + "\n";
+      }
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(c.folder)));
+    std::filesystem::remove_all(work() / "out");
+  }
+}
+
 TEST_F(StreamTest, AHeaderThatFailsAfterTheOpenIsAReadErrorOfItsDisk) {
   if (const auto reason = straceUnavailable()) {
     GTEST_SKIP() << *reason;
