@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "console.h"
 #include "d88_check.h"
@@ -223,6 +225,50 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   return readable ? 0 : 1;
 }
 
+// After several images: what a cut of them all gives of each file of a
+// part, when its disks come from more than one image (those of one image
+// were shown with it). Each image is read again, its disks of the set
+// taken as the cut would take them.
+void reportTogether(const Options& options) {
+  if (options.images.size() < 2 || options.disk >= 0) {
+    return;
+  }
+  // The paths as shown; the report names each dump by its image.
+  std::vector<std::string> shown;
+  shown.reserve(options.images.size());
+  for (const char* path : options.images) {
+    shown.emplace_back(d88info::showPath(path, shownPath));
+  }
+  d88cut::dumpPool.clear();
+  std::array<std::vector<d88cut::Dump>, 2> dumps;
+  for (std::size_t k = 0; k < options.images.size(); ++k) {
+    if (!reader.open(options.images[k])) {
+      continue;
+    }
+    for (int i = 0; i < reader.diskCount() && (options.as <= 1 || i == 0); ++i) {
+      if (!reader.selectDisk(i)) {
+        continue;
+      }
+      reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+      const d88cut::DiskPart part = d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, options.as);
+      if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
+        const d88cut::Dump dump{shown[k].c_str(), static_cast<int>(k), i};
+        d88cut::dumpPool.checkDisk(part, dump, reader, transferBuffer);
+        dumps[part == d88cut::DiskPart::part1 ? 0 : 1].push_back(dump);
+      }
+    }
+  }
+  for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
+    const std::vector<d88cut::Dump>& taken = dumps[part == d88cut::DiskPart::part1 ? 0 : 1];
+    const bool severalImages = std::any_of(taken.begin(), taken.end(), [&](const d88cut::Dump& dump) {
+      return dump.imageIndex != taken.front().imageIndex;
+    });
+    if (severalImages) {
+      d88info::printPooled(console::Stream::out, d88cut::dumpPool, part, taken);
+    }
+  }
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -237,5 +283,6 @@ int runProgram(int argc, char** argv) {
   for (const char* image : options.images) {
     status = std::max(status, reportImage(image, options, reported));
   }
+  reportTogether(options);
   return d88cut::finishOutput("d88info", status);
 }

@@ -403,7 +403,6 @@ TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
   testing_support::expectRuns([this](const std::vector<std::string>& args) { return info(args); },
                               {
                                   {{"one.d88", "two.d88"}, 0, one + "\n" + two, ""},
-                                  {{"two.d88", "one.d88", "two.d88"}, 0, two + "\n" + one + "\n" + two, ""},
                                   {{"missing.d88", "one.d88", "missing.d88", "two.d88"},
                                    1,
                                    one + "\n" + two,
@@ -418,6 +417,14 @@ TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
                                    info({"--sectors", "one.d88"}).out + "\n" + info({"--sectors", "two.d88"}).out,
                                    ""},
                               });
+  // An image given twice is reported twice, and its PART-2 disk is then
+  // two dumps of a cut of them all, shown after them.
+  const auto twice = info({"two.d88", "one.d88", "two.d88"});
+  EXPECT_EQ(twice.exitCode, 0);
+  const std::string reports = two + "\n" + one + "\n" + two;
+  ASSERT_EQ(twice.out.substr(0, reports.size()), reports);
+  EXPECT_EQ(twice.out.substr(reports.size(), twice.out.find('\n', reports.size() + 1) - reports.size()),
+            "\nPART-2 from two.d88 disk 1 and two.d88 disk 1 together");
 }
 
 // The report is UTF-8 text whatever the image is called: a path with a
@@ -745,6 +752,43 @@ PART-1 from disk 0 and disk 2 together
   }
   expected["image.d88"] = fixture::image({a, fixture::signedDisk(fixture::kPart2Signature, 2), b});
   EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
+}
+
+// The disks of one part in several images are what a cut of them all
+// takes together: after the images, as each would be reported alone, one
+// block names each dump by its image. Disks of one image only (PART-2
+// here) get no such block.
+TEST_F(D88infoTest, DumpsInSeveralImagesAreShownTogetherAfterThem) {
+  const Disk good = fixture::signedDisk(fixture::kPart1Signature, 1);
+  Disk a = good;
+  a.removeSector(5, 3);  // MA100
+  Disk b = good;
+  b.removeSector(6, 10);                                      // MA100
+  b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release
+  writeImage({a}, "a.d88");
+  writeImage({b, fixture::signedDisk(fixture::kPart2Signature, 2)}, "b b.d88");
+  const std::string alone = info({"a.d88"}).out + "\n" + info({"b b.d88"}).out;
+  const auto result = info({"a.d88", "b b.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, alone + R"(
+PART-1 from a.d88 disk 0 and b b.d88 disk 0 together
+  files      11 of 11 whole, 1 put together; 1 where the dumps disagree
+    name    state
+    DRIVER  whole from b b.d88 disk 0
+    MA100   put together from a.d88 disk 0 and b b.d88 disk 0
+    MA101   whole from b b.d88 disk 0
+    MA102   whole from b b.d88 disk 0
+    MB100   whole from b b.d88 disk 0
+    MB101   whole from b b.d88 disk 0; a.d88 disk 0 and b b.d88 disk 0 hold different data, first in track 63 C 31 H 1 R 12
+    MB102   whole from b b.d88 disk 0
+    MB103   whole from b b.d88 disk 0
+    MB104   whole from b b.d88 disk 0
+    MB105   whole from b b.d88 disk 0
+    MB106   whole from b b.d88 disk 0
+)");
+  EXPECT_EQ(info({"--disk", "0", "a.d88", "b b.d88"}).out.find(" together\n"), std::string::npos)
+      << "one disk of each image shown is no pool";
 }
 
 // --- --help, --version, installation -------------------------------------------------

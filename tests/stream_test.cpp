@@ -412,8 +412,8 @@ TEST_F(StreamTest, SyncFlushesEachFileBeforeItsMoveAndTheFolderAfterTheLast) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const testing_support::ScratchDir tracing;
     const std::string log = (tracing / "strace.log").string();
-    std::vector<std::string> args = {"-f", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,openat",
-                                     D88CUT_PATH};
+    std::vector<std::string> args = {
+        "-f", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,openat", D88CUT_PATH};
     args.insert(args.end(), c.args.begin(), c.args.end());
     testing_support::RunOptions options;
     options.workingDir = work();

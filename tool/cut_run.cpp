@@ -288,8 +288,8 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
       for (int i = 0; i < plannedFiles(part).count; ++i) {
         note(part, i, FileState::notWritten);
       }
-    } else if (const Next next =
-                   reportPlan(part, pool.cutDisk(part, {image, images - 1, index}, reader, buffer, folder, output), image);
+    } else if (const Next next = reportPlan(
+                   part, pool.cutDisk(part, {image, images - 1, index}, reader, buffer, folder, output), image);
                next != Next::disk) {
       return next;
     }
