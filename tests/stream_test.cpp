@@ -519,6 +519,32 @@ TEST_F(StreamTest, AnImageThatChangesWhileItIsReadIsNotCutFurther) {
       EXPECT_EQ(info.err, "d88info: " + image + " changed while it was read; disk 0 not shown\n");
     }
   }
+
+  // The next image of the run is still cut, and the status still says 1.
+  std::filesystem::remove_all(work());
+  std::filesystem::create_directory(work());
+  fixture::writeFile(source() / "image.d88", original);
+  Disk lacking = set.disks[0];
+  lacking.removeSector(5, 3);  // MA100
+  fixture::writeFile(source() / "next.d88", fixture::image({lacking}));
+  const std::string next = (source() / "next.d88").string();
+  const FaultyFileSystem fs(source(), {}, {{"image.d88", ma101, ma101 + 1, "replacement.d88"}});
+  const std::string image = (fs / "image.d88").string();
+  const auto result = run(D88CUT_PATH, {image, next});
+  EXPECT_EQ(result.exitCode, 1);
+  std::string out = "==> " + image + " <==\n" + disk_set::kPart1 + "cutting ... DRIVER\ncutting ... MA100\n";
+  out += "\n==> " + next + " <==\n" + disk_set::kPart1;
+  std::map<std::string, Bytes> expected;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    out += file.name == "MA100" ? "" : "cutting ... " + file.name + "\n";
+    expected[file.name] = disk_set::contents(set.disks[0], file);
+  }
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(result.err, "d88cut: " + image +
+                            " changed while it was read; MA101 not written\n"
+                            "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 "
+                            "R 3, no such sector on the track\n");
+  EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
 }
 
 }  // namespace
