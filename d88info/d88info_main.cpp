@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
-#include <string>
-#include <vector>
 
 #include "console.h"
 #include "d88_check.h"
@@ -228,19 +226,17 @@ int reportImage(const char* path, const Options& options, bool& reported) {
 // After several images: what a cut of them all gives of each file of a
 // part, when its disks come from more than one image (those of one image
 // were shown with it). Each image is read again, its disks of the set
-// taken as the cut would take them.
+// taken as the cut would take them; the heading names the first dumps,
+// as many as it has room for, and the pool takes them all.
 void reportTogether(const Options& options) {
   if (options.images.size() < 2 || options.disk >= 0) {
     return;
   }
-  // The paths as shown; the report names each dump by its image.
-  std::vector<std::string> shown;
-  shown.reserve(options.images.size());
-  for (const char* path : options.images) {
-    shown.emplace_back(d88info::showPath(path, shownPath));
-  }
+  constexpr std::size_t kNamedDumps = 256;
+  std::array<std::array<d88cut::Dump, kNamedDumps>, 2> dumps{};
+  std::array<std::size_t, 2> named{};
+  std::array<bool, 2> severalImages{};
   d88cut::dumpPool.clear();
-  std::array<std::vector<d88cut::Dump>, 2> dumps;
   for (std::size_t k = 0; k < options.images.size(); ++k) {
     if (!reader.open(options.images[k])) {
       continue;
@@ -251,20 +247,22 @@ void reportTogether(const Options& options) {
       }
       reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
       const d88cut::DiskPart part = d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, options.as);
-      if (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2) {
-        const d88cut::Dump dump{shown[k].c_str(), static_cast<int>(k), i};
-        d88cut::dumpPool.checkDisk(part, dump, reader, transferBuffer);
-        dumps[part == d88cut::DiskPart::part1 ? 0 : 1].push_back(dump);
+      if (part != d88cut::DiskPart::part1 && part != d88cut::DiskPart::part2) {
+        continue;
+      }
+      const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
+      const d88cut::Dump dump{options.images[k], static_cast<int>(k), i};
+      d88cut::dumpPool.checkDisk(part, dump, reader, transferBuffer);
+      severalImages[slot] = severalImages[slot] || (named[slot] > 0 && dumps[slot][0].imageIndex != dump.imageIndex);
+      if (named[slot] < kNamedDumps) {
+        dumps[slot][named[slot]++] = dump;
       }
     }
   }
   for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
-    const std::vector<d88cut::Dump>& taken = dumps[part == d88cut::DiskPart::part1 ? 0 : 1];
-    const bool severalImages = std::any_of(taken.begin(), taken.end(), [&](const d88cut::Dump& dump) {
-      return dump.imageIndex != taken.front().imageIndex;
-    });
-    if (severalImages) {
-      d88info::printPooled(console::Stream::out, d88cut::dumpPool, part, taken);
+    const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
+    if (severalImages[slot]) {
+      d88info::printPooled(console::Stream::out, d88cut::dumpPool, part, std::span(dumps[slot]).first(named[slot]));
     }
   }
 }

@@ -464,8 +464,12 @@ void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::Disk
   // The dumps are named by their images when they come from several.
   const bool withImage = !dumps.empty() && dumps.front().image != nullptr;
   std::array<char, 8192> names{};
+  // Paths as the report shows them (see showPath).
+  std::array<char, 4 * 8192 + 1> room{};
+  std::array<char, 4 * 8192 + 1> otherRoom{};
+  auto shown = [withImage](const char* text, std::span<char> into) { return withImage ? showPath(text, into) : text; };
   console::print(out, "\n%s from %s together\n", d88cut::partName(part),
-                 d88cut::describeDumps(names, dumps, withImage));
+                 shown(d88cut::describeDumps(names, dumps, withImage), room));
   int whole = 0;
   int putTogether = 0;
   int disagreeing = 0;
@@ -491,14 +495,15 @@ void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::Disk
     const d88cut::PooledFile file = pool.pooledFile(part, i);
     console::print(out, "    %-6s  ", file.file.name.data());
     if (pool.assembly(part, i, assembly)) {
-      console::print(out, "put together from %s", d88cut::describeDumps(names, assembly.sourceList(), withImage));
+      console::print(out, "put together from %s",
+                     shown(d88cut::describeDumps(names, assembly.sourceList(), withImage), room));
       if (assembly.reading.markedSectors > 0) {
         d88cut::describeMarks(text, assembly.reading);
         console::print(out, "; %s in %s", text.data(),
-                       d88cut::describeDump(names, assembly.firstMarkedFrom, withImage));
+                       shown(d88cut::describeDump(names, assembly.firstMarkedFrom, withImage), room));
       }
     } else if (file.kept.exists()) {
-      console::print(out, "whole from %s", d88cut::describeDump(names, file.kept, withImage));
+      console::print(out, "whole from %s", shown(d88cut::describeDump(names, file.kept, withImage), room));
       if (file.keptReading.markedSectors > 0) {
         d88cut::describeMarks(text, file.keptReading);
         console::print(out, "; %s", text.data());
@@ -513,8 +518,9 @@ void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::Disk
     }
     if (const d88cut::Disagreement& at = file.disagreement; at.found()) {
       console::print(out, "; %s and %s hold different data, first in track %d C %d H %d R %d",
-                     d88cut::describeDump(names, at.first, withImage), d88cut::describeDump(other, at.other, withImage),
-                     at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
+                     shown(d88cut::describeDump(names, at.first, withImage), room),
+                     shown(d88cut::describeDump(other, at.other, withImage), otherRoom), at.place.track, at.place.id.c,
+                     at.place.id.h, at.place.id.r);
     }
     console::write(out, "\n");
   }
