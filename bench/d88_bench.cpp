@@ -224,10 +224,11 @@ void runPlan(benchmark::State& state, d88cut::DiskPart part, const std::string& 
              const std::vector<disk_set::File>& files) {
   d88::D88Reader reader;
   openReader(reader, path);
+  platform::OutputFolder here;
   platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   inOutputDirectory([&] {
     for (auto _ : state) {
-      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, output);
+      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, here, output);
       for (const d88cut::FileOutcome& outcome : report.outcomes()) {
         if (!outcome.reading.whole() || outcome.writeError) {
           state.SkipWithError("a file was not written");
@@ -257,6 +258,7 @@ void BM_Part2Dumps(benchmark::State& state) {
   static d88cut::DumpPool pool;
   d88::D88Reader reader;
   openReader(reader, images().dumps);
+  platform::OutputFolder here;
   platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   const int dumps = static_cast<int>(state.range(0));
   inOutputDirectory([&] {
@@ -266,7 +268,7 @@ void BM_Part2Dumps(benchmark::State& state) {
         reader.selectDisk(i);
         reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
         const d88cut::PooledPlanReport report =
-            pool.cutDisk(d88cut::DiskPart::part2, {"dumps.d88", 0, i}, reader, transferBuffer, output);
+            pool.cutDisk(d88cut::DiskPart::part2, {"dumps.d88", 0, i}, reader, transferBuffer, here, output);
         for (const d88cut::FileOutcome& outcome : report.plan.outcomes()) {
           if (!outcome.reading.whole() || outcome.writeError) {
             state.SkipWithError("a file was not written");
@@ -314,6 +316,7 @@ BENCHMARK(BM_Part2WriteOnlyBaseline);
 // What `d88cut IMAGE 1` does, writing the files into the output directory.
 void BM_Cut(benchmark::State& state, const std::string& path) {
   d88::D88Reader reader;
+  platform::OutputFolder here;
   platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   inOutputDirectory([&] {
     for (auto _ : state) {
@@ -325,7 +328,7 @@ void BM_Cut(benchmark::State& state, const std::string& path) {
         reader.selectDisk(i);
         reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
         const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 1);
-        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, output));
+        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, here, output));
       }
     }
   });

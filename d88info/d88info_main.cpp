@@ -1,5 +1,5 @@
-// d88info IMAGE: shows what a D88 image holds, disk by disk, and which data
-// files d88cut can cut whole from it. Reads the image and writes nothing.
+// d88info IMAGE...: shows what each D88 image holds, disk by disk, and which
+// data files d88cut can cut whole from it. Reads the images and writes nothing.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -31,8 +31,8 @@ d88::DiskListing listing;
 std::array<char, d88info::kShownPathSize> shownPath;
 
 constexpr char kHelp[] =
-    "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE\n"
-    "Shows what a D88 image holds: each disk's name, media type, tracks and\n"
+    "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
+    "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
     "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
     "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
     "\n"
@@ -45,7 +45,7 @@ constexpr char kHelp[] =
     "  --version     show the version and exit\n";
 
 struct Options {
-  const char* image = nullptr;
+  std::span<char*> images;
   int disk = -1;  // -1: every disk
   int as = 0;     // 0: by the signature
   bool sectors = false;
@@ -67,16 +67,17 @@ int parseNumber(const char* text, int low, int high) {
   return static_cast<int>(value);
 }
 
-// Parses the command line into `options`; returns -1 to go on, else the exit status.
+// Parses the command line into `options`; returns -1 to go on, else the
+// exit status. The images are gathered at the front of argv, in their
+// order, as getopt gathers its operands.
 int parseArguments(int argc, char** argv, Options& options) {
   bool optionsEnd = false;
+  std::size_t images = 0;
   for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
+    char* arg = argv[i];
     if (optionsEnd || arg[0] != '-' || arg[1] == '\0') {
-      if (options.image != nullptr) {
-        return usageError("more than one image: ", arg);
-      }
-      options.image = arg;
+      // Never past argument i, which has been read.
+      argv[1 + images++] = arg;
     } else if (std::strcmp(arg, "--") == 0) {
       optionsEnd = true;
     } else if (std::strcmp(arg, "--help") == 0) {
@@ -103,9 +104,10 @@ int parseArguments(int argc, char** argv, Options& options) {
       return usageError("unknown option ", arg);
     }
   }
-  if (options.image == nullptr) {
+  if (images == 0) {
     return usageError("no image given", "");
   }
+  options.images = {argv + 1, images};
   return -1;
 }
 
@@ -150,19 +152,17 @@ void printImageNotes(const char* image, std::span<const d88cut::Signature> signa
   }
 }
 
-}  // namespace
-
-int runProgram(int argc, char** argv) {
-  Options options;
-  if (const int status = parseArguments(argc, argv, options); status >= 0) {
-    return status;
-  }
-  const char* image = d88info::showPath(options.image, shownPath);
+// Reports one image, after a blank line when `reported` says an image's
+// report came before (and then says so); returns its exit status.
+int reportImage(const char* path, const Options& options, bool& reported) {
+  const char* image = d88info::showPath(path, shownPath);
   std::array<char, platform::kErrorTextSize> reason{};
-  if (!reader.open(options.image)) {
+  if (!reader.open(path)) {
     console::print(console::Stream::err, msg::kInfoCannotOpen, image, platform::describe(reader.openError(), reason));
     return 1;
   }
+  // The disks of an image are taken together, as a cut of it alone takes them.
+  d88cut::dumpPool.clear();
   const int disks = reader.diskCount();
   const d88::HeaderFailure& failure = reader.headerFailure();
   if (options.disk >= disks && failure) {
@@ -174,7 +174,8 @@ int runProgram(int argc, char** argv) {
     console::print(console::Stream::err, msg::kInfoNoSuchDisk, image, disks, disks == 1 ? "" : "s", options.disk);
     return 2;
   }
-  console::print(console::Stream::out, "%s: %d disk%s\n", image, disks, disks == 1 ? "" : "s");
+  console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
+  reported = true;
   std::array<d88cut::Signature, d88::kMaxDisks> signatures{};
   for (int i = 0; i < disks; ++i) {
     reader.selectDisk(i);
@@ -209,7 +210,7 @@ int runProgram(int argc, char** argv) {
         } else {
           console::print(console::Stream::err, msg::kInfoCannotCheck, image, platform::describe(check, reason), i);
         }
-        return d88cut::finishOutput("d88info", 1);
+        return 1;
       }
     }
   }
@@ -219,5 +220,67 @@ int runProgram(int argc, char** argv) {
       d88info::printPooled(console::Stream::out, d88cut::dumpPool, part, std::span(dumps[slot]).first(dumpCount[slot]));
     }
   }
-  return d88cut::finishOutput("d88info", readable ? 0 : 1);
+  return readable ? 0 : 1;
+}
+
+// After several images: what a cut of them all gives of each file of a
+// part, when its disks come from more than one image (those of one image
+// were shown with it). Each image is read again, its disks of the set
+// taken as the cut would take them; the heading names the first dumps,
+// as many as it has room for, and the pool takes them all.
+void reportTogether(const Options& options) {
+  if (options.images.size() < 2 || options.disk >= 0) {
+    return;
+  }
+  constexpr std::size_t kNamedDumps = 256;
+  std::array<std::array<d88cut::Dump, kNamedDumps>, 2> dumps{};
+  std::array<std::size_t, 2> named{};
+  std::array<bool, 2> severalImages{};
+  d88cut::dumpPool.clear();
+  for (std::size_t k = 0; k < options.images.size(); ++k) {
+    if (!reader.open(options.images[k])) {
+      continue;
+    }
+    for (int i = 0; i < reader.diskCount() && (options.as <= 1 || i == 0); ++i) {
+      if (!reader.selectDisk(i)) {
+        continue;
+      }
+      reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+      const d88cut::DiskPart part = d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, options.as);
+      if (part != d88cut::DiskPart::part1 && part != d88cut::DiskPart::part2) {
+        continue;
+      }
+      const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
+      const d88cut::Dump dump{options.images[k], static_cast<int>(k), i};
+      d88cut::dumpPool.checkDisk(part, dump, reader, transferBuffer);
+      severalImages[slot] = severalImages[slot] || (named[slot] > 0 && dumps[slot][0].imageIndex != dump.imageIndex);
+      if (named[slot] < kNamedDumps) {
+        dumps[slot][named[slot]++] = dump;
+      }
+    }
+  }
+  for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
+    const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
+    if (severalImages[slot]) {
+      d88info::printPooled(console::Stream::out, d88cut::dumpPool, part, std::span(dumps[slot]).first(named[slot]));
+    }
+  }
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  Options options;
+  if (const int status = parseArguments(argc, argv, options); status >= 0) {
+    return status;
+  }
+  // Each image as it would be alone, a blank line between; the status is
+  // the worst of theirs.
+  int status = 0;
+  bool reported = false;
+  for (const char* image : options.images) {
+    status = std::max(status, reportImage(image, options, reported));
+  }
+  reportTogether(options);
+  return d88cut::finishOutput("d88info", status);
 }

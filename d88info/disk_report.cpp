@@ -462,8 +462,15 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
 void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::DiskPart part,
                  std::span<const d88cut::Dump> dumps) {
   const int count = part == DiskPart::part1 ? d88cut::kPart1PlanFiles : d88cut::kPart2PlanFiles;
-  std::array<char, 512> names{};
-  console::print(out, "\n%s from %s together\n", d88cut::partName(part), d88cut::describeDumps(names, dumps, false));
+  // The dumps are named by their images when they come from several.
+  const bool withImage = !dumps.empty() && dumps.front().image != nullptr;
+  std::array<char, 8192> names{};
+  // Paths as the report shows them (see showPath).
+  std::array<char, 4 * 8192 + 1> room{};
+  std::array<char, 4 * 8192 + 1> otherRoom{};
+  auto shown = [withImage](const char* text, std::span<char> into) { return withImage ? showPath(text, into) : text; };
+  console::print(out, "\n%s from %s together\n", d88cut::partName(part),
+                 shown(d88cut::describeDumps(names, dumps, withImage), room));
   int whole = 0;
   int putTogether = 0;
   int disagreeing = 0;
@@ -484,18 +491,20 @@ void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::Disk
   }
   console::write(out, "\n    name    state\n");
   std::array<char, 160> text{};
-  std::array<char, 512> other{};
+  std::array<char, 8192> other{};
   for (int i = 0; i < count; ++i) {
     const d88cut::PooledFile file = pool.pooledFile(part, i);
     console::print(out, "    %-6s  ", file.file.name.data());
     if (pool.assembly(part, i, assembly)) {
-      console::print(out, "put together from %s", d88cut::describeDumps(names, assembly.sourceList(), false));
+      console::print(out, "put together from %s",
+                     shown(d88cut::describeDumps(names, assembly.sourceList(), withImage), room));
       if (assembly.reading.markedSectors > 0) {
         d88cut::describeMarks(text, assembly.reading);
-        console::print(out, "; %s in %s", text.data(), d88cut::describeDump(names, assembly.firstMarkedFrom, false));
+        console::print(out, "; %s in %s", text.data(),
+                       shown(d88cut::describeDump(names, assembly.firstMarkedFrom, withImage), room));
       }
     } else if (file.kept.exists()) {
-      console::print(out, "whole from %s", d88cut::describeDump(names, file.kept, false));
+      console::print(out, "whole from %s", shown(d88cut::describeDump(names, file.kept, withImage), room));
       if (file.keptReading.markedSectors > 0) {
         d88cut::describeMarks(text, file.keptReading);
         console::print(out, "; %s", text.data());
@@ -510,8 +519,9 @@ void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::Disk
     }
     if (const d88cut::Disagreement& at = file.disagreement; at.found()) {
       console::print(out, "; %s and %s hold different data, first in track %d C %d H %d R %d",
-                     d88cut::describeDump(names, at.first, false), d88cut::describeDump(other, at.other, false),
-                     at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
+                     shown(d88cut::describeDump(names, at.first, withImage), room),
+                     shown(d88cut::describeDump(other, at.other, withImage), otherRoom), at.place.track, at.place.id.c,
+                     at.place.id.h, at.place.id.r);
     }
     console::write(out, "\n");
   }

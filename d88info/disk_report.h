@@ -55,7 +55,8 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
 
 // Prints what a cut of `dumps`, the disks of `part` taken into `pool`,
 // gives of each file: whole from which dump, put together from which,
-// not whole, and where two dumps disagree.
+// not whole, and where two dumps disagree; each dump named by its image
+// when the dumps carry one.
 void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::DiskPart part,
                  std::span<const d88cut::Dump> dumps);
 

@@ -104,6 +104,13 @@ platform::Error outputError() {
   return failureOf(Stream::out);
 }
 
+ConsoleFacts consoleFacts() { return native::facts(); }
+
+void waitForEnter() {
+  flush(Stream::out);
+  native::readLine();
+}
+
 platform::Error finish() {
   flush(Stream::out);
   flush(Stream::err);

@@ -46,6 +46,23 @@ inline constexpr int kPrintLimit = 8192;
 // at the end.
 [[nodiscard]] platform::Error outputError();
 
+// What the console the program runs in tells of how it was started. A
+// program started from Explorer on Windows gets a console window of its
+// own, which closes as soon as it ends; one started from a shell shares
+// the shell's. (POSIX systems have no such consoles: all is zero.)
+struct ConsoleFacts {
+  int processes = 0;    // attached to the console, this program among them; 0: none
+  bool window = false;  // the console has a window (it has none when started hidden)
+  bool input = false;   // standard input is the console
+  bool output = false;  // standard output is the console
+};
+
+ConsoleFacts consoleFacts();
+
+// Flushes standard output, then waits until the user presses Enter (or
+// standard input ends).
+void waitForEnter();
+
 // Flushes both streams. Returns the first failure of a write to either
 // since the program started.
 [[nodiscard]] platform::Error finish();

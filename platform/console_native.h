@@ -21,4 +21,11 @@ bool isInteractive(Stream stream);
 // Writes `utf8` to the console of `stream`. Returns the failure, if any.
 platform::Error writeConsole(Stream stream, const char* utf8);
 
+// What console.h's ConsoleFacts says of this program's console.
+ConsoleFacts facts();
+
+// Waits for Enter: a console's Enter key, or the end of a line of
+// standard input; or for the input's end.
+void readLine();
+
 }  // namespace console::native

@@ -56,4 +56,11 @@ bool isConsole(Stream /*stream*/) { return false; }
 
 platform::Error writeConsole(Stream /*stream*/, const char* /*utf8*/) { return {}; }
 
+ConsoleFacts facts() { return {}; }
+
+void readLine() {
+  for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+  }
+}
+
 }  // namespace console::native

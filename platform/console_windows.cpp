@@ -61,4 +61,32 @@ platform::Error writeConsole(Stream stream, const char* utf8) {
   return {};
 }
 
+ConsoleFacts facts() {
+  ConsoleFacts facts;
+  // The count of all attached processes, whatever room the list has.
+  DWORD list[2] = {0, 0};
+  facts.processes = static_cast<int>(GetConsoleProcessList(list, 2));
+  facts.window = GetConsoleWindow() != nullptr;
+  DWORD mode = 0;
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  facts.input = input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode) != 0;
+  facts.output = consoleOf(Stream::out) != nullptr;
+  return facts;
+}
+
+void readLine() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  // The key itself, not a line of text: nothing typed before it is echoed,
+  // and Enter counts with any modifier (a terminal under wine sends a line
+  // feed, which arrives as Ctrl+Enter).
+  INPUT_RECORD record{};
+  DWORD got = 0;
+  while (ReadConsoleInputW(input, &record, 1, &got) != 0 && got == 1) {
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0 &&
+        record.Event.KeyEvent.wVirtualKeyCode == VK_RETURN) {
+      return;
+    }
+  }
+}
+
 }  // namespace console::native

@@ -2,12 +2,13 @@
 // its temporaries, the same on every system.
 #include "output_file.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <initializer_list>
 #include <string_view>
 
 #include "output_file_native.h"
+#include "paths.h"
 #include "signals.h"
 
 namespace platform {
@@ -23,46 +24,75 @@ std::uint64_t TemporaryNames::next() {
 
 namespace {
 
-// `.NAME.d88cut-` and `random` in 12 hex digits, cut to fit `path`. Put
-// together by hand: snprintf, run for every file, was a large part of a
-// cut's own work (docs/performance.md).
-void temporaryName(std::span<char> path, std::string_view name, std::uint64_t random) {
-  constexpr std::string_view kTag = ".d88cut-";
-  constexpr int kDigits = 12;
-  std::array<char, 1 + 64 + kTag.size() + kDigits> text{};
+// The longest path either system takes, in UTF-8: Windows' 32767 UTF-16
+// units at up to three bytes each.
+constexpr std::size_t kPathRoom = std::size_t{3} * 32768;
+std::array<char, kPathRoom> temporaryPath{};
+std::array<char, kPathRoom> targetPath{};
+
+// Puts `parts` one after another into `path`, ended by '\0'; false when
+// they do not fit. Put together by hand: snprintf, run for every file,
+// was a large part of a cut's own work (docs/performance.md).
+bool join(std::span<char> path, std::initializer_list<std::string_view> parts) {
   std::size_t used = 0;
-  text[used++] = '.';
-  used += name.copy(text.data() + used, std::min<std::size_t>(name.size(), 64));
-  used += kTag.copy(text.data() + used, kTag.size());
-  for (int digit = kDigits - 1; digit >= 0; --digit) {
-    text[used++] = "0123456789abcdef"[(random >> (4 * digit)) & 0xF];
+  for (const std::string_view part : parts) {
+    if (part.size() >= path.size() - used) {
+      return false;
+    }
+    used += part.copy(path.data() + used, part.size());
   }
-  const std::size_t kept = std::min(used, path.size() - 1);
-  std::copy_n(text.begin(), kept, path.begin());
-  path[kept] = '\0';
+  path[used] = '\0';
+  return true;
+}
+
+// `random` in 12 hex digits, the random part of a temporary's name.
+std::array<char, 12> hexDigits(std::uint64_t random) {
+  std::array<char, 12> digits{};
+  for (std::size_t digit = 0; digit < digits.size(); ++digit) {
+    digits[digits.size() - 1 - digit] = "0123456789abcdef"[(random >> (4 * digit)) & 0xF];
+  }
+  return digits;
 }
 
 }  // namespace
 
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
+Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
+  if (!prepared) {
+    prepared = true;
+    folderFailure = make ? native::makeFolder(folder) : Error{};
+  }
+  if (folderFailure) {
+    return folderFailure;
+  }
+  const char* separator = separatorAfter(folder);
   // A new name is drawn while one is taken; a hundred taken in a row is no
   // chance but a folder that refuses new files.
   constexpr int kAttempts = 100;
-  std::array<char, 64> path{};
   native::WriteHandle file = 0;
   Error error;
-  beginTemporary(path.data());
+  temporaryPath[0] = '\0';  // the last file's temporary is gone: a signal now has none to remove
+  beginTemporary(temporaryPath.data());
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    temporaryName(path, name, output.names.next());
-    error = native::createNew(path.data(), file);
+    const std::array<char, 12> random = hexDigits(output.names.next());
+    if (!join(temporaryPath, {folder, separator, ".", name, ".d88cut-", {random.data(), random.size()}})) {
+      error = native::pathTooLong();
+      break;
+    }
+    error = native::createNew(temporaryPath.data(), file);
     if (!native::alreadyExists(error)) {
       break;
     }
   }
   if (error) {
     endTemporary();
+    // The temporary's name is new: what refuses it refuses every file.
+    if (native::isFolderFailure(error)) {
+      folderFailure = error;
+    }
     return error;
   }
+  // The temporary's name is the longer, so the target's fits.
+  join(targetPath, {folder, separator, name});
   error = native::writeAll(file, data);
   if (!error && output.sync) {
     error = native::flush(file);
@@ -73,10 +103,10 @@ Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFil
     error = cRuntimeError(EINTR);
   }
   if (!error) {
-    error = native::replace(path.data(), name, output.sync);
+    error = native::replace(temporaryPath.data(), targetPath.data(), output.sync);
   }
   if (error) {
-    native::remove(path.data());
+    native::remove(temporaryPath.data());
   } else {
     output.moved = true;
   }
@@ -84,12 +114,17 @@ Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFil
   return error;
 }
 
-Error syncFolder(const char* path, OutputFiles& output) {
+Error OutputFolder::sync(OutputFiles& output) const {
   if (!output.sync || !output.moved) {
     return {};
   }
   output.moved = false;
-  return native::flushFolder(path);
+  return native::flushFolder(*folder == '\0' ? "." : folder);
+}
+
+Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
+  OutputFolder here;
+  return here.save(name, data, output);
 }
 
 }  // namespace platform

@@ -38,20 +38,48 @@ struct OutputFiles {
   bool moved = false;  // a file was moved into place since the folder was last flushed
 };
 
-// Writes `data` as the file `name` in the current directory: into a new
-// temporary file first, `.NAME.d88cut-` and a random part from `output`,
-// created exclusively (so that neither a file nor a link left behind by a
-// killed run is ever reused or followed, and however many there are, they
-// cannot block the write), then, with output.sync flushed to the device,
-// moved over `name` once every byte is written and the file is closed. A
-// signal that ends the program meanwhile removes the temporary (see
-// signals.h). Returns the failure of the step that failed; the temporary
-// file is then removed and an existing `name` is left as it was.
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output);
+// The folder a run writes its files in: the current directory, or one the
+// user names, made at the first file when it is missing (its parent must
+// exist). A failure that keeps every file out of it (it cannot be made, it
+// is no folder, it may not be written in, its file system is read-only) is
+// the folder's, not a file's: found at the first file, it is kept, and
+// every later save returns it at once, so that a run says it once.
+class OutputFolder {
+ public:
+  OutputFolder() = default;
+  OutputFolder(const char* utf8Path, bool makeWhenMissing) : folder(utf8Path), make(makeWhenMissing) {}
 
-// With output.sync, once a file was moved into place since the last call:
-// flushes the folder `path` to the device, so that the new names in it
-// outlast a power loss. Returns the failure, if any.
-Error syncFolder(const char* path, OutputFiles& output);
+  // The folder as given, UTF-8; "" for the current directory.
+  [[nodiscard]] const char* path() const { return folder; }
+
+  // What keeps every file out of the folder; none while none is known.
+  [[nodiscard]] Error failure() const { return folderFailure; }
+
+  // Writes `data` as the file `name` in the folder: into a new temporary
+  // file there first, `.NAME.d88cut-` and a random part from `output`,
+  // created exclusively (so that neither a file nor a link left behind by
+  // a killed run is ever reused or followed, and however many there are,
+  // they cannot block the write), then, with output.sync flushed to the
+  // device, moved over `name` once every byte is written and the file is
+  // closed. A signal that ends the program meanwhile removes the temporary
+  // (see signals.h). Returns the failure of the step that failed; the
+  // temporary file is then removed and an existing `name` is left as it was.
+  Error save(const char* name, std::span<const std::uint8_t> data, OutputFiles& output);
+
+  // With output.sync, once a file was moved into place since the last call:
+  // flushes the folder to the device, so that the new names in it outlast a
+  // power loss. Returns the failure, if any.
+  Error sync(OutputFiles& output) const;
+
+ private:
+  const char* folder = "";
+  bool make = false;
+  bool prepared = false;
+  Error folderFailure;
+};
+
+// Writes `data` as the file `name` in the current directory, as
+// OutputFolder::save does.
+Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output);
 
 }  // namespace platform

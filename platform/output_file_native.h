@@ -34,4 +34,15 @@ Error flushFolder(const char* path);
 
 void remove(const char* path);
 
+// Makes the folder `path`; one that exists already is no failure.
+Error makeFolder(const char* path);
+
+// Whether a failure to create a new file in a folder is the folder's (it
+// is missing or no folder, may not be written in, is read-only), so that no
+// file can be made there.
+bool isFolderFailure(Error error);
+
+// The failure of a path longer than the system takes.
+Error pathTooLong();
+
 }  // namespace platform::native

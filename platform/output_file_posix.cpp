@@ -4,6 +4,7 @@
 // durable.
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,6 +75,22 @@ Error flushFolder(const char* path) {
 }
 
 void remove(const char* path) { ::unlink(path); }
+
+Error makeFolder(const char* path) {
+  // What exists under the name shows at the first file: ENOTDIR when it is no folder.
+  return ::mkdir(path, 0777) != 0 && errno != EEXIST ? lastCRuntimeError() : Error{};
+}
+
+bool isFolderFailure(Error error) {
+  for (const int code : {EACCES, EPERM, EROFS, ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP}) {
+    if (error == cRuntimeError(code)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Error pathTooLong() { return cRuntimeError(ENAMETOOLONG); }
 
 }  // namespace native
 

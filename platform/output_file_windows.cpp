@@ -126,6 +126,38 @@ void remove(const char* path) {
   }
 }
 
+Error makeFolder(const char* path) {
+  static WidePath wide{};
+  if (!widen(path, wide)) {
+    return windowsError(ERROR_INVALID_NAME);
+  }
+  if (CreateDirectoryW(wide.data(), nullptr) != 0) {
+    return {};
+  }
+  const Error error = lastError();
+  if (error != windowsError(ERROR_ALREADY_EXISTS)) {
+    return error;
+  }
+  // A file in the way would show only as a path not found at the first file.
+  const DWORD attributes = GetFileAttributesW(wide.data());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+             ? windowsError(ERROR_DIRECTORY)
+             : Error{};
+}
+
+bool isFolderFailure(Error error) {
+  for (const DWORD code :
+       {ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT, ERROR_NOT_READY, ERROR_INVALID_DRIVE,
+        ERROR_BAD_NETPATH, ERROR_BAD_NET_NAME, ERROR_INVALID_NAME, ERROR_DIRECTORY, ERROR_FILENAME_EXCED_RANGE}) {
+    if (error == windowsError(code)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Error pathTooLong() { return windowsError(ERROR_FILENAME_EXCED_RANGE); }
+
 }  // namespace native
 
 }  // namespace platform

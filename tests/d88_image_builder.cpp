@@ -158,6 +158,16 @@ Disk signedDisk(std::uint8_t signature, int seed) {
   return disk;
 }
 
+Disk blankDisk(int tracks) {
+  Disk disk = fullDisk(0, tracks);
+  for (auto& [t, track] : disk.tracks) {
+    for (Sector& sector : track.sectors) {
+      sector.data.assign(sector.data.size(), 0);
+    }
+  }
+  return disk;
+}
+
 void shuffleSectors(Disk& disk, unsigned seed) {
   // mt19937's numbers are the same in every standard library, std::shuffle's
   // use of them is not: the swaps are spelled out, so that an order a test

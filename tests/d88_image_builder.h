@@ -75,6 +75,10 @@ inline constexpr std::uint8_t kPart3Signature = 0x8A;
 // A full disk whose signature sector starts with `signature`.
 Disk signedDisk(std::uint8_t signature, int seed);
 
+// A freshly formatted disk: fullDisk's tracks and sectors, every byte 0x00
+// (so its signature byte names PART-2).
+Disk blankDisk(int tracks = 80);
+
 // Stores the sectors of every track in an order shuffled by `seed`.
 void shuffleSectors(Disk& disk, unsigned seed);
 

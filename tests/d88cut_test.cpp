@@ -43,6 +43,14 @@ class D88cutTest : public ::testing::Test {
 
   [[nodiscard]] std::map<std::string, Bytes> files() const { return testing_support::directoryContents(work()); }
 
+  // Writes an image into the working directory, where a shell's *.d88
+  // finds it; returns its bytes, for the files expected there after a cut.
+  Bytes writeImageHere(const std::string& name, const std::vector<Disk>& disks) {
+    Bytes bytes = fixture::image(disks);
+    fixture::writeFile(work() / name, bytes);
+    return bytes;
+  }
+
   // Every file of `plan` as `disk` gives it, added to `into`.
   static void expectFiles(std::map<std::string, Bytes>& into, const Disk& disk,
                           const std::vector<disk_set::File>& plan) {
@@ -103,6 +111,186 @@ TEST_F(D88cutTest, FileShorterThanAHeaderIsNoD88Image) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "d88cut: " + (scratch / "short.d88").string() +
                             " does not look like a D88 image: 687 bytes are fewer than a disk header's 688\n");
+}
+
+// --- several images, options, the folder --------------------------------------------
+
+// What a shell makes of `d88cut *.d88`, or two images dropped on the
+// program together: each image is cut in turn, named before its lines.
+TEST_F(D88cutTest, SeveralImagesAreCutInTurn) {
+  const Disk first = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Disk second = fixture::signedDisk(fixture::kPart2Signature, 2);
+  const Disk third = fixture::signedDisk(fixture::kPart1Signature, 1);  // another dump of the first
+  const std::map<std::string, Bytes> images = {
+      {"1.d88", writeImageHere("1.d88", {first})},
+      {"2.d88", writeImageHere("2.d88", {second})},
+      {"3.d88", writeImageHere("3.d88", {third, fixture::signedDisk(fixture::kPart3Signature, 4)})},
+  };
+  const std::string part1 = kPart1 + disk_set::cuttingLines(disk_set::part1Files());
+  const std::string part2 = kPart2 + disk_set::cuttingLines(disk_set::part2Files());
+
+  auto result = cut({"1.d88", "2.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "==> 1.d88 <==\n" + part1 + "\n==> 2.d88 <==\n" + part2);
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected = images;
+  expectFiles(expected, first, disk_set::part1Files());
+  expectFiles(expected, second, disk_set::part2Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+
+  result = cut({"1.d88", "2.d88", "3.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "==> 1.d88 <==\n" + part1 + "\n==> 2.d88 <==\n" + part2 + "\n==> 3.d88 <==\n" + part1 + kPart3);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an
+// image; one that names none is a DiskNo by its first character. A DiskNo
+// goes with one image only.
+TEST_F(D88cutTest, ADiskNoIsToldFromAnImage) {
+  const Disk first = fixture::signedDisk(fixture::kPart1Signature, 1);
+  std::map<std::string, Bytes> images = {
+      {"1.d88", writeImageHere("1.d88", {first})},
+      {"2nd", writeImageHere("2nd", {fixture::signedDisk(fixture::kPart3Signature, 2)})},
+      {"3", writeImageHere("3", {fixture::signedDisk(fixture::kPart2Signature, 3)})},
+  };
+  testing_support::expectRuns(
+      [this](const std::vector<std::string>& args) { return cut(args); },
+      {
+          {{"1.d88", "2nd"},
+           0,
+           "==> 1.d88 <==\n" + kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + "\n==> 2nd <==\n" + kPart3,
+           ""},
+          {{"1.d88", "3"}, 0, kPart3, ""},
+          {{"1.d88", "3rd"}, 0, kPart3, ""},
+          {{"1.d88", "2nd", "3"}, 1, "", kUsage},
+          {{"1.d88", "2nd", "3rd"}, 1, "", kUsage},
+          {{"1.d88", "2nd", "4th"}, 1, "", kUsage},
+      });
+  expectFiles(images, first, disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(images, files()));
+}
+
+// An image that cannot be opened is reported, and the next is still cut;
+// the exit status tells that something failed.
+TEST_F(D88cutTest, AnImageThatCannotBeOpenedDoesNotStopTheRun) {
+  const Disk first = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Disk second = fixture::signedDisk(fixture::kPart2Signature, 2);
+  std::map<std::string, Bytes> expected = {
+      {"1.d88", writeImageHere("1.d88", {first})}, {"2.d88", writeImageHere("2.d88", {second})}, {"folder/", {}}};
+  std::filesystem::create_directory(work() / "folder");
+  const std::string part1 = kPart1 + disk_set::cuttingLines(disk_set::part1Files());
+  const std::string part2 = kPart2 + disk_set::cuttingLines(disk_set::part2Files());
+  const std::string missing = disk_set::kCannotOpen + "d88cut: cannot open missing.d88: No such file or directory\n";
+  // The Windows C runtime refuses to open a directory with EACCES.
+  const std::string folder = disk_set::kCannotOpen + "d88cut: cannot open folder: " +
+                             (testing_support::onWindows() ? "Permission denied" : "Is a directory") + "\n";
+  const std::vector<std::string> args = {"missing.d88", "1.d88", "folder", "2.d88"};
+  auto result = cut(args);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "==> 1.d88 <==\n" + part1 + "\n==> 2.d88 <==\n" + part2);
+  EXPECT_EQ(result.err, missing + folder);
+  expectFiles(expected, first, disk_set::part1Files());
+  expectFiles(expected, second, disk_set::part2Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+
+  testing_support::RunOptions merged;
+  merged.mergeErrors = true;
+  result = cut(args, merged);
+  EXPECT_EQ(result.out, missing + "==> 1.d88 <==\n" + part1 + folder + "\n==> 2.d88 <==\n" + part2);
+}
+
+// Options come first, GNU style; one that is wrong is named, and nothing
+// is read or written.
+TEST_F(D88cutTest, OptionsAreReadAsGnuToolsReadThem) {
+  const std::map<std::string, Bytes> images = {
+      {"-h", writeImageHere("-h", {fixture::signedDisk(fixture::kPart3Signature, 1)})}};
+  const std::string tryHelp = "Try 'd88cut --help' for more information.\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case refused[] = {
+      {{"--bogus", "-h"}, "d88cut: unknown option '--bogus'\n" + kUsage + tryHelp},
+      {{"-x", "-h"}, "d88cut: unknown option '-x'\n" + kUsage + tryHelp},
+      {{"--directory"}, "d88cut: option '--directory' requires an argument\n" + kUsage + tryHelp},
+      {{"-d"}, "d88cut: option '-d' requires an argument\n" + kUsage + tryHelp},
+      {{"--version=2", "-h"}, "d88cut: option '--version' doesn't allow an argument\n" + kUsage + tryHelp},
+      // Options, then images: what follows the first image is no option.
+      {{"-d", "out"}, kUsage},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto result = cut(c.args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  const auto help = cut({"-h"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(cut({"--help"}).out, help.out);
+  EXPECT_EQ(cut({"--version"}).out, std::string("d88cut ") + D88CUT_VERSION + "\n");
+  // `--` ends the options: "-h" is the image.
+  const auto image = cut({"--", "-h"});
+  EXPECT_EQ(image.exitCode, 0);
+  EXPECT_EQ(image.out, kPart3);
+  EXPECT_EQ(image.err, "");
+  EXPECT_TRUE(testing_support::sameFiles(images, files()));
+}
+
+// -d DIR: the files go to DIR, made when missing, and nothing else is
+// written anywhere.
+TEST_F(D88cutTest, TheFilesGoWhereDirectorySays) {
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Bytes image = writeImageHere("1.d88", {disk});
+  std::map<std::string, Bytes> inFolder;
+  expectFiles(inFolder, disk, disk_set::part1Files());
+  std::filesystem::create_directory(work() / "there");
+  fixture::writeFile(work() / "there" / "MA100", {'o', 'l', 'd'});
+  const std::vector<std::vector<std::string>> ways = {{"-d", "out", "1.d88"},       {"-dout", "1.d88"},
+                                                      {"--directory=out", "1.d88"}, {"--directory", "out", "1.d88"},
+                                                      {"-d", "out/", "1.d88"},      {"-d", "there", "1.d88"}};
+  for (const std::vector<std::string>& args : ways) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    std::filesystem::remove_all(work() / "out");
+    const auto result = cut(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()));
+    EXPECT_EQ(result.err, "");
+    const std::string folder = args.size() == 3 && args[1] == "there" ? "there" : "out";
+    EXPECT_TRUE(testing_support::sameFiles({{"1.d88", image}, {folder + "/", {}}, {"there/", {}}}, files()));
+    EXPECT_TRUE(testing_support::sameFiles(inFolder, testing_support::directoryContents(work() / folder)));
+  }
+}
+
+// A folder that cannot be made or written in is said once, with the
+// system's reason, and the run ends: no file is written.
+TEST_F(D88cutTest, AFolderThatCannotBeWrittenIsSaidOnce) {
+  const std::map<std::string, Bytes> expected = {
+      {"1.d88", writeImageHere("1.d88", {fixture::signedDisk(fixture::kPart1Signature, 1)})},
+      {"2.d88", writeImageHere("2.d88", {fixture::signedDisk(fixture::kPart2Signature, 2)})},
+      {"file", writeImageHere("file", {})}};
+  const bool windows = testing_support::onWindows();
+  struct Case {
+    std::string folder;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // Windows: ERROR_PATH_NOT_FOUND, ERROR_DIRECTORY.
+      {"missing/out", testing_support::systemErrorText(windows ? 3 : ENOENT)},
+      {"file", testing_support::systemErrorText(windows ? 267 : ENOTDIR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto result = cut({"-d", c.folder, "1.d88", "2.d88"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "==> 1.d88 <==\n" + kPart1);
+    EXPECT_EQ(result.err, "d88cut: cannot write in " + c.folder + ": " + c.reason + "\n");
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
 }
 
 // --- recognition and the plans ----------------------------------------------------
@@ -329,6 +517,63 @@ TEST_F(D88cutTest, ACombinedLogReadsInOrder) {
                             "cutting ... MB104\ncutting ... MB105\ncutting ... MB106\n");
 }
 
+// A freshly formatted disk holds zeros, and its signature byte 0x00 names
+// PART-2: cutting it would replace real files with zeros, so it writes
+// nothing and says why.
+TEST_F(D88cutTest, ABlankDiskWritesNoFile) {
+  const Bytes old = {'o', 'l', 'd'};
+  Disk missingSector = fixture::blankDisk();
+  missingSector.removeSector(28, 7);  // MA200's first
+  Disk oneByte = fixture::blankDisk();
+  oneByte.sector(60, 16)->data[255] = 1;  // the last byte of the last file, MB213
+  struct Case {
+    const char* what;
+    std::vector<Disk> disks;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  };
+  const std::string blank0 = "d88cut: warning: disk 0 is blank: its files hold only 0x00; no file written\n";
+  const Case cases[] = {
+      {"blank", {fixture::blankDisk()}, {}, kPart2, blank0},
+      {"blank but for a missing sector", {missingSector}, {}, kPart2, blank0},
+      {"blank, taken as PART-1", {fixture::blankDisk()}, {"1"}, kPart1, blank0},
+      {"blank between two disks of the set",
+       {fixture::signedDisk(fixture::kPart3Signature, 1), fixture::blankDisk(),
+        fixture::signedDisk(fixture::kPart3Signature, 2)},
+       {},
+       kPart3 + kPart2 + kPart3,
+       "d88cut: warning: disk 1 is blank: its files hold only 0x00; no file written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, Bytes> expected;
+    for (const auto& plan : {disk_set::part1Files(), disk_set::part2Files()}) {
+      for (const disk_set::File& file : plan) {
+        fixture::writeFile(work() / file.name, old);
+        expected[file.name] = old;
+      }
+    }
+    std::vector<std::string> args = {writeImage(c.disks)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = cut(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
+  // One byte that is not zero, in the last sector read, and the disk is cut.
+  std::filesystem::remove_all(work());
+  std::filesystem::create_directory(work());
+  const auto result = cut({writeImage({oneByte})});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart2 + disk_set::cuttingLines(disk_set::part2Files()));
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, oneByte, disk_set::part2Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
 struct UnrecognisedCase {
   const char* what;
   Bytes image;
@@ -347,25 +592,35 @@ TEST_F(D88cutTest, NothingRecognisedSaysSo) {
   for (std::size_t i = 0; i < noise.size(); ++i) {
     noise[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
   }
-  const std::uint32_t noiseSize = static_cast<std::uint32_t>(noise[28]) | static_cast<std::uint32_t>(noise[29]) << 8 |
-                                  static_cast<std::uint32_t>(noise[30]) << 16 |
-                                  static_cast<std::uint32_t>(noise[31]) << 24;
+  // The first disk's size field: bytes 28-31, lowest first.
+  auto sizeField = [](const Bytes& bytes) {
+    return static_cast<std::uint32_t>(bytes[28]) | static_cast<std::uint32_t>(bytes[29]) << 8 |
+           static_cast<std::uint32_t>(bytes[30]) << 16 | static_cast<std::uint32_t>(bytes[31]) << 24;
+  };
+  const std::uint32_t noiseSize = sizeField(noise);
+  std::string words;
+  while (words.size() < 2000) {
+    words += "A D88 image holds disks stored back to back, each with a header.\n";
+  }
+  const Bytes text(words.begin(), words.end());
+  const std::uint32_t textSize = sizeField(text);
   const UnrecognisedCase cases[] = {
       {"a D88 image of another program", fixture::image({other}),
        "d88cut: no disk of the set in IMAGE (1 disk read)\n"},
       {"two such disks", fixture::image({other, other}), "d88cut: no disk of the set in IMAGE (2 disks read)\n"},
       {"a track table pointing outside the file", fixture::image({pointsOutside}),
        "d88cut: IMAGE does not look like a D88 image: its track table points outside the file (track 100)\n"},
+      // A size field no disk has: the verdict comes alone, without a
+      // warning worked out from the size, that the disk is cut off.
       {"a size field no disk has", fixture::image({huge}),
-       "d88cut: warning: disk 0 is cut off: the image ends " + std::to_string(0x10000000 - 348848) +
-           " bytes before the disk does, and no disk behind it can be found\n"
-           "d88cut: IMAGE does not look like a D88 image: its first disk size, 268435456, fits neither the file "
-           "(348848 bytes) nor any disk\n"},
+       "d88cut: IMAGE does not look like a D88 image: its first disk size, 268435456, fits neither the file "
+       "(348848 bytes) nor any disk\n"},
       {"random bytes", noise,
-       "d88cut: warning: disk 0 is cut off: the image ends " + std::to_string(noiseSize - 100000) +
-           " bytes before the disk does, and no disk behind it can be found\n"
-           "d88cut: IMAGE does not look like a D88 image: its first disk size, " +
-           std::to_string(noiseSize) + ", fits neither the file (100000 bytes) nor any disk\n"},
+       "d88cut: IMAGE does not look like a D88 image: its first disk size, " + std::to_string(noiseSize) +
+           ", fits neither the file (100000 bytes) nor any disk\n"},
+      {"a text file", text,
+       "d88cut: IMAGE does not look like a D88 image: its first disk size, " + std::to_string(textSize) +
+           ", fits neither the file (" + std::to_string(text.size()) + " bytes) nor any disk\n"},
       {"an empty file",
        {},
        "d88cut: IMAGE does not look like a D88 image: 0 bytes are fewer than a disk header's 688\n"},
@@ -639,6 +894,48 @@ TEST_F(D88cutTest, DumpsOfOneDiskTogetherGiveWhatEachLacks) {
     }
     EXPECT_TRUE(testing_support::sameFiles(expected, files()));
   }
+}
+
+// The disks of one part in the images of a run are dumps of one disk
+// taken together: what one image lacks, another gives; and two that hold
+// different data are named with their images.
+TEST_F(D88cutTest, DumpsInSeveralImagesAreTakenTogether) {
+  Disk first = part1Dump();
+  first.removeSector(5, 3);  // MA100
+  Disk second = part1Dump();
+  second.removeSector(6, 10);  // MA100 too
+  std::map<std::string, Bytes> expected = {{"a.d88", writeImageHere("a.d88", {first})},
+                                           {"b.d88", writeImageHere("b.d88", {second})}};
+  const std::string lacksMa100 =
+      "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 R 3, no such sector "
+      "on the track\n";
+  auto result = cut({"a.d88", "b.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "==> a.d88 <==\n" + kPart1 + part1CuttingExcept({"MA100"}) + "\n==> b.d88 <==\n" + kPart1 +
+                            part1CuttingExcept({"MA100"}) + "cutting ... MA100\n");
+  EXPECT_EQ(result.err, lacksMa100 +
+                            "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 6 C 3 H 0 "
+                            "R 10, no such sector on the track\n"
+                            "d88cut: note: MA100 put together from a.d88 disk 0 and b.d88 disk 0\n");
+  expectFiles(expected, part1Dump(), disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+
+  // Another disk altogether: each of its files replaces the first's, with
+  // a warning that names the first sector of it that both hold.
+  const Disk other = fixture::signedDisk(fixture::kPart1Signature, 2);
+  expected["c.d88"] = writeImageHere("c.d88", {other});
+  result = cut({"a.d88", "c.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  std::string warnings = lacksMa100;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    const disk_set::Run& run = file.runs.front();
+    warnings += "d88cut: warning: " + file.name + ": a.d88 disk 0 and c.d88 disk 0 hold different data, first in ";
+    warnings += "track " + std::to_string(run.track) + " C " + std::to_string(run.track / 2) + " H " +
+                std::to_string(run.track % 2) + " R " + std::to_string(run.r) + "\n";
+  }
+  EXPECT_EQ(result.err, warnings);
+  expectFiles(expected, other, disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
 // A sector the dump marks as bad holds what the controller made of it:
@@ -931,6 +1228,24 @@ TEST_F(D88cutTest, OneLogKeepsTheOrderOfEvents) {
                 "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, "
                 "no such sector on the track\n" +
                 disk_set::cuttingLines({files.begin() + 3, files.end()}));
+}
+
+// Started hidden (by a script, say), the program has a console of its own
+// but no window: nothing to close, and no one to press Enter, so it never
+// waits, and the files go to the current directory as ever.
+TEST_F(D88cutTest, AProgramStartedHiddenNeverWaits) {
+  if (!testing_support::onWindows()) {
+    GTEST_SKIP() << "consoles a program has to itself are Windows'";
+  }
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const std::string image = writeImage({disk});
+  testing_support::RunOptions hidden;
+  hidden.hiddenConsole = true;
+  EXPECT_EQ(cut({image}, hidden).exitCode, 0);
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disk, disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  EXPECT_EQ(cut({}, hidden).exitCode, 1);
 }
 
 // Files and pipes get the system's text line ends: \n, and \r\n on Windows.

@@ -365,7 +365,6 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
   const Case cases[] = {
       {{}, 2, "d88info: no image given\n" + tryHelp},
       {{"--bogus", "image.d88"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
-      {{"image.d88", "other.d88"}, 2, "d88info: more than one image: other.d88\n" + tryHelp},
       {{"image.d88", "--disk"}, 2, "d88info: INDEX must follow --disk\n" + tryHelp},
       {{"image.d88", "--as"}, 2, "d88info: PART must follow --as\n" + tryHelp},
       {{"--disk", "x", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: x\n" + tryHelp},
@@ -388,6 +387,44 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
     EXPECT_EQ(result.err, c.err);
   }
   EXPECT_EQ(info({"--", "image.d88"}).exitCode, 0) << "-- ends the options";
+}
+
+// Several images are each reported as they are alone, one after another,
+// a blank line between; one that cannot be opened or lacks the disk asked
+// for is said on standard error, and the exit status is the worst.
+TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
+  writeImage({fixture::signedDisk(fixture::kPart1Signature, 1)}, "one.d88");
+  writeImage({fixture::signedDisk(fixture::kPart3Signature, 2), fixture::signedDisk(fixture::kPart2Signature, 3)},
+             "two.d88");
+  const std::string one = info({"one.d88"}).out;
+  const std::string two = info({"two.d88"}).out;
+  ASSERT_EQ(one.rfind("one.d88: 1 disk\n", 0), 0u) << one;
+  ASSERT_EQ(two.rfind("two.d88: 2 disks\n", 0), 0u) << two;
+  testing_support::expectRuns([this](const std::vector<std::string>& args) { return info(args); },
+                              {
+                                  {{"one.d88", "two.d88"}, 0, one + "\n" + two, ""},
+                                  {{"missing.d88", "one.d88", "missing.d88", "two.d88"},
+                                   1,
+                                   one + "\n" + two,
+                                   "d88info: cannot open missing.d88: No such file or directory\n"
+                                   "d88info: cannot open missing.d88: No such file or directory\n"},
+                                  {{"--disk", "1", "one.d88", "two.d88"},
+                                   2,
+                                   info({"--disk", "1", "two.d88"}).out,
+                                   "d88info: one.d88 holds 1 disk; there is no disk 1\n"},
+                                  {{"one.d88", "--sectors", "two.d88"},
+                                   0,
+                                   info({"--sectors", "one.d88"}).out + "\n" + info({"--sectors", "two.d88"}).out,
+                                   ""},
+                              });
+  // An image given twice is reported twice, and its PART-2 disk is then
+  // two dumps of a cut of them all, shown after them.
+  const auto twice = info({"two.d88", "one.d88", "two.d88"});
+  EXPECT_EQ(twice.exitCode, 0);
+  const std::string reports = two + "\n" + one + "\n" + two;
+  ASSERT_EQ(twice.out.substr(0, reports.size()), reports);
+  EXPECT_EQ(twice.out.substr(reports.size(), twice.out.find('\n', reports.size() + 1) - reports.size()),
+            "\nPART-2 from two.d88 disk 1 and two.d88 disk 1 together");
 }
 
 // The report is UTF-8 text whatever the image is called: a path with a
@@ -423,7 +460,8 @@ TEST_F(D88infoTest, PathsAreShownAsUtf8TextWithEscapes) {
     const auto missing = info({c.name});
     EXPECT_EQ(missing.err, "d88info: cannot open " + c.shown + ": No such file or directory\n");
     const auto twice = info({"other.d88", c.name});
-    EXPECT_EQ(twice.err, "d88info: more than one image: " + c.shown + "\nTry 'd88info --help'.\n");
+    EXPECT_EQ(twice.err, "d88info: cannot open other.d88: No such file or directory\nd88info: cannot open " + c.shown +
+                             ": No such file or directory\n");
   }
 }
 
@@ -513,13 +551,7 @@ TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
                "  files      19 of 29 whole, 10 missing, 0 short",
                "    MA206   61/1            4352  0 of 17 sectors: track 61 C 30 H 1 R 1, the image ends before it"});
 
-  Disk blank = fixture::fullDisk(1);
-  for (auto& [t, track] : blank.tracks) {
-    for (auto& sector : track.sectors) {
-      sector.data.assign(256, 0);
-    }
-  }
-  Bytes trailing = fixture::image({blank});
+  Bytes trailing = fixture::image({fixture::blankDisk()});
   trailing.resize(trailing.size() + 100, 0x55);
   fixture::writeFile(work() / "blank.d88", trailing);
   result = info({"blank.d88"});
@@ -722,6 +754,43 @@ PART-1 from disk 0 and disk 2 together
   EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
 }
 
+// The disks of one part in several images are what a cut of them all
+// takes together: after the images, as each would be reported alone, one
+// block names each dump by its image. Disks of one image only (PART-2
+// here) get no such block.
+TEST_F(D88infoTest, DumpsInSeveralImagesAreShownTogetherAfterThem) {
+  const Disk good = fixture::signedDisk(fixture::kPart1Signature, 1);
+  Disk a = good;
+  a.removeSector(5, 3);  // MA100
+  Disk b = good;
+  b.removeSector(6, 10);                                      // MA100
+  b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release
+  writeImage({a}, "a.d88");
+  writeImage({b, fixture::signedDisk(fixture::kPart2Signature, 2)}, "b b.d88");
+  const std::string alone = info({"a.d88"}).out + "\n" + info({"b b.d88"}).out;
+  const auto result = info({"a.d88", "b b.d88"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, alone + R"(
+PART-1 from a.d88 disk 0 and b b.d88 disk 0 together
+  files      11 of 11 whole, 1 put together; 1 where the dumps disagree
+    name    state
+    DRIVER  whole from b b.d88 disk 0
+    MA100   put together from a.d88 disk 0 and b b.d88 disk 0
+    MA101   whole from b b.d88 disk 0
+    MA102   whole from b b.d88 disk 0
+    MB100   whole from b b.d88 disk 0
+    MB101   whole from b b.d88 disk 0; a.d88 disk 0 and b b.d88 disk 0 hold different data, first in track 63 C 31 H 1 R 12
+    MB102   whole from b b.d88 disk 0
+    MB103   whole from b b.d88 disk 0
+    MB104   whole from b b.d88 disk 0
+    MB105   whole from b b.d88 disk 0
+    MB106   whole from b b.d88 disk 0
+)");
+  EXPECT_EQ(info({"--disk", "0", "a.d88", "b b.d88"}).out.find(" together\n"), std::string::npos)
+      << "one disk of each image shown is no pool";
+}
+
 // --- --help, --version, installation -------------------------------------------------
 
 TEST(ProgramsTest, HelpAndVersion) {
@@ -738,7 +807,8 @@ TEST(ProgramsTest, HelpAndVersion) {
     }
     if (name == "d88info") {
       // An index from 0 and a disk of the set from 1 are named apart.
-      EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE");
+      EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
+                "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...");
     }
     const auto version = testing_support::run(program, name, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
@@ -746,21 +816,32 @@ TEST(ProgramsTest, HelpAndVersion) {
   }
 }
 
-TEST(ProgramsTest, D88cutTakesOptionsOnlyAlone) {
+// Options come before the images; after `--`, or after the first image,
+// a name that starts with '-' is an image's.
+TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
   testing_support::ScratchDir scratch;
   std::filesystem::create_directory(scratch / "work");
   fixture::writeFile(scratch / "work" / "--help", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
   testing_support::RunOptions options;
   options.workingDir = scratch / "work";
-  auto result = testing_support::run(D88CUT_PATH, "d88cut", {"./--help"}, options);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, disk_set::kPart3);
-  result = testing_support::run(D88CUT_PATH, "d88cut", {"--help", "3"}, options);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, disk_set::kPart3) << "with a DiskNo, --help is an image name";
-  result = testing_support::run(D88CUT_PATH, "d88cut", {"--version", "3"}, options);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, disk_set::kCannotOpen + "d88cut: cannot open --version: No such file or directory\n");
+  std::string both = "==> ./--help <==\n" + disk_set::kPart3;
+  both += "\n==> --help <==\n" + disk_set::kPart3;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"./--help"}, disk_set::kPart3},
+      {{"--", "--help"}, disk_set::kPart3},
+      {{"--", "--help", "3"}, disk_set::kPart3},
+      {{"./--help", "--help"}, both},
+  };
+  for (const auto& [args, out] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto result = testing_support::run(D88CUT_PATH, "d88cut", args, options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, "");
+  }
+  const auto help = testing_support::run(D88CUT_PATH, "d88cut", {"--help", "3"}, options);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
 }
 
 // A text file whole, as its bytes.

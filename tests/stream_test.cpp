@@ -195,6 +195,66 @@ TEST_F(StreamTest, ReadErrorsAreErrors) {
   }
 }
 
+// A folder no file can be written in, for the whole file system's sake or
+// its own permissions, is said once with the system's reason, whether it
+// is the current directory or -d names it; no file is written. With -d
+// elsewhere, a current directory that cannot be written is no obstacle:
+// the temporaries go where the files go.
+TEST_F(StreamTest, AFolderThatCannotBeWrittenIsSaidOnce) {
+  if (const auto reason = FaultyFileSystem::unavailableReason()) {
+    GTEST_SKIP() << *reason;
+  }
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  fixture::writeFile(source() / "image.d88", fixture::image({part1, fixture::signedDisk(fixture::kPart2Signature, 2)}));
+  const FaultyFileSystem fs(source(), {});
+  const std::string image = (fs / "image.d88").string();
+  const std::string mount = std::filesystem::canonical(fs.mountPoint()).string();
+  const std::string readOnly = "Read-only file system";
+  struct Case {
+    std::filesystem::path workingDir;
+    std::vector<std::string> args;
+    std::string folder;  // the folder named in the message
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {fs.mountPoint(), {image}, mount, readOnly},
+      {work(), {"-d", mount, image}, mount, readOnly},
+      {work(), {"-d", mount + "/new", image}, mount + "/new", readOnly},
+  };
+  // Permissions do not stop root.
+  if (geteuid() != 0) {
+    std::filesystem::create_directory(scratch / "locked");
+    std::filesystem::permissions(scratch / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    cases.push_back(
+        {work(), {"-d", (scratch / "locked").string(), image}, (scratch / "locked").string(), "Permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    testing_support::RunOptions options;
+    options.workingDir = c.workingDir;
+    const auto result = testing_support::run(D88CUT_PATH, "d88cut", c.args, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, disk_set::kPart1);
+    EXPECT_EQ(result.err, "d88cut: cannot write in " + c.folder + ": " + c.reason + "\n");
+    EXPECT_TRUE(testing_support::directoryContents(work()).empty());
+  }
+
+  testing_support::RunOptions fromMount;
+  fromMount.workingDir = fs.mountPoint();
+  const auto result = testing_support::run(D88CUT_PATH, "d88cut", {"-d", (work() / "out").string(), image}, fromMount);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    expected[file.name] = disk_set::contents(part1, file);
+  }
+  for (const disk_set::File& file : disk_set::part2Files()) {
+    expected[file.name] = disk_set::contents(fixture::signedDisk(fixture::kPart2Signature, 2), file);
+  }
+  EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work() / "out")));
+}
+
 // A device has no size an image could have: /dev/zero would give a disk
 // of zeros without end, /dev/urandom 64 disks of noise.
 TEST_F(StreamTest, DevicesAreRefusedAtOpen) {
@@ -318,6 +378,70 @@ testing_support::RunResult withFailingReads(const std::filesystem::path& work, c
 // Every read after the open's fails, as a drive that fails while the image
 // is read: the disk's header is unreadable where the disk is shown, never a
 // disk block made of bytes that were not read.
+// --sync flushes each file to the device before it replaces the old one,
+// and the folder once after the last move, wherever the files go; without
+// it nothing is flushed, as cp does. The files are the same either way.
+TEST_F(StreamTest, SyncFlushesEachFileBeforeItsMoveAndTheFolderAfterTheLast) {
+  if (const auto reason = straceUnavailable()) {
+    GTEST_SKIP() << *reason;
+  }
+  const WholeSet set;
+  fixture::writeFile(source() / "image.d88", fixture::image(set.disks));
+  const std::string image = (source() / "image.d88").string();
+  std::map<std::string, Bytes> expected;
+  std::string moves;
+  std::string flushedMoves;
+  for (const auto& [disk, plan] : {std::pair{0, &disk_set::part1Files()}, std::pair{1, &disk_set::part2Files()}}) {
+    for (const disk_set::File& file : *plan) {
+      expected[file.name] = disk_set::contents(set.disks[static_cast<std::size_t>(disk)], file);
+      moves += "rename " + file.name + "\n";
+      flushedMoves += "fsync\nrename " + file.name + "\n";
+    }
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::filesystem::path folder;
+    std::string calls;  // the flushes and moves, in order
+  };
+  const Case cases[] = {
+      {{image}, work(), moves},
+      {{"--sync", image}, work(), flushedMoves + "open folder .\nfsync\n"},
+      {{"--sync", "-d", "out", image}, work() / "out", flushedMoves + "open folder out\nfsync\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const testing_support::ScratchDir tracing;
+    const std::string log = (tracing / "strace.log").string();
+    std::vector<std::string> args = {
+        "-f", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,openat", D88CUT_PATH};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    testing_support::RunOptions options;
+    options.workingDir = work();
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    const auto result = testing_support::run("/usr/bin/strace", "strace", args, options);
+    EXPECT_EQ(result.exitCode, 0);
+    std::ifstream lines(log);
+    std::string calls;
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.find(" fsync(") != std::string::npos || line.find(" fdatasync(") != std::string::npos) {
+        calls += "fsync\n";
+      } else if (line.find(" rename") != std::string::npos) {
+        // The target: the last quoted name, without its folder.
+        const std::size_t end = line.rfind('"');
+        const std::size_t start = line.rfind('"', end - 1) + 1;
+        calls += "rename " + std::filesystem::path(line.substr(start, end - start)).filename().string() + "\n";
+      } else if (line.find("O_DIRECTORY") != std::string::npos) {
+        const std::size_t start = line.find('"') + 1;
+        calls += "open folder " + line.substr(start, line.find('"', start) - start) + "\n";
+      }
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(c.folder)));
+    std::filesystem::remove_all(work() / "out");
+  }
+}
+
 TEST_F(StreamTest, AHeaderThatFailsAfterTheOpenIsAReadErrorOfItsDisk) {
   if (const auto reason = straceUnavailable()) {
     GTEST_SKIP() << *reason;
@@ -395,6 +519,32 @@ TEST_F(StreamTest, AnImageThatChangesWhileItIsReadIsNotCutFurther) {
       EXPECT_EQ(info.err, "d88info: " + image + " changed while it was read; disk 0 not shown\n");
     }
   }
+
+  // The next image of the run is still cut, and the status still says 1.
+  std::filesystem::remove_all(work());
+  std::filesystem::create_directory(work());
+  fixture::writeFile(source() / "image.d88", original);
+  Disk lacking = set.disks[0];
+  lacking.removeSector(5, 3);  // MA100
+  fixture::writeFile(source() / "next.d88", fixture::image({lacking}));
+  const std::string next = (source() / "next.d88").string();
+  const FaultyFileSystem fs(source(), {}, {{"image.d88", ma101, ma101 + 1, "replacement.d88"}});
+  const std::string image = (fs / "image.d88").string();
+  const auto result = run(D88CUT_PATH, {image, next});
+  EXPECT_EQ(result.exitCode, 1);
+  std::string out = "==> " + image + " <==\n" + disk_set::kPart1 + "cutting ... DRIVER\ncutting ... MA100\n";
+  out += "\n==> " + next + " <==\n" + disk_set::kPart1;
+  std::map<std::string, Bytes> expected;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    out += file.name == "MA100" ? "" : "cutting ... " + file.name + "\n";
+    expected[file.name] = disk_set::contents(set.disks[0], file);
+  }
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(result.err, "d88cut: " + image +
+                            " changed while it was read; MA101 not written\n"
+                            "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 "
+                            "R 3, no such sector on the track\n");
+  EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
 }
 
 }  // namespace

@@ -68,12 +68,38 @@ struct RunOptions {
   // does, as with `>log 2>&1`.
   std::optional<std::filesystem::path> outputFile;
   bool mergeErrors = false;
+  // On Windows only: the program runs in a console of its own that has no
+  // window (CREATE_NO_WINDOW), as a script starts a program hidden, and
+  // writes there instead of to `out` and `err`. One still running after a
+  // minute is ended, with exitCode -1.
+  bool hiddenConsole = false;
 };
 
 // Runs `program` with `argv0` as its argument 0 and `args` (UTF-8) after
 // it; its stdout and stderr are captured whole.
 RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
               const RunOptions& options = {});
+
+// A command line and all that a run of it must give.
+struct ExpectedRun {
+  std::vector<std::string> args;
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+// Runs each case with `run` (a program in the test's folder) and compares
+// its exit status, standard output and standard error.
+template <class Run>
+void expectRuns(Run run, const std::vector<ExpectedRun>& cases) {
+  for (const ExpectedRun& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
 
 // What differs between the systems the tests run on, from
 // test_support_posix.cpp or test_support_windows.cpp.

@@ -87,6 +87,9 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
 
 RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
               const RunOptions& options) {
+  if (options.hiddenConsole) {
+    throw std::runtime_error("a console of a program's own is Windows only");
+  }
   std::vector<std::string> words{argv0};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;

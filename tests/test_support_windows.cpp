@@ -134,6 +134,38 @@ void waitUntilReleased(const std::wstring& directory) {
   }
 }
 
+// The exit status of a started program, once it has ended; -1 when it had
+// to be ended after `timeout` milliseconds.
+int waitForExit(PROCESS_INFORMATION& process, DWORD timeout, const std::wstring& directory) {
+  int exitCode = -1;
+  if (WaitForSingleObject(process.hProcess, timeout) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  } else if (DWORD code = 0; GetExitCodeProcess(process.hProcess, &code) != 0) {
+    exitCode = static_cast<int>(code);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  waitUntilReleased(directory);
+  return exitCode;
+}
+
+// A program in a console of its own without a window, whose standard
+// streams are that console's.
+RunResult runHidden(const std::wstring& application, std::wstring& commandLine, std::wstring& environment,
+                    const std::wstring& directory) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  RunResult result;
+  if (CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                     CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), directory.c_str(), &startup,
+                     &process) != 0) {
+    result.exitCode = waitForExit(process, 60000, directory);
+  }
+  return result;
+}
+
 }  // namespace
 
 RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
@@ -148,6 +180,9 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
   std::wstring environment = environmentWith(options.environment);
   const std::wstring application = std::filesystem::absolute(std::filesystem::path(widen(program))).wstring();
   const std::wstring directory = std::filesystem::absolute(options.workingDir).wstring();
+  if (options.hiddenConsole) {
+    return runHidden(application, commandLine, environment, directory);
+  }
 
   HANDLE input = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING, 0);
   HANDLE out = options.outputFile ? inheritable(options.outputFile->wstring().c_str(), GENERIC_WRITE, CREATE_ALWAYS,
@@ -176,19 +211,20 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
   startup.lpAttributeList = attributes;
   PROCESS_INFORMATION process{};
   RunResult result;
-  const BOOL started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
-                                      environment.data(), directory.c_str(), &startup.StartupInfo, &process);
+  // Wine, busy with many starts at once, now and then fails one with
+  // ERROR_INTERNAL_ERROR; the next try starts it.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 5 && started == 0; ++attempt) {
+    started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
+                             environment.data(), directory.c_str(), &startup.StartupInfo, &process);
+    if (started == 0 && GetLastError() != ERROR_INTERNAL_ERROR) {
+      break;
+    }
+  }
   DeleteProcThreadAttributeList(attributes);
   if (started != 0) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    if (GetExitCodeProcess(process.hProcess, &code) != 0) {
-      result.exitCode = static_cast<int>(code);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    waitUntilReleased(directory);
+    result.exitCode = waitForExit(process, INFINITE, directory);
   }
   result.out = options.outputFile ? "" : readAll(out);
   result.err = err != out ? readAll(err) : "";

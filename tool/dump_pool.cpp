@@ -68,6 +68,17 @@ DumpPool::DumpPool() {
   }
 }
 
+void DumpPool::clear() {
+  for (File& file : files) {
+    file.kept = {};
+    file.keptReading = {};
+    file.fewestWholeMarks = -1;
+    file.disagreement = {};
+  }
+  sectors.fill({});
+  dumps = {};
+}
+
 int DumpPool::dumpCount(DiskPart part) const {
   return part == DiskPart::part1 || part == DiskPart::part2 ? dumps[static_cast<std::size_t>(partSlot(part))] : 0;
 }
@@ -78,17 +89,19 @@ int DumpPool::slotOf(DiskPart part, int index) {
 }
 
 PooledPlanReport DumpPool::cutDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
-                                   std::span<std::uint8_t> buffer, platform::OutputFiles& output) {
-  return takeDisk(part, dump, reader, buffer, &output);
+                                   std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
+                                   platform::OutputFiles& output) {
+  return takeDisk(part, dump, reader, buffer, &folder, &output);
 }
 
 PooledPlanReport DumpPool::checkDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
                                      std::span<std::uint8_t> buffer) {
-  return takeDisk(part, dump, reader, buffer, nullptr);
+  return takeDisk(part, dump, reader, buffer, nullptr, nullptr);
 }
 
 PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
-                                    std::span<std::uint8_t> buffer, platform::OutputFiles* output) {
+                                    std::span<std::uint8_t> buffer, platform::OutputFolder* folder,
+                                    platform::OutputFiles* output) {
   PooledPlanReport report{};
   report.plan = plannedFiles(part);
   if (part != DiskPart::part1 && part != DiskPart::part2) {
@@ -119,9 +132,9 @@ PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Rea
       if (reading.markedSectors > 0 && file.kept.exists() && file.keptReading.markedSectors == 0) {
         copy.kept = file.kept;
       } else {
-        if (output != nullptr) {
-          outcome.writeError = platform::saveBuffer(
-              file.planned.name.data(), buffer.first(static_cast<std::size_t>(file.planned.length())), *output);
+        if (folder != nullptr && output != nullptr) {
+          outcome.writeError = folder->save(file.planned.name.data(),
+                                            buffer.first(static_cast<std::size_t>(file.planned.length())), *output);
         }
         if (!outcome.writeError) {
           file.kept = dump;

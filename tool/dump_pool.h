@@ -85,15 +85,18 @@ class DumpPool {
   DumpPool();
 
   // Cuts every file of the plan for `part` from the current disk, `dump`,
-  // as runPlan does, and takes each copy into the pool: a whole copy with
-  // marks is not written over an unmarked one written before in the run.
-  // As runPlan, stops after a file whose image check failed, and takes
-  // nothing of that file.
+  // into `folder` as runPlan does, and takes each copy into the pool: a
+  // whole copy with marks is not written over an unmarked one written
+  // before in the run. As runPlan, stops after a file whose image check
+  // failed, and takes nothing of that file.
   PooledPlanReport cutDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                           platform::OutputFiles& output);
+                           platform::OutputFolder& folder, platform::OutputFiles& output);
 
   // cutDisk that writes nothing, taking every copy a cut would write as written.
   PooledPlanReport checkDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
+
+  // Forgets every dump taken, as a new pool.
+  void clear();
 
   // The disks of `part` taken so far.
   [[nodiscard]] int dumpCount(DiskPart part) const;
@@ -138,7 +141,7 @@ class DumpPool {
   static constexpr int kSectors = kBytes / kSectorSize;
 
   PooledPlanReport takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                            platform::OutputFiles* output);
+                            platform::OutputFolder* folder, platform::OutputFiles* output);
   void take(File& file, const Dump& dump, std::span<const SectorCopy> copies, std::span<const std::uint8_t> read,
             PooledCopy& copy);
   // Where file `index` of the plan for `part` lies in `files`; -1 for none.

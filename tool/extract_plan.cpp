@@ -226,25 +226,24 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
 }
 
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::OutputFiles& output) {
+                    platform::OutputFolder& folder, platform::OutputFiles& output) {
   FileOutcome outcome{readFile(reader, buffer, file), {}, {}};
   // An image written while the file was read gives bytes of neither image,
   // and a warning of no real damage: one check after the reads covers
   // them all, since the image's state was noted before the first.
   outcome.imageCheck = reader.checkUnchanged();
   if (outcome.reading.whole() && !outcome.imageCheck) {
-    outcome.writeError =
-        platform::saveBuffer(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), output);
+    outcome.writeError = folder.save(file.name.data(), buffer.first(static_cast<std::size_t>(file.length())), output);
   }
   return outcome;
 }
 
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::OutputFiles& output) {
+                   platform::OutputFolder& folder, platform::OutputFiles& output) {
   PlanReport report{};
   planFiles(part, report);
   for (std::size_t i = 0; i < static_cast<std::size_t>(report.count); ++i) {
-    report.files[i] = cutFile(reader, buffer, report.files[i].file(), output);
+    report.files[i] = cutFile(reader, buffer, report.files[i].file(), folder, output);
     if (report.files[i].imageCheck) {
       report.count = static_cast<int>(i) + 1;
     }
@@ -265,6 +264,29 @@ PlanReport plannedFiles(DiskPart part) {
   PlanReport report{};
   planFiles(part, report);
   return report;
+}
+
+bool planIsBlank(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
+  const PlanReport report = plannedFiles(part);
+  bool zeros = true;
+  bool anyWhole = false;
+  for (const FileOutcome& planned : report.outcomes()) {
+    for (const CutEntry& run : planned.file().runList()) {
+      if (!zeros || run.length > static_cast<int>(buffer.size())) {
+        return false;
+      }
+      reader.readRun(run.track, sectorOn(run.track, run.firstSector), buffer.data(), run.length,
+                     [&zeros, &anyWhole, buffer](const d88::RunPiece& piece) {
+                       const auto bytes = buffer.subspan(static_cast<std::size_t>(piece.offset),
+                                                         static_cast<std::size_t>(piece.read.bytes));
+                       anyWhole = anyWhole || piece.read.bytes == piece.size;
+                       zeros = piece.read.fault != d88::SectorFault::readError &&
+                               std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+                       return zeros;
+                     });
+    }
+  }
+  return zeros && anyWhole;
 }
 
 }  // namespace d88cut

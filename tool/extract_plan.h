@@ -110,17 +110,16 @@ FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, con
                      std::span<SectorCopy> sectors = {});
 
 // Reads one planned file and, when it was read whole from an image that
-// did not change meanwhile, writes it in the current directory as `output`
-// says.
+// did not change meanwhile, writes it in `folder` as `output` says.
 FileOutcome cutFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
-                    platform::OutputFiles& output);
+                    platform::OutputFolder& folder, platform::OutputFiles& output);
 
-// Cuts every file of the plan for `part` from the current disk, in plan
-// order, and stops after a file whose image check failed: nothing read
-// after a change of the image is of one image. PART-3 and unrecognised
-// disks have no files.
+// Cuts every file of the plan for `part` from the current disk into
+// `folder`, in plan order, and stops after a file whose image check
+// failed: nothing read after a change of the image is of one image.
+// PART-3 and unrecognised disks have no files.
 PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                   platform::OutputFiles& output);
+                   platform::OutputFolder& folder, platform::OutputFiles& output);
 
 // Reads every file of the plan for `part` as runPlan would, and writes nothing.
 PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
@@ -128,12 +127,21 @@ PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8
 // The files of the plan for `part`, in plan order, none of them read.
 PlanReport plannedFiles(DiskPart part);
 
-inline PlanReport runPart1Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFiles& output) {
-  return runPlan(DiskPart::part1, reader, buffer, output);
+// Whether the runs of the plan for `part` on the current disk hold nothing
+// but zeros, as a freshly formatted disk's do: no byte of them that could
+// be read is another, and a sector at least could be read whole. The files
+// of such a disk would only replace real ones with zeros. Reads until the
+// first sector that says otherwise; a read error of the image says so too.
+bool planIsBlank(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
+
+inline PlanReport runPart1Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
+                               platform::OutputFiles& output) {
+  return runPlan(DiskPart::part1, reader, buffer, folder, output);
 }
 
-inline PlanReport runPart2Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFiles& output) {
-  return runPlan(DiskPart::part2, reader, buffer, output);
+inline PlanReport runPart2Plan(d88::D88Reader& reader, std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
+                               platform::OutputFiles& output) {
+  return runPlan(DiskPart::part2, reader, buffer, folder, output);
 }
 
 }  // namespace d88cut

@@ -9,6 +9,18 @@ namespace msg {
 // "Usage: %s [d88file] (DiskNo.)", %s the program's invocation name.
 inline constexpr char kUsage[] = "Usage: %s [d88file] (DiskNo.)\n";
 
+// After an option that is wrong, beside the usage line: the option
+// ('--name' or '-x'); then where to read more.
+inline constexpr char kUnknownOption[] = "d88cut: unknown option '%s%.*s'\n";
+inline constexpr char kMissingValue[] = "d88cut: option '%s%.*s' requires an argument\n";
+inline constexpr char kUnexpectedValue[] = "d88cut: option '%s%.*s' doesn't allow an argument\n";
+inline constexpr char kTryHelp[] = "Try 'd88cut --help' for more information.\n";
+
+// Before the lines of each image when a run cuts several, as head(1)
+// names its files; a blank line parts it from the image before.
+inline constexpr char kImageHeader[] = "==> %s <==\n";
+inline constexpr char kLaterImageHeader[] = "\n==> %s <==\n";
+
 // ファイルをオープンできません. (the file cannot be opened)
 inline constexpr char kCannotOpen[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x83\x49\x81\x5b\x83\x76"
@@ -89,6 +101,12 @@ inline constexpr char kCutOff[] =
 // An output file that could not be written: its name and the system's reason.
 inline constexpr char kCannotWrite[] = "d88cut: cannot write %s: %s\n";
 
+// No file can be written in the folder: the folder and the system's reason.
+inline constexpr char kCannotWriteIn[] = "d88cut: cannot write in %s: %s\n";
+
+// A disk whose files would hold nothing but zeros (a freshly formatted
+// one, whose signature byte 0x00 names PART-2): the disk.
+inline constexpr char kBlankDisk[] = "d88cut: warning: disk %d is blank: its files hold only 0x00; no file written\n";
 // The folder the files went to could not be flushed to the device: the
 // folder and the system's reason.
 inline constexpr char kCannotSyncFolder[] = "d88cut: cannot flush the folder %s to the device: %s\n";
@@ -97,6 +115,14 @@ inline constexpr char kCannotSyncFolder[] = "d88cut: cannot flush the folder %s 
 // ("s" or ""); or the image and why it is no D88 image at all.
 inline constexpr char kNoDiskOfTheSet[] = "d88cut: no disk of the set in %s (%d disk%s read)\n";
 inline constexpr char kNotD88[] = "d88cut: %s does not look like a D88 image: %s\n";
+
+// The end of a run in a console window of its own, which closes when the
+// program ends: the files written ("s" or "") and the folder; those that
+// were not; or that something else failed.
+inline constexpr char kSummaryWritten[] = "\n%d file%s written in %s\n";
+inline constexpr char kSummaryNotWritten[] = "%d file%s not written: the lines above say why\n";
+inline constexpr char kSummaryFailed[] = "The lines above say what failed.\n";
+inline constexpr char kPressEnter[] = "Press Enter to close this window.\n";
 
 // Standard output or standard error could not be written: the program and
 // the system's reason.

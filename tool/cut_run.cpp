@@ -1,0 +1,368 @@
+// The walk of a run: image after image, disk after disk, what each plan
+// did put into the messages of messages.h, and the files put together at
+// the end.
+#include "cut_run.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "console.h"
+#include "d88_check.h"
+#include "damage_text.h"
+#include "messages.h"
+#include "paths.h"
+#include "recognition.h"
+
+namespace d88cut {
+
+namespace {
+
+// Every complaint goes to standard error, after whatever standard output
+// holds (the console layer flushes it first), so a log of both reads in order.
+template <class... Args>
+void complain(const char* format, Args... args) {
+  console::print(console::Stream::err, format, args...);
+}
+
+void sayRecognised(DiskPart part) {
+  switch (part) {
+    case DiskPart::part1:
+      console::write(console::Stream::out, {msg::kPart1Recognised, msg::kPart1RecognisedUtf8});
+      break;
+    case DiskPart::part2:
+      console::write(console::Stream::out, {msg::kPart2Recognised, msg::kPart2RecognisedUtf8});
+      break;
+    case DiskPart::part3:
+      console::write(console::Stream::out, {msg::kPart3Recognised, msg::kPart3RecognisedUtf8});
+      break;
+    case DiskPart::none:
+      break;
+  }
+}
+
+// The line for a file written (msg::kCutting).
+void announce(const char* name) {
+  console::write(console::Stream::out, msg::kCutting);
+  console::write(console::Stream::out, name);
+  console::write(console::Stream::out, "\n");
+}
+
+// Room for the dumps a note names: a few, each an image's path. Left
+// unset where declared (describeDump writes the text before it is read),
+// so that a cut that names no dump touches none of its stack pages.
+using DumpText = std::array<char, 8192>;
+
+constexpr std::size_t slotOf(DiskPart part) { return part == DiskPart::part1 ? 0 : 1; }
+
+}  // namespace
+
+CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
+               int diskNo, std::uint64_t seed, bool sync)
+    : reader(reader),
+      buffer(buffer),
+      pool(pool),
+      folder(folder),
+      output{platform::TemporaryNames(seed), sync},
+      diskNo(diskNo) {}
+
+void CutRun::note(DiskPart part, int file, FileState state) {
+  FileState& now = files[slotOf(part)][static_cast<std::size_t>(file)];
+  now = now == FileState::written ? now : state;
+}
+
+int CutRun::count(FileState state) const {
+  int n = 0;
+  for (const auto& plan : files) {
+    n += static_cast<int>(std::count(plan.begin(), plan.end(), state));
+  }
+  return n;
+}
+
+// After a write that failed: when the failure is the folder's, says so once
+// for the run, counts the plan's files from `file` on as not written, and
+// stops the run.
+bool CutRun::folderFailed(DiskPart part, int file) {
+  if (!folder.failure()) {
+    return false;
+  }
+  std::array<char, platform::kErrorTextSize> where{};
+  std::array<char, platform::kErrorTextSize> reason{};
+  console::print(console::Stream::err, msg::kCannotWriteIn, folderName(where),
+                 platform::describe(folder.failure(), reason));
+  for (int i = file; i < plannedFiles(part).count; ++i) {
+    note(part, i, FileState::notWritten);
+  }
+  failure = true;
+  stopped = true;
+  return true;
+}
+
+const char* CutRun::folderName(std::span<char> text) const {
+  if (*folder.path() == '\0') {
+    return platform::currentDirectory(text);
+  }
+  std::snprintf(text.data(), text.size(), "%s", folder.path());
+  return text.data();
+}
+
+// The image is no longer as it was when it was opened, or its state cannot
+// be read: nothing read since is of one image, so the file `name` is not
+// written, or (with no name) disk `disk` is not recognised.
+void CutRun::complainOfImage(const char* image, platform::Error check, const char* name, int disk) {
+  std::array<char, platform::kErrorTextSize> reason{};
+  const bool changed = check == platform::readFault(platform::ReadFault::changed);
+  const char* why = platform::describe(check, reason);
+  if (name != nullptr && changed) {
+    complain(msg::kChangedFile, image, name);
+  } else if (name != nullptr) {
+    complain(msg::kCannotReadFile, image, why, name);
+  } else if (changed) {
+    complain(msg::kChangedDisk, image, disk);
+  } else {
+    complain(msg::kCannotReadSignature, image, why, disk);
+  }
+  failure = true;
+  imageChanged = true;
+}
+
+// Prints what a plan did: the next image when the image changed, a stop
+// when no file can be written in the folder.
+CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image) {
+  std::array<char, 160> text{};
+  std::array<char, platform::kErrorTextSize> reason{};
+  DumpText dumps;  // unset: see DumpText
+  DumpText other;
+  for (int i = 0; i < pooled.plan.count; ++i) {
+    const FileOutcome& outcome = pooled.plan.files[static_cast<std::size_t>(i)];
+    const PooledCopy& copy = pooled.copies[static_cast<std::size_t>(i)];
+    const FileReading& reading = outcome.reading;
+    const char* name = reading.file.name.data();
+    if (outcome.imageCheck) {
+      // What the reading found may be of no one image: neither damage nor marks are told.
+      complainOfImage(image, outcome.imageCheck, name, -1);
+      note(part, i, FileState::notWritten);
+      return Next::image;
+    }
+    if (outcome.writeError && folderFailed(part, i)) {
+      return Next::stop;
+    }
+    if (reading.readError) {
+      complain(msg::kCannotReadFile, image, platform::describe(reading.readError, reason), name);
+      failure = true;
+    } else if (!reading.whole()) {
+      describeShortfall(text, reading);
+      complain(msg::kNotWritten, name, reading.wholeSectors, reading.sectors, text.data());
+    } else if (copy.kept.exists()) {
+      describeMarks(text, reading);
+      complain(msg::kKeptUnmarked, name, text.data(), describeDump(dumps, copy.kept, true));
+    } else if (outcome.writeError) {
+      complain(msg::kCannotWrite, name, platform::describe(outcome.writeError, reason));
+      failure = true;
+    } else {
+      announce(name);
+    }
+    // A copy not written because a better one was is neither.
+    if (!copy.kept.exists()) {
+      note(part, i, reading.whole() && !outcome.writeError ? FileState::written : FileState::notWritten);
+    }
+    if (reading.markedSectors > 0 && !copy.kept.exists()) {
+      describeMarks(text, reading);
+      complain(msg::kMarked, name, text.data());
+    }
+    if (const Disagreement& at = copy.disagreement; at.found()) {
+      complain(msg::kDumpsDisagree, name, describeDump(dumps, at.first, true), describeDump(other, at.other, true),
+               at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
+    }
+  }
+  return Next::disk;
+}
+
+void CutRun::finish() {
+  if (stopped) {
+    return;
+  }
+  putTogether();
+  if (const platform::Error error = folder.sync(output)) {
+    std::array<char, platform::kErrorTextSize> where{};
+    std::array<char, platform::kErrorTextSize> reason{};
+    complain(msg::kCannotSyncFolder, folderName(where), platform::describe(error, reason));
+    failure = true;
+  }
+}
+
+// A file is put together from the dumps only when every image stayed as
+// it was opened: dumps of an image that changed are of no one image.
+void CutRun::putTogether() {
+  if (imageChanged) {
+    return;
+  }
+  std::array<char, 160> text{};
+  std::array<char, platform::kErrorTextSize> reason{};
+  DumpText dumps;  // unset: see DumpText
+  Assembly assembly;
+  for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
+    for (int i = 0; i < kMaxPlanFiles; ++i) {
+      if (!pool.assembly(part, i, assembly)) {
+        continue;
+      }
+      const char* name = assembly.reading.file.name.data();
+      if (const platform::Error error = folder.save(name, assembly.bytes, output)) {
+        if (folderFailed(part, i)) {
+          return;
+        }
+        complain(msg::kCannotWrite, name, platform::describe(error, reason));
+        failure = true;
+        note(part, i, FileState::notWritten);
+        continue;
+      }
+      announce(name);
+      note(part, i, FileState::written);
+      complain(msg::kPutTogether, name, describeDumps(dumps, assembly.sourceList(), true));
+      if (assembly.reading.markedSectors > 0) {
+        describeMarks(text, assembly.reading);
+        complain(msg::kMarkedIn, name, text.data(), describeDump(dumps, assembly.firstMarkedFrom, true));
+      }
+    }
+  }
+}
+
+void CutRun::printSummary() const {
+  std::array<char, platform::kErrorTextSize> where{};
+  const int written = count(FileState::written);
+  const int notWritten = count(FileState::notWritten);
+  console::print(console::Stream::out, msg::kSummaryWritten, written, written == 1 ? "" : "s", folderName(where));
+  if (notWritten > 0) {
+    console::print(console::Stream::out, msg::kSummaryNotWritten, notWritten, notWritten == 1 ? "" : "s");
+  } else if (failure) {
+    console::write(console::Stream::out, msg::kSummaryFailed);
+  }
+}
+
+// Whether any disk of an image that does not look like D88 still names a
+// disk of the set by its signature, or could not be read: then it is cut
+// as any other, and says what it finds.
+bool CutRun::holdsDiskOfTheSet() {
+  for (int i = 0; i < reader.diskCount(); ++i) {
+    if (!reader.selectDisk(i) && reader.readError()) {
+      return true;
+    }
+    reader.setSectorRange(kFirstSector, kLastSector);
+    const Signature signature = readSignature(reader, buffer);
+    if (signature.readError || partOf(signature.byte, 0) != DiskPart::none) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Recognises disk `index` and cuts its files; says whether the next disk
+// follows, the next image (this one changed) or nothing (the run stops).
+CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
+  std::array<char, platform::kErrorTextSize> reason{};
+  const bool selected = reader.selectDisk(index);
+  const platform::Error headerError = reader.readError();
+  reader.setSectorRange(kFirstSector, kLastSector);
+  const Signature signature = readSignature(reader, buffer);
+  // One check covers the header and the signature, read since the last.
+  if (const platform::Error check = reader.checkUnchanged()) {
+    complainOfImage(image, check, nullptr, index);
+    return Next::image;
+  }
+  // A disk whose header cannot be read is no disk of the set, even forced.
+  if (!selected) {
+    complain(msg::kCannotReadSignature, image, platform::describe(headerError, reason), index);
+    failure = true;
+  }
+  if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
+    complain(msg::kCutOff, index, static_cast<long long>(missing));
+  }
+  const DiskPart part = selected ? partOf(signature.byte, diskNo) : DiskPart::none;
+  if (signature.readError && diskNo == 0) {
+    complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), index);
+    failure = true;
+  }
+  recognised = recognised || part != DiskPart::none;
+  sayRecognised(part);
+  // Stops at once when standard output fails, before any file is written
+  // for the disk it could not announce.
+  if (console::outputError()) {
+    failure = true;
+    stopped = true;
+    return Next::stop;
+  }
+  if (part == DiskPart::part1 || part == DiskPart::part2) {
+    if (planIsBlank(part, reader, buffer)) {
+      complain(msg::kBlankDisk, index);
+      for (int i = 0; i < plannedFiles(part).count; ++i) {
+        note(part, i, FileState::notWritten);
+      }
+    } else if (const Next next = reportPlan(
+                   part, pool.cutDisk(part, {image, images - 1, index}, reader, buffer, folder, output), image);
+               next != Next::disk) {
+      return next;
+    }
+  }
+  if (const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
+      selected && index == d88::kMaxDisks - 1 && rest > 0) {
+    complain(msg::kPastLastDisk, rest, index, d88::kMaxDisks);
+  }
+  return Next::disk;
+}
+
+bool CutRun::cutImage(const char* image, bool named) {
+  ++images;
+  if (!reader.open(image)) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
+    console::print(console::Stream::err, msg::kCannotOpenReason, image, platform::describe(reader.openError(), reason));
+    failure = true;
+    return true;
+  }
+  if (named) {
+    console::print(console::Stream::out, imagesNamed++ == 0 ? msg::kImageHeader : msg::kLaterImageHeader, image);
+  }
+  // A file whose first header is none of a D88 image (its size fits
+  // neither the file nor any disk: a text file, say) gets that verdict
+  // alone, unless a disk of it still reads as one of the set: warnings
+  // worked out from its bytes, as if they were disks, would only mislead.
+  const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
+  bool recognised = false;
+  if (verdict.kind != d88::D88Verdict::Kind::implausibleSize || diskNo != 0 || holdsDiskOfTheSet()) {
+    for (int i = 0; i < reader.diskCount(); ++i) {
+      const Next next = cutDisk(image, i, recognised);
+      if (next == Next::stop) {
+        return false;
+      }
+      // Nothing more of an image that changed is cut or said.
+      if (next == Next::image) {
+        return true;
+      }
+      // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
+      if (diskNo > 1) {
+        break;
+      }
+    }
+  }
+  // The walk reached a disk whose header could not be read: it and any disk
+  // behind it are unknown, so no verdict on the image is given either.
+  const d88::HeaderFailure& unread = reader.headerFailure();
+  if (unread && (diskNo <= 1 || unread.disk == 0)) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    complain(msg::kCannotReadHeader, image, platform::describe(unread.error, reason), unread.disk);
+    failure = true;
+    return true;
+  }
+  // Silence would look like success on the wrong file.
+  if (!recognised && verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
+    std::array<char, 160> why{};
+    describeNotD88(why, verdict);
+    complain(msg::kNotD88, image, why.data());
+  } else if (!recognised) {
+    const int disks = reader.diskCount();
+    complain(msg::kNoDiskOfTheSet, image, disks, disks == 1 ? "" : "s");
+  }
+  return true;
+}
+
+}  // namespace d88cut

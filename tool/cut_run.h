@@ -1,0 +1,81 @@
+// One run of d88cut: the images of its command line cut one after another
+// into one folder, their disks of each part taken into one pool of dumps,
+// with what the run did counted for its end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "d88_reader.h"
+#include "dump_pool.h"
+#include "extract_plan.h"
+#include "output_file.h"
+
+namespace d88cut {
+
+class CutRun {
+ public:
+  // Every image is read with `reader`, every sector into `buffer`, every
+  // disk of a part taken into `pool` and every file written in `folder`,
+  // flushed to the device first with `sync`; `diskNo` 1-3 forces the
+  // disks' choice (0: by their signatures).
+  CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
+         int diskNo, std::uint64_t seed, bool sync);
+
+  // Recognises every disk of `image` and cuts the files of its PART-1 and
+  // PART-2 disks, printing what it does; with `named`, a line naming the
+  // image comes first. An image that cannot be opened is reported, and the
+  // run goes on. False when it cannot: standard output could not be
+  // written, or no file can be written in the folder (said once).
+  bool cutImage(const char* image, bool named);
+
+  // After the last image: writes every file that the disks of its part
+  // together hold better than any one of them gave it, unless an image
+  // changed while it was read; with sync, then flushes the folder.
+  void finish();
+
+  // Whether anything failed: an image that could not be opened or read, a
+  // file, the folder or standard output that could not be written.
+  // (Warnings of damage do not count.)
+  [[nodiscard]] bool failed() const { return failure; }
+
+  // The end of a run in a window that closes after it: how many files of
+  // the plans were written and where; how many were not (damaged on every
+  // disk, or not writable), and that the lines above say why.
+  void printSummary() const;
+
+ private:
+  // What became of one file of a plan in the run; once written, it stays so.
+  enum class FileState : std::uint8_t { untouched, notWritten, written };
+
+  // The folder the files go to, for the user to read: the current
+  // directory's absolute path when it is that. Returns text.data().
+  const char* folderName(std::span<char> text) const;
+
+  enum class Next : std::uint8_t { disk, image, stop };  // what comes after a disk
+
+  Next cutDisk(const char* image, int index, bool& recognised);
+  Next reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image);
+  void putTogether();
+  void complainOfImage(const char* image, platform::Error check, const char* name, int disk);
+  bool holdsDiskOfTheSet();
+  bool folderFailed(DiskPart part, int file);
+  void note(DiskPart part, int file, FileState state);
+  [[nodiscard]] int count(FileState state) const;
+
+  d88::D88Reader& reader;
+  std::span<std::uint8_t> buffer;
+  DumpPool& pool;
+  platform::OutputFolder& folder;
+  platform::OutputFiles output;
+  int diskNo;
+  int images = 0;
+  int imagesNamed = 0;
+  bool failure = false;
+  bool stopped = false;
+  bool imageChanged = false;
+  std::array<std::array<FileState, kMaxPlanFiles>, 2> files{};  // PART-1, PART-2
+};
+
+}  // namespace d88cut
