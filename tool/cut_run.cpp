@@ -179,10 +179,10 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
 }
 
 void CutRun::finish() {
-  if (stopped) {
-    return;
+  // A run stopped by its standard output still flushes what it wrote.
+  if (!stopped) {
+    putTogether();
   }
-  putTogether();
   if (const platform::Error error = folder.sync(output)) {
     std::array<char, platform::kErrorTextSize> where{};
     std::array<char, platform::kErrorTextSize> reason{};
