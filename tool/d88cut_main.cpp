@@ -46,7 +46,16 @@ void complain(const char* format, Args... args) {
   console::print(console::Stream::err, format, args...);
 }
 
-// Room for the dumps a note names: a few, each an image's path.
+// The line for a file written (msg::kCutting).
+void announce(const char* name) {
+  console::write(console::Stream::out, msg::kCutting);
+  console::write(console::Stream::out, name);
+  console::write(console::Stream::out, "\n");
+}
+
+// Room for the dumps a note names: a few, each an image's path. Left
+// unset where declared (describeDump writes the text before it is read),
+// so that a cut that names no dump touches none of its stack pages.
 using DumpText = std::array<char, 8192>;
 
 // The image is no longer as it was when it was opened, or its state cannot
@@ -72,8 +81,8 @@ bool report(const d88cut::PooledPlanReport& pooled, const char* image) {
   bool allWritten = true;
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  DumpText dumps{};
-  DumpText other{};
+  DumpText dumps;  // unset: see DumpText
+  DumpText other;
   for (std::size_t i = 0; i < static_cast<std::size_t>(pooled.plan.count); ++i) {
     const d88cut::FileOutcome& outcome = pooled.plan.files[i];
     const d88cut::PooledCopy& copy = pooled.copies[i];
@@ -98,7 +107,7 @@ bool report(const d88cut::PooledPlanReport& pooled, const char* image) {
       complain(msg::kCannotWrite, name, platform::describe(outcome.writeError, reason));
       allWritten = false;
     } else {
-      console::print(console::Stream::out, msg::kCutting, name);
+      announce(name);
     }
     if (reading.markedSectors > 0 && !copy.kept.exists()) {
       d88cut::describeMarks(text, reading);
@@ -120,7 +129,7 @@ bool putTogether(platform::OutputFiles& output) {
   bool allWritten = true;
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  DumpText dumps{};
+  DumpText dumps;  // unset: see DumpText
   d88cut::Assembly assembly;
   for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
     for (int i = 0; i < d88cut::kMaxPlanFiles; ++i) {
@@ -133,7 +142,7 @@ bool putTogether(platform::OutputFiles& output) {
         allWritten = false;
         continue;
       }
-      console::print(console::Stream::out, msg::kCutting, name);
+      announce(name);
       complain(msg::kPutTogether, name, d88cut::describeDumps(dumps, assembly.sourceList(), true));
       if (assembly.reading.markedSectors > 0) {
         d88cut::describeMarks(text, assembly.reading);
