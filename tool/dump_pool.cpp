@@ -3,6 +3,7 @@
 #include "dump_pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +21,9 @@ bool before(const Dump& a, const Dump& b) {
 // bytes the pool no longer holds: enough to tell a later copy that
 // differs, where a difference only ever means the warning that the dumps
 // disagree (such a file is never put together). Four lanes of 64-bit
-// words, multiplied and folded, so that no byte is left out.
+// words, each step a bijection of the lane (so that a copy that differs
+// in one word always differs in its digest) whose rotation carries the
+// high bits of a product back to the low ones, then folded.
 std::uint64_t digestOf(std::span<const std::uint8_t> sector) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15U;
   std::array<std::uint64_t, 4> lanes = {0x243F6A8885A308D3U, 0x13198A2E03707344U, 0xA4093822299F31D0U,
@@ -31,8 +34,7 @@ std::uint64_t digestOf(std::span<const std::uint8_t> sector) {
     for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
       std::uint64_t word = 0;
       std::memcpy(&word, sector.data() + at + lane * kWord, kWord);
-      lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
-      lanes[lane] ^= lanes[lane] >> 29;
+      lanes[lane] = std::rotl((lanes[lane] ^ word) * kMultiplier, 31);
     }
   }
   std::uint64_t digest = sector.size();
