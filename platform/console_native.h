@@ -10,6 +10,9 @@ namespace console::native {
 // UTF-8, a Windows console) rather than taking bytes as they are.
 bool showsUtf8(Stream stream);
 
+// Whether `stream` is a terminal or a console, not a file or a pipe.
+bool isTerminal(Stream stream);
+
 // Whether `stream` is a console that takes text through writeConsole, not
 // through stdio (on Windows, where stdio would pass it through a code page).
 bool isConsole(Stream stream);

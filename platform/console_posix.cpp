@@ -27,18 +27,28 @@ bool localeIsUtf8() {
   return isUtf8;
 }
 
-enum class Shows : unsigned char { unknown, utf8, bytes };
-Shows shows[2] = {Shows::unknown, Shows::unknown};
+enum class Known : unsigned char { unknown, yes, no };
+Known terminals[2] = {Known::unknown, Known::unknown};
+Known shows[2] = {Known::unknown, Known::unknown};
+
+int indexOf(Stream stream) { return stream == Stream::out ? 0 : 1; }
 
 }  // namespace
 
-bool showsUtf8(Stream stream) {
-  Shows& known = shows[stream == Stream::out ? 0 : 1];
-  if (known == Shows::unknown) {
-    const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
-    known = isatty(fd) == 1 && localeIsUtf8() ? Shows::utf8 : Shows::bytes;
+bool isTerminal(Stream stream) {
+  Known& known = terminals[indexOf(stream)];
+  if (known == Known::unknown) {
+    known = isatty(stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO) == 1 ? Known::yes : Known::no;
   }
-  return known == Shows::utf8;
+  return known == Known::yes;
+}
+
+bool showsUtf8(Stream stream) {
+  Known& known = shows[indexOf(stream)];
+  if (known == Known::unknown) {
+    known = isTerminal(stream) && localeIsUtf8() ? Known::yes : Known::no;
+  }
+  return known == Known::yes;
 }
 
 bool isConsole(Stream /*stream*/) { return false; }

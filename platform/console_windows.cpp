@@ -33,6 +33,8 @@ HANDLE consoleOf(Stream stream) {
 
 bool showsUtf8(Stream stream) { return consoleOf(stream) != nullptr; }
 
+bool isTerminal(Stream stream) { return consoleOf(stream) != nullptr; }
+
 bool isConsole(Stream stream) { return consoleOf(stream) != nullptr; }
 
 // Converts and writes in pieces that end on a whole UTF-8 sequence, so a
