@@ -51,9 +51,10 @@ TEST(ConsoleDeathTest, FinishReportsAWriteThatFailedOnlyWhenFlushed) {
 
 // What one program prints to a file, written by a child process.
 void printSome() {
-  console::print(console::Stream::out, "cannot open %s: %s\n",
-                 "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE2\x91\xA0.d88", "r\xC3\xA9");  // テスト①.d88, ré
-  console::write(console::Stream::out, "\xE3\x83\x86\n");                                  // テ
+  // テスト①.d88, ré; テ
+  console::print(console::Stream::out, "cannot open %s: %s\n", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE2\x91\xA0.d88",
+                 "r\xC3\xA9");
+  console::write(console::Stream::out, "\xE3\x83\x86\n");
   console::write(console::Stream::out, console::Text{"\x83\x65 legacy\n", "utf8\n"});
 }
 

@@ -1220,7 +1220,7 @@ TEST_F(D88cutTest, ImageWithAJapaneseNameOpens) {
 // that `iconv -f SHIFT_JIS -t UTF-8` reads all of it. A terminal gets the
 // names as they are.
 TEST_F(D88cutTest, ALogIsShiftJisThroughout) {
-  const std::string name = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.d88";                        // テスト.d88
+  const std::string name = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.d88";                     // テスト.d88
   const std::string lacking = "\xEF\xBD\xB6\xEF\xBE\x80\xE2\x91\xA0\xF0\x9F\x98\x80.d88";  // ｶﾀ①😀.d88, not there
   const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
   fixture::writeFile(work() / std::filesystem::path(std::u8string(name.begin(), name.end())), fixture::image({disk}));
@@ -1240,12 +1240,12 @@ TEST_F(D88cutTest, ALogIsShiftJisThroughout) {
   const std::string cannotOpen =
       "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAA\xE3\x83\xBC\xE3\x83\x97"
       "\xE3\x83\xB3\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n";  // ファイルをオープンできません.
-  const std::string shownLacking = "\xEF\xBD\xB6\xEF\xBE\x80??.d88";                          // ｶﾀ??.d88
+  const std::string shownLacking = "\xEF\xBD\xB6\xEF\xBE\x80??.d88";                  // ｶﾀ??.d88
   fixture::writeFile(scratch / "log", Bytes(result.out.begin(), result.out.end()));
   fixture::writeFile(scratch / "errors", Bytes(result.err.begin(), result.err.end()));
-  const auto read = testing_support::run("/usr/bin/iconv", "iconv",
-                                         {"-f", "SHIFT_JIS", "-t", "UTF-8", (scratch / "log").string(),
-                                          (scratch / "errors").string()});
+  const auto read = testing_support::run(
+      "/usr/bin/iconv", "iconv",
+      {"-f", "SHIFT_JIS", "-t", "UTF-8", (scratch / "log").string(), (scratch / "errors").string()});
   EXPECT_EQ(read.exitCode, 0);
   EXPECT_EQ(read.out, "==> " + name + " <==\n" + recognised + cutting + cannotOpen + "d88cut: cannot open " +
                           shownLacking + ": " + reason + "\n");

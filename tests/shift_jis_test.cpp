@@ -28,13 +28,13 @@ TEST(ShiftJisTest, Utf8TextIsWrittenInShiftJis) {
       {"kana and kanji", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE8\xAA\x8D",  // テスト認
        "\x83\x65\x83\x58\x83\x67\x94\x46"},
       {"half-width katakana, one byte each", "\xEF\xBD\xB1\xEF\xBE\x9F", "\xB1\xDF"},  // ｱﾟ
-      {"a level-2 kanji, the last row", "\xE7\x86\x99", "\xEA\xA4"},                  // 熙
+      {"a level-2 kanji, the last row", "\xE7\x86\x99", "\xEA\xA4"},                   // 熙
       {"WAVE DASH and FULLWIDTH TILDE, both the code page's 0x8160", "\xE3\x80\x9C\xEF\xBD\x9E", "\x81\x60\x81\x60"},
       {"MINUS SIGN and FULLWIDTH HYPHEN-MINUS", "\xE2\x88\x92\xEF\xBC\x8D", "\x81\x7C\x81\x7C"},
-      {"NEC's circled digit, which only code page 932 has", "\xE2\x91\xA0", "?"},      // ①
-      {"an IBM extension kanji, likewise", "\xE9\xAB\x99", "?"},                     // 髙
-      {"a character outside the BMP", "x\xF0\x9F\x98\x80y", "x?y"},                    // 😀
-      {"a Latin letter Shift_JIS lacks, no best fit", "\xC3\xA9", "?"},                // é
+      {"NEC's circled digit, which only code page 932 has", "\xE2\x91\xA0", "?"},  // ①
+      {"an IBM extension kanji, likewise", "\xE9\xAB\x99", "?"},                   // 髙
+      {"a character outside the BMP", "x\xF0\x9F\x98\x80y", "x?y"},                // 😀
+      {"a Latin letter Shift_JIS lacks, no best fit", "\xC3\xA9", "?"},            // é
       {"a sequence cut short, one '?' per byte", "\xE3\x83", "??"},
       {"a stray continuation byte", "a\x80z", "a?z"},
       {"an overlong slash", "\xC0\xAF", "??"},
