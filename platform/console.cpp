@@ -63,9 +63,15 @@ bool converts(Stream stream, std::span<const char> text) {
   return logEncoding == LogEncoding::shiftJis && !isAscii(text) && !native::isTerminal(stream);
 }
 
+// Standard error stays unbuffered: some C libraries (Windows') give a
+// stream its buffer at its first fwrite, and a line on standard error would
+// then wait for the end of the run. Flushing an empty buffer costs nothing.
 void put(Stream stream, std::span<const char> bytes) {
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), fileOf(stream)) != bytes.size()) {
     note(stream, platform::lastCRuntimeError());
+  }
+  if (stream == Stream::err) {
+    flush(stream);
   }
 }
 

@@ -1225,7 +1225,7 @@ TEST_F(D88cutTest, ALogIsShiftJisThroughout) {
   const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
   fixture::writeFile(work() / std::filesystem::path(std::u8string(name.begin(), name.end())), fixture::image({disk}));
   const std::string cutting = disk_set::cuttingLines(disk_set::part1Files());
-  const std::string reason = testing_support::systemErrorText(testing_support::onWindows() ? 2 : ENOENT);
+  const std::string reason = "No such file or directory";
   const auto result = cut({lacking, name});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "==> \x83\x65\x83\x58\x83\x67.d88 <==\n" + kPart1 + cutting);
