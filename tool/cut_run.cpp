@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "console.h"
 #include "d88_check.h"
@@ -41,11 +42,17 @@ void sayRecognised(DiskPart part) {
   }
 }
 
-// The line for a file written (msg::kCutting).
+// The line for a file written (msg::kCutting), put together and written
+// whole: a console draws a line written in pieces as it will (wine's, over
+// a terminal, drops a space that ends a piece).
 void announce(const char* name) {
-  console::write(console::Stream::out, msg::kCutting);
-  console::write(console::Stream::out, name);
-  console::write(console::Stream::out, "\n");
+  const std::string_view prefix(msg::kCutting);
+  const std::string_view file(name);
+  std::array<char, 64> line{};
+  const std::size_t used = prefix.copy(line.data(), line.size() - 2);
+  const std::size_t named = file.copy(line.data() + used, line.size() - 2 - used);
+  line[used + named] = '\n';
+  console::write(console::Stream::out, line.data());
 }
 
 // Room for the dumps a note names: a few, each an image's path. Left
