@@ -53,7 +53,9 @@ struct RunOptions {
   std::optional<std::uint64_t> fileSizeLimit;
   // Sent to the program once it has run for a while (POSIX only).
   std::optional<Interruption> interruption;
-  // NAME=value settings for the program, over the test's own environment.
+  // NAME=value settings for the program, over the test's own environment,
+  // from which LC_ALL, LC_MESSAGES and LANG are taken out: a program speaks
+  // English unless a test sets one of them.
   std::vector<std::string> environment;
   // Standard output and standard error are one pseudo-terminal in raw mode
   // (POSIX only), read into `out`.

@@ -65,13 +65,15 @@ Terminal openTerminal() {
   return t;
 }
 
-// The test's environment with `settings` (NAME=value) put over it.
+// The test's environment with `settings` (NAME=value) put over it, less
+// the variables that choose the language of messages: the programs speak
+// English unless a test sets them.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('=') + 1);
-    bool replaced = false;
+    bool replaced = name == "LC_ALL=" || name == "LC_MESSAGES=" || name == "LANG=";
     for (const std::string& setting : settings) {
       replaced = replaced || setting.compare(0, name.size(), name) == 0;
     }

@@ -95,14 +95,16 @@ std::string withNewlines(const std::string& written) {
   return text;
 }
 
-// The test's environment block with `settings` (NAME=value) put over it.
+// The test's environment block with `settings` (NAME=value) put over it,
+// less the locale's variables, as on POSIX systems (Windows programs do not
+// read them, but wine's own start of a program may).
 std::wstring environmentWith(const std::vector<std::string>& settings) {
   std::wstring block;
   wchar_t* strings = GetEnvironmentStringsW();
   for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
     const std::wstring text = entry;
     const std::wstring name = text.substr(0, text.find(L'=', 1) + 1);
-    bool replaced = false;
+    bool replaced = name == L"LC_ALL=" || name == L"LC_MESSAGES=" || name == L"LANG=";
     for (const std::string& setting : settings) {
       replaced = replaced || widen(setting).compare(0, name.size(), name) == 0;
     }
