@@ -10,13 +10,14 @@ d88::D88Reader reader;
 std::array<std::uint8_t, kTransferBufferSize> transferBuffer{};
 DumpPool dumpPool;
 
-int finishOutput(const char* program, int status) {
+int finishOutput(const char* program, int status, const char* format) {
   // Standard error's own failures count too; when it failed, the message
   // below is written where it can no longer be read, and the status still
   // says so.
   if (const platform::Error failure = console::finish()) {
     std::array<char, platform::kErrorTextSize> reason{};
-    console::print(console::Stream::err, msg::kWriteError, program, platform::describe(failure, reason));
+    console::print(console::Stream::err, format != nullptr ? format : msg::kWriteError, program,
+                   platform::describe(failure, reason));
     return 1;
   }
   return status;

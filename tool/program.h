@@ -18,7 +18,8 @@ extern DumpPool dumpPool;
 
 // The exit status once both standard streams are flushed: `status`, or 1
 // after "PROGRAM: write error: REASON" on standard error when either could
-// not be written.
-int finishOutput(const char* program, int status);
+// not be written (`format`, with the program and the reason, in a
+// program's own words).
+int finishOutput(const char* program, int status, const char* format = nullptr);
 
 }  // namespace d88cut
