@@ -140,7 +140,9 @@ class WrappedLine {
   void add(const char* separator, const char* item) {
     const int width = static_cast<int>(std::strlen(separator) + std::strlen(item));
     if (column + width > kWidth && column > kIndent) {
-      const std::string_view mark = std::string_view(separator).substr(0, 1);  // the comma stays
+      // The comma stays. (No substr: its range check would tie the program
+      // to the C++ runtime library.)
+      const std::string_view mark(separator, separator[0] == '\0' ? 0 : 1);
       console::print(out, "%.*s\n%*s", static_cast<int>(mark.size()), mark.data(), kIndent, "");
       column = kIndent + console::print(out, "%s", item);
     } else {
@@ -358,7 +360,7 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
       if (byte == '"' || byte == '\\') {
         text.add(std::string_view("\\"));
       }
-      text.add(name.substr(i, 1));
+      text.add(std::span<const char>(name.data() + i, 1));
       ++i;
       continue;
     }
@@ -403,7 +405,7 @@ const char* showPath(const char* path, std::span<char> room) {
     if (bytes[i] == '\\') {
       shown.add(std::string_view("\\"));
     }
-    shown.add(text.substr(i, size));
+    shown.add(std::span<const char>(text.data() + i, size));
     i += size;
   }
   return room.data();
