@@ -131,22 +131,38 @@ void printTracks(console::Stream out, const Texts& texts, const DiskSurvey& surv
   printTrackRanges(out, survey.present, " ");
 }
 
+// The columns UTF-8 text takes on a terminal: two for a character of three
+// or four bytes (the CJK ones among them, which are wide), one for any other.
+int columnsOf(std::string_view text) {
+  int columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if ((byte & 0xC0) != 0x80) {  // a character's first byte
+      columns += byte >= 0xE0 ? 2 : 1;
+    }
+  }
+  return columns;
+}
+
 // Prints the items of a report line, each after its separator (", "), and
 // starts a new line, indented under the first item, before an item that
-// would run past the report's width.
+// would run past the report's width in columns.
 class WrappedLine {
  public:
-  WrappedLine(console::Stream out, const char* label) : out(out) { column = console::print(out, "%s", label); }
+  WrappedLine(console::Stream out, const char* label) : out(out), column(columnsOf(label)) {
+    console::write(out, label);
+  }
   void add(const char* separator, const char* item) {
-    const int width = static_cast<int>(std::strlen(separator) + std::strlen(item));
+    const int width = columnsOf(separator) + columnsOf(item);
     if (column + width > kWidth && column > kIndent) {
       // The comma stays. (No substr: its range check would tie the program
       // to the C++ runtime library.)
       const std::string_view mark(separator, separator[0] == '\0' ? 0 : 1);
-      console::print(out, "%.*s\n%*s", static_cast<int>(mark.size()), mark.data(), kIndent, "");
-      column = kIndent + console::print(out, "%s", item);
+      console::print(out, "%.*s\n%*s%s", static_cast<int>(mark.size()), mark.data(), kIndent, "", item);
+      column = kIndent + columnsOf(item);
     } else {
-      column += console::print(out, "%s%s", separator, item);
+      console::print(out, "%s%s", separator, item);
+      column += width;
     }
   }
   void end() { console::write(out, "\n"); }
@@ -155,7 +171,7 @@ class WrappedLine {
   static constexpr int kWidth = 120;  // as wide as the --sectors listing
   static constexpr int kIndent = 13;  // under the value of "  sectors    "
   console::Stream out;
-  int column = 0;
+  int column;
 };
 
 const char* plural(std::int64_t count) { return count == 1 ? "" : "s"; }
