@@ -521,7 +521,7 @@ void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool
   std::array<char, 4 * 8192 + 1> otherRoom{};
   auto shown = [withImage](const char* text, std::span<char> into) { return withImage ? showPath(text, into) : text; };
   console::print(out, texts.pooledHeading, d88cut::partName(part),
-                 shown(d88cut::describeDumps(names, dumps, withImage), room));
+                 shown(d88cut::describeDumps(names, dumps, withImage, texts.dumpComma, texts.dumpAnd), room));
   int whole = 0;
   int putTogether = 0;
   int disagreeing = 0;
@@ -548,8 +548,9 @@ void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool
     const d88cut::PooledFile file = pool.pooledFile(part, i);
     console::print(out, "    %-6s  ", file.file.name.data());
     if (pool.assembly(part, i, assembly)) {
-      console::print(out, texts.putTogetherFrom,
-                     shown(d88cut::describeDumps(names, assembly.sourceList(), withImage), room));
+      console::print(
+          out, texts.putTogetherFrom,
+          shown(d88cut::describeDumps(names, assembly.sourceList(), withImage, texts.dumpComma, texts.dumpAnd), room));
       if (assembly.reading.markedSectors > 0) {
         d88cut::describeMarks(text, assembly.reading, texts.damage);
         console::print(out, texts.marksIn, text.data(),

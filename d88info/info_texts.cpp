@@ -81,6 +81,8 @@ constexpr Texts kEnglishTexts = {
     .inNoDump = "%d of %d sectors in some dump: track %d C %d H %d R %d in none",
     .notPutTogether = "not put together",
     .dumpsDisagree = "; %s and %s hold different data, first in track %d C %d H %d R %d",
+    .dumpComma = ", ",
+    .dumpAnd = " and ",
 
     .damage = d88cut::kEnglishDamageWords,
 };
@@ -161,6 +163,8 @@ constexpr Texts kJapaneseTexts = {
     .inNoDump = "%d / %d セクタがいずれかのダンプにあります: トラック %d C %d H %d R %d はどのダンプにもありません",
     .notPutTogether = "組み立てられません",
     .dumpsDisagree = "。%s と %s でデータが違います。最初はトラック %d C %d H %d R %d",
+    .dumpComma = "、",
+    .dumpAnd = " と ",
 
     .damage =
         {

@@ -108,6 +108,9 @@ struct Texts {
   const char* inNoDump;
   const char* notPutTogether;
   const char* dumpsDisagree;
+  // Between the dumps of a list, and before its last.
+  const char* dumpComma;
+  const char* dumpAnd;
 
   d88cut::DamageWords damage;
 };

@@ -344,11 +344,11 @@ PART-1 from disk 0 and disk 1 together
     MB106   whole from disk 1
 )";
   const std::string japanese = R"(
-PART-1 (disk 0 and disk 1 を合わせて)
+PART-1 (disk 0 と disk 1 を合わせて)
   files      10 個が完全 (全 11 個)、1 個を組み立て。1 個はダンプによってデータが違います
     name    state
     DRIVER  disk 1 で完全
-    MA100   disk 0 and disk 1 から組み立て
+    MA100   disk 0 と disk 1 から組み立て
     MA101   18 / 19 セクタがいずれかのダンプにあります: トラック 64 C 32 H 0 R 15 はどのダンプにもありません
     MA102   disk 1 で完全
     MB100   disk 0 で完全
