@@ -32,8 +32,15 @@ struct Setting {
 };
 
 // The ways of the POSIX rule: the first of LC_ALL, LC_MESSAGES and LANG
-// that is set and not empty decides.
-const std::vector<Setting>& posixSettings() {
+// that is set and not empty decides. On Windows the user's UI language
+// decides, which no test can set for one program (wine, too, takes it from
+// the locale it was started in, not from the program's environment): the
+// runs there take the language the system reports.
+const std::vector<Setting>& languageSettings() {
+  if (testing_support::onWindows()) {
+    static const std::vector<Setting> windows = {{{}, testing_support::uiLanguageIsJapanese()}};
+    return windows;
+  }
   static const std::vector<Setting> settings = {
       {{}, false},
       {{"LANG=ja_JP.UTF-8"}, true},
@@ -72,10 +79,7 @@ class D88infoLanguageTest : public ::testing::Test {
   }
 
   void expectCases(const std::vector<MessageCase>& cases) {
-    if (testing_support::onWindows()) {
-      GTEST_SKIP() << "Windows programs take the user's UI language, which a test cannot set for one program";
-    }
-    for (const Setting& setting : posixSettings()) {
+    for (const Setting& setting : languageSettings()) {
       SCOPED_TRACE(::testing::PrintToString(setting.environment));
       for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,6 +178,7 @@ TEST_F(D88infoLanguageTest, HelpAndCommandLineErrors) {
 
 TEST_F(D88infoLanguageTest, ImagesThatCannotBeShown) {
   fixture::writeFile(work() / "image.d88", fixture::image({fixture::fullDisk(1, 2)}));
+  const std::string device = testing_support::onWindows() ? "NUL" : "/dev/null";
   expectCases({
       // The system's reason is in the system's words (the C locale's).
       {"cannot open",
@@ -184,12 +189,12 @@ TEST_F(D88infoLanguageTest, ImagesThatCannotBeShown) {
        "",
        "d88info: missing.d88 を開けません: No such file or directory\n"},
       {"not a regular file",
-       {"/dev/null"},
+       {device},
        1,
        "",
-       "d88info: cannot open /dev/null: not a regular file\n",
+       "d88info: cannot open " + device + ": not a regular file\n",
        "",
-       "d88info: /dev/null を開けません: 通常のファイルではありません\n"},
+       "d88info: " + device + " を開けません: 通常のファイルではありません\n"},
       {"no such disk",
        {"--disk", "1", "image.d88"},
        2,
@@ -359,10 +364,7 @@ PART-1 (disk 0 と disk 1 を合わせて)
     MB105   disk 1 で完全
     MB106   disk 1 で完全
 )";
-  if (testing_support::onWindows()) {
-    GTEST_SKIP() << "Windows programs take the user's UI language, which a test cannot set for one program";
-  }
-  for (const Setting& setting : posixSettings()) {
+  for (const Setting& setting : languageSettings()) {
     SCOPED_TRACE(::testing::PrintToString(setting.environment));
     const auto result = info({"image.d88"}, setting.environment);
     const std::string& pooled = setting.japanese ? japanese : english;

@@ -109,6 +109,9 @@ bool onWindows();
 // The system's own text for an error code: strerror on POSIX, the
 // system's message for a Windows error code on Windows.
 std::string systemErrorText(int code);
+// Windows only: the user's UI language is Japanese, as the system says
+// (under wine: as the locale wine was started in says). False on POSIX.
+bool uiLanguageIsJapanese();
 
 // Holds a file open, for as long as it lives, without letting any other
 // process read, write, replace or delete it (Windows only: POSIX has no

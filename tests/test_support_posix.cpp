@@ -181,6 +181,8 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
 
 bool onWindows() { return false; }
 
+bool uiLanguageIsJapanese() { return false; }
+
 std::string systemErrorText(int code) { return std::strerror(code); }
 
 ExclusiveHold::ExclusiveHold(const std::filesystem::path& /*file*/) {}

@@ -244,6 +244,8 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
 
 bool onWindows() { return true; }
 
+bool uiLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
 std::string systemErrorText(int code) {
   wchar_t text[512];
   DWORD units = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
