@@ -24,4 +24,16 @@ inline fixture::Disk junkInFront(fixture::Disk disk) {
   return disk;
 }
 
+// One chain of junk records that every track begins in, with the PART-1
+// signature at its end: recognition walks the chain to its end, and so
+// does every read of the plan, none of whose sectors is there.
+inline fixture::Disk sharedChainDisk() {
+  return fixture::chainDisk(kHostileRecords, fixture::ChainStarts::shared, fixture::kPart1Signature);
+}
+
+// The same chain, each track beginning deeper into it than the one before.
+inline fixture::Disk staggeredChainDisk() {
+  return fixture::chainDisk(kHostileRecords, fixture::ChainStarts::staggered, fixture::kPart1Signature);
+}
+
 }  // namespace bench

@@ -1,7 +1,9 @@
 // Writes the images the benchmarks and bench/compare time, each with the
 // plan of the files a cut gives, for cut_baseline: a three-disk set, a
 // 64-disk file of PART-1 disks, a one-disk file, and the hostile files of
-// 8 to 64 disks (hostile_disks.h).
+// 8 to 64 disks (hostile_disks.h): junk records alone, junk in front of
+// many.d88's sectors, and one chain that every track shares or is
+// staggered into.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +110,12 @@ int main(int argc, char** argv) {
     for (const int disks : {8, 16, 32, 64}) {
       write(dir, "hostile-" + std::to_string(disks),
             std::vector<PlannedDisk>(static_cast<std::size_t>(disks), {bench::emptyHostileDisk(), &none}));
+    }
+    for (const int disks : {8, 64}) {
+      const auto count = static_cast<std::size_t>(disks);
+      write(dir, "shared-" + std::to_string(disks), std::vector<PlannedDisk>(count, {bench::sharedChainDisk(), &none}));
+      write(dir, "staggered-" + std::to_string(disks),
+            std::vector<PlannedDisk>(count, {bench::staggeredChainDisk(), &none}));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_bench_images: %s\n", e.what());

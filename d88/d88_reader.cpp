@@ -1,6 +1,9 @@
-// D88Reader: disk enumeration, where a disk ends, track lookup and the one
-// record walk that every sector read goes through.
+// D88Reader: disk enumeration, where a disk ends, track lookup, the one
+// record walk that every sector read goes through, and the index of each
+// track's walk.
 #include "d88_reader.h"
+
+#include <limits>
 
 namespace d88 {
 
@@ -11,7 +14,52 @@ bool idMatches(const std::uint8_t* header, SectorId id) {
   return sectorIdAt(header) == id;
 }
 
+// The record count rule: the record at `place` of a walk (0 for the
+// track's first) ends it when its count is place + 1. The count is read
+// again from every header, so with counts that disagree a walk goes on
+// through whatever records follow.
+bool endsWalk(std::uint16_t recordCount, std::int64_t place) { return place == std::int64_t{recordCount} - 1; }
+
+std::uint16_t recordCountOf(const std::uint8_t* header) { return readLe16(header + kRecordCountOffset); }
+
 }  // namespace
+
+// The walk over records from the current position: each 16-byte header is
+// handed to `visit` with its place (0 for the first), which returns true to
+// go on; then its data is skipped. Every walk ends at a record count of 0,
+// and where a whole header no longer fits before the disk's end. Each step
+// moves at least 16 bytes on, so no walk is endless, and none reads another
+// disk's records.
+template <class Visit>
+D88Reader::WalkEnd D88Reader::walkChain(Visit&& visit) {
+  std::array<std::uint8_t, kSectorHeaderSize> header{};
+  for (std::int64_t place = 0;; ++place) {
+    if (!readExactly(header.data(), header.size())) {
+      return {false, endFault()};
+    }
+    if (recordCountOf(header.data()) == 0) {
+      return {};
+    }
+    if (!visit(static_cast<const std::uint8_t*>(header.data()), place)) {
+      return {true, SectorFault::none};
+    }
+    if (!skip(readLe16(header.data() + kDataSizeOffset))) {
+      return {false, endFault()};
+    }
+  }
+}
+
+// The walk of one track from its first record, which also ends at the
+// record count rule: `visit` returns true to stop at a header.
+template <class Visit>
+D88Reader::WalkEnd D88Reader::walkTrack(Visit&& visit) {
+  bool stopped = false;
+  const WalkEnd end = walkChain([&](const std::uint8_t* header, std::int64_t place) {
+    stopped = visit(header);
+    return !stopped && !endsWalk(recordCountOf(header), place);
+  });
+  return {stopped, stopped ? SectorFault::none : end.end};
+}
 
 void D88Reader::close() {
   file.close();
@@ -32,6 +80,26 @@ void D88Reader::clearCurrentDisk() {
   mediaTypeByte = -1;
   writeProtectByte = -1;
   name.fill('\0');
+  startsSorted = false;
+  index.clear();
+}
+
+void D88Reader::sortTrackStarts() {
+  startsSorted = true;
+  startCount = 0;
+  for (int t = 0; t < kTrackCount; ++t) {
+    const std::uint32_t offset = trackOffsets[static_cast<std::size_t>(t)];
+    if (offset == 0 || offset > diskSize) {
+      continue;
+    }
+    // Insertion: the tracks of most disks lie in order already.
+    const TrackStart start{diskOffset + offset, t};
+    auto at = static_cast<std::size_t>(startCount++);
+    for (; at > 0 && starts[at - 1].position > start.position; --at) {
+      starts[at] = starts[at - 1];
+    }
+    starts[at] = start;
+  }
 }
 
 D88Reader::DiskExtent D88Reader::extentOf(std::int64_t offset, std::uint32_t sizeField, std::int64_t fileBytes) {
@@ -61,7 +129,11 @@ bool D88Reader::seekTo(std::int64_t target) {
 
 bool D88Reader::fillWindow() {
   windowStart = position;
-  windowLength = file.readAt(position, window.data(), window.size(), readFailure);
+  // Never past the disk's end, which no read reaches: at the end of the
+  // file, a read that asked for more would ask again to learn that.
+  const auto wanted =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(extent.end - position, 0, std::int64_t{kWindowSize}));
+  windowLength = file.readAt(position, window.data(), wanted, readFailure);
   if (readFailure) {
     windowLength = 0;
   }
@@ -203,20 +275,214 @@ SectorFault D88Reader::seekTrack(int track) {
   return SectorFault::none;
 }
 
-SectorRead D88Reader::readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max) {
+const IndexedTrack& D88Reader::indexedWalk(int track) {
+  const IndexedTrack& walk = index.track(track);
+  if (walk.state == IndexedTrack::State::unknown) {
+    indexFrom(track);
+    // What failed in the walk is for the reads of the tracks it left to
+    // walking to find again.
+    readFailure = {};
+    seekTrack(track);
+  }
+  return walk;
+}
+
+// One walk from `track`'s first record that indexes its records, and those
+// of every other track not yet walked whose first record it passes: a
+// track's walk runs on the same records from its first, with its own places
+// for the record count rule, so the walks of tracks that share records
+// (every track at one chain, or each starting deeper into it) are one walk.
+// Where it reaches the first record of a track already indexed whose walk
+// ended where every walk through it ends (a record count of 0, the disk's
+// end), it goes on over that track's entries instead of reading them again.
+// Tracks the index cannot hold (it is full, or the image could not be
+// read) are left to a walk for each read.
+void D88Reader::indexFrom(int track) {
+  if (!startsSorted) {
+    sortTrackStarts();
+  }
+  // The tracks this walk carries, in the order their walks began.
+  struct Live {
+    std::int64_t from;  // the place of its first record in this walk
+    int track;          // -1 once its walk has ended
+  };
+  std::array<Live, kTrackCount> live;  // NOLINT(cppcoreguidelines-pro-type-member-init): used up to liveEnd
+  Live* liveEnd = live.data();
+  int going = 0;  // walks not yet ended
+  // Ends `walk` as `ended` says, whose records and own entries are counted
+  // as places of this walk.
+  auto finish = [&](Live& walk, const IndexedTrack& ended) {
+    if (walk.track < 0) {
+      return;
+    }
+    IndexedTrack& kept = index.track(walk.track);
+    const int firstEntry = kept.first;
+    kept = ended;
+    kept.first = firstEntry;
+    if (ended.state == IndexedTrack::State::indexed) {
+      kept.records = static_cast<int>(ended.records - walk.from);
+      kept.own = static_cast<int>(ended.own - walk.from);
+    }
+    walk.track = -1;
+    --going;
+  };
+  // Ends the walks that began at `from`, a place where one began.
+  auto finishFrom = [&](std::int64_t from, const IndexedTrack& ended) {
+    Live* walk =
+        std::lower_bound(live.data(), liveEnd, from, [](const Live& a, std::int64_t place) { return a.from < place; });
+    for (; walk != liveEnd && walk->from == from; ++walk) {
+      finish(*walk, ended);
+    }
+  };
+  // Most records end no walk (a count of 1 only ends one that began
+  // there), so the places between the first and the last where one began
+  // are told apart first.
+  std::int64_t firstFrom = std::numeric_limits<std::int64_t>::max();
+  std::int64_t lastFrom = -1;
+  auto finishAll = [&](const IndexedTrack& ended) {
+    for (Live* walk = live.data(); walk != liveEnd; ++walk) {
+      finish(*walk, ended);
+    }
+  };
+  auto ending = [](SectorFault end, std::int64_t records, std::int64_t own, bool byCount, int tail) {
+    return IndexedTrack{IndexedTrack::State::indexed, end, byCount, static_cast<int>(records),
+                        static_cast<int>(own),        0,   tail};
+  };
+  const IndexedTrack walked{IndexedTrack::State::walked};
+
+  // Takes on the tracks whose first record is at `at`, the walk's record
+  // `place`; returns a track already indexed there that the walk can join.
+  const TrackStart* startsBegin = starts.data();
+  const TrackStart* startsEnd = startsBegin + startCount;
+  const TrackStart* next = startsBegin;
+  std::int64_t nextStart = 0;  // the position of `next`, or past every one when none is left
+  auto arrive = [&](std::int64_t at, std::int64_t place) -> const IndexedTrack* {
+    const IndexedTrack* joined = nullptr;
+    for (; next != startsEnd && next->position <= at; ++next) {
+      IndexedTrack& other = index.track(next->track);
+      if (next->position < at) {
+        continue;  // its first record is not on this walk
+      }
+      if (other.state == IndexedTrack::State::unknown) {
+        other.first = index.size();
+        *liveEnd++ = {place, next->track};
+        ++going;
+        firstFrom = std::min(firstFrom, place);
+        lastFrom = place;
+      } else if (other.state == IndexedTrack::State::indexed && other.own == other.records && !other.endedByCount) {
+        joined = &other;
+      }
+    }
+    nextStart = next != startsEnd ? next->position : std::numeric_limits<std::int64_t>::max();
+    return joined;
+  };
+
+  const std::int64_t start = diskOffset + trackOffsets[static_cast<std::size_t>(track)];
+  next = std::lower_bound(startsBegin, startsEnd, start,
+                          [](const TrackStart& a, std::int64_t position) { return a.position < position; });
+  arrive(start, 0);
+  // The index keeps a record's offset from the disk's first byte in 32 bits.
+  const std::int64_t storable = diskOffset + std::int64_t{std::numeric_limits<std::uint32_t>::max()};
+  std::int64_t passed = 0;  // records of this walk so far
+  bool stopped = false;
+  index.beginWalk();
+  seekTo(start);
+  const WalkEnd end = walkChain([&](const std::uint8_t* header, std::int64_t place) {
+    const std::int64_t at = position - static_cast<std::int64_t>(kSectorHeaderSize);
+    stopped = true;
+    if (const IndexedTrack* joined = at >= nextStart ? arrive(at, place) : nullptr) {
+      // From here each walk goes on as the joined one did, to its own count.
+      for (int i = 0; i < joined->records && going > 0; ++i) {
+        const std::int64_t from = place + i - index.record(joined->first + i).recordCount + 1;
+        if (from >= firstFrom && from <= lastFrom) {
+          finishFrom(from, ending(SectorFault::none, place + i + 1, place, true, joined->first));
+        }
+      }
+      finishAll(ending(joined->end, place + joined->records, place, false, joined->first));
+      return false;
+    }
+    if (index.full() || at > storable) {
+      finishAll(walked);
+      return false;
+    }
+    index.add(header, static_cast<std::uint32_t>(at - diskOffset));
+    passed = place + 1;
+    if (const std::int64_t from = place - recordCountOf(header) + 1; from >= firstFrom && from <= lastFrom) {
+      finishFrom(from, ending(SectorFault::none, passed, passed, true, 0));
+      stopped = going == 0;
+    } else {
+      stopped = false;
+    }
+    return !stopped;
+  });
+  if (!stopped) {
+    finishAll(end.end == SectorFault::readError ? walked : ending(end.end, passed, passed, false, 0));
+  }
+}
+
+void D88Reader::copyRecord(const std::uint8_t* header, std::uint8_t* dest, int max, SectorRead& result) {
+  result.dataSize = readLe16(header + kDataSizeOffset);
+  result.deletedMark = header[kDeletedMarkOffset];
+  result.status = header[kStatusOffset];
+  // Data may be shorter or longer than the size code says; a disk cut off
+  // inside the data yields only the bytes that are there.
+  const auto wanted = static_cast<std::size_t>(std::clamp(max, 0, int{result.dataSize}));
+  result.bytes = static_cast<int>(readUpTo(dest, wanted));
+  if (static_cast<std::size_t>(result.bytes) < wanted) {
+    result.fault = endFault();
+  } else {
+    result.fault = result.dataSize < max ? SectorFault::shortData : SectorFault::none;
+  }
+  result.error = readFailure;
+}
+
+SectorRead D88Reader::lookUpRecord(int track, SectorId id, std::uint8_t* dest, int max) {
   SectorRead result;
   readFailure = {};
   result.fault = seekTrack(track);
   if (result.fault != SectorFault::none) {
     return result;
   }
+  const IndexedTrack& walk = indexedWalk(track);
+  if (walk.state != IndexedTrack::State::indexed) {
+    return walkToRecord(id, dest, max);
+  }
+  std::uint32_t packed = 0;
+  const int entry = packSectorId(id, packed) ? index.find(walk, packed) : -1;
+  if (entry < 0) {
+    result.fault = walk.end == SectorFault::imageEnded ? SectorFault::imageEnded : SectorFault::notFound;
+    return result;
+  }
+  const std::int64_t at = diskOffset + index.record(entry).offset;
+  if (!inWindow(at, kSectorHeaderSize)) {
+    // Filled from the track's first record, as a walk would fill it, the
+    // window holds the other sectors of the track too, which the reads of
+    // a run want next.
+    if (const std::int64_t first = position; at - first < static_cast<std::int64_t>(kWindowSize / 2)) {
+      fillWindow();
+      readFailure = {};  // the record's own read says what failed
+    }
+  }
+  std::array<std::uint8_t, kSectorHeaderSize> header{};
+  if (seekTo(at) && readExactly(header.data(), header.size())) {
+    copyRecord(header.data(), dest, max, result);
+    return result;
+  }
+  // Read once, the header could not be read again: the walk says what that
+  // means.
+  readFailure = {};
+  seekTrack(track);
+  return walkToRecord(id, dest, max);
+}
+
+SectorRead D88Reader::walkToRecord(SectorId id, std::uint8_t* dest, int max) {
+  SectorRead result;
+  std::array<std::uint8_t, kSectorHeaderSize> found{};
   const WalkEnd end = walkTrack([&](const std::uint8_t* header) {
     if (!idMatches(header, id)) {
       return false;
     }
-    result.dataSize = readLe16(header + kDataSizeOffset);
-    result.deletedMark = header[kDeletedMarkOffset];
-    result.status = header[kStatusOffset];
+    std::copy_n(header, found.size(), found.begin());
     return true;
   });
   if (!end.stopped) {
@@ -227,16 +493,7 @@ SectorRead D88Reader::readSectorRecord(int track, SectorId id, std::uint8_t* des
     result.error = readFailure;
     return result;
   }
-  // Data may be shorter or longer than the size code says; a disk cut off
-  // inside the data yields only the bytes that are there.
-  const auto wanted = static_cast<std::size_t>(std::clamp(max, 0, int{result.dataSize}));
-  result.bytes = static_cast<int>(readAtPosition(dest, wanted));
-  if (static_cast<std::size_t>(result.bytes) < wanted) {
-    result.fault = endFault();
-  } else {
-    result.fault = result.dataSize < max ? SectorFault::shortData : SectorFault::none;
-  }
-  result.error = readFailure;
+  copyRecord(found.data(), dest, max, result);
   return result;
 }
 
@@ -245,6 +502,16 @@ int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
   if (max < static_cast<int>(kSectorIdSize) || seekTrack(track) != SectorFault::none) {
     return 0;
   }
+  if (const IndexedTrack& walk = indexedWalk(track); walk.state == IndexedTrack::State::indexed) {
+    const int listed = std::min(walk.records, max / static_cast<int>(kSectorIdSize));
+    for (int i = 0; i < listed; ++i) {
+      const std::uint32_t id = index.idOf(RecordIndex::entryOf(walk, i));
+      for (std::size_t b = 0; b < kSectorIdSize; ++b) {
+        dest[static_cast<std::size_t>(i) * kSectorIdSize + b] = static_cast<std::uint8_t>(id >> (8 * b));
+      }
+    }
+    return listed * static_cast<int>(kSectorIdSize);
+  }
   int count = 0;
   walkTrack([&](const std::uint8_t* header) {
     std::memcpy(dest + count, header + kSectorCOffset, kSectorIdSize);
@@ -252,6 +519,27 @@ int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
     return max - count < static_cast<int>(kSectorIdSize);
   });
   return count;
+}
+
+TrackWalk D88Reader::walkRecords(int track) {
+  TrackWalk result;
+  readFailure = {};
+  result.end = seekTrack(track);
+  if (result.end != SectorFault::none) {
+    return result;
+  }
+  if (const IndexedTrack& walk = indexedWalk(track); walk.state == IndexedTrack::State::indexed) {
+    result.records = walk.records;
+    result.end = walk.end;
+    return result;
+  }
+  seekTrack(track);
+  result.end = walkTrack([&](const std::uint8_t*) {
+                 ++result.records;
+                 return false;
+               }).end;
+  result.error = readFailure;
+  return result;
 }
 
 }  // namespace d88

@@ -9,6 +9,7 @@
 
 #include "d88_format.h"
 #include "image_file.h"
+#include "record_index.h"
 #include "system_error.h"
 
 namespace d88 {
@@ -51,14 +52,6 @@ struct RunPiece {
   SectorRead read;
 };
 
-// A record header as a walk through a track passes it.
-struct RecordHeader {
-  SectorId id;
-  std::uint16_t dataSize = 0;
-  std::uint8_t deletedMark = 0;
-  std::uint8_t status = 0;
-};
-
 // How a walk through a track's records ended.
 struct TrackWalk {
   int records = 0;  // whole record headers passed, in stored order
@@ -81,6 +74,9 @@ struct HeaderFailure {
 
 // Every value read from the file is untrusted: positions are 64-bit, every
 // read is checked, and no walk or copy reaches past the current disk's end.
+// Each track of the current disk is walked once, at its first read, and
+// its records kept in an index that every later read of it consults (see
+// RecordIndex); the results are exactly those of a walk for each read.
 // A disk ends at its offset plus its size field, unless that field is below
 // a header's size or runs past the end of the file: then the disk ends with
 // the file, and a record cut off there is cut off by the image's end. (A
@@ -88,7 +84,9 @@ struct HeaderFailure {
 // track offset lies past it; it is the last disk of its file.) Failures are
 // results (false, or a count short of what was asked); the reader prints
 // nothing. One instance holds one file position and is not to be shared
-// between threads.
+// between threads. It is large (a window of the file, the index), and
+// neither is set up before a disk is read: a program keeps one in static
+// storage, where the parts it does not use cost no memory.
 class D88Reader {
  public:
   D88Reader() = default;
@@ -145,7 +143,13 @@ class D88Reader {
   }
 
   // readSector, with what the record says of itself and why it fell short.
-  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max);
+  // Inline for what nearly every read of a run is: a record of a track
+  // walked before, which the window holds.
+  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max) {
+    SectorRead result;
+    readRecordInto(result, track, id, dest, max);
+    return result;
+  }
 
   // Reads `length` bytes that start at sector `first` of `track` and go on
   // over the following sectors, each counted as its nominal size 128 << N.
@@ -166,13 +170,9 @@ class D88Reader {
   // bytes written.
   int readSectorIds(int track, std::uint8_t* dest, int max);
 
-  // Walks all of `track`'s records, handing each header to `visit` in
-  // stored order: how many there are and how the walk ended.
-  template <class Visit>
-  TrackWalk walkRecords(int track, Visit&& visit);
-  TrackWalk walkRecords(int track) {
-    return walkRecords(track, [](const RecordHeader&) {});
-  }
+  // Walks all of `track`'s records: how many there are and how the walk
+  // ended.
+  TrackWalk walkRecords(int track);
 
   // The current disk's name: header bytes 0-15 up to the first NUL,
   // always NUL-terminated; empty when no disk is current.
@@ -217,25 +217,89 @@ class D88Reader {
     SectorFault end = SectorFault::none;
   };
 
+  // A track's first record, in the order of the file.
+  struct TrackStart {
+    std::int64_t position;
+    int track;
+  };
+
   void close();
   void clearCurrentDisk();
+  void sortTrackStarts();
+  // The index's walk of `track`, whose lookup has passed: walked at the
+  // first call for the track of the current disk.
+  const IndexedTrack& indexedWalk(int track);
+  void indexFrom(int track);
+  // readSectorRecord into `result`, which the reads of a run fill in place.
+  void readRecordInto(SectorRead& result, int track, SectorId id, std::uint8_t* dest, int max) {
+    if (!readHeld(track, id, dest, max, result)) {
+      result = lookUpRecord(track, id, dest, max);
+    }
+  }
+  // readSectorRecord where the index knows the track and the window holds
+  // the record whole: true when it could be read so.
+  bool readHeld(int track, SectorId id, std::uint8_t* dest, int max, SectorRead& result) {
+    const RecordIndex& known = index;
+    std::uint32_t packed = 0;
+    if (track < 0 || track >= kTrackCount || known.track(track).state != IndexedTrack::State::indexed ||
+        !packSectorId(id, packed)) {
+      return false;
+    }
+    const int entry = known.find(known.track(track), packed);
+    const std::int64_t at = entry >= 0 ? diskOffset + known.record(entry).offset : 0;
+    const std::int64_t data = at + static_cast<std::int64_t>(kSectorHeaderSize);
+    const std::int64_t windowEnd = windowStart + static_cast<std::int64_t>(windowLength);
+    if (entry < 0 || at < windowStart || data > windowEnd) {
+      return false;
+    }
+    const std::uint8_t* header = window.data() + (at - windowStart);
+    const std::uint16_t dataSize = readLe16(header + kDataSizeOffset);
+    const int wanted = std::clamp(max, 0, int{dataSize});
+    if (data + wanted > windowEnd || data + wanted > extent.end) {
+      return false;
+    }
+    std::copy_n(window.data() + (data - windowStart), wanted, dest);
+    position = data + wanted;
+    readFailure = {};
+    result = {wanted,
+              dataSize < max ? SectorFault::shortData : SectorFault::none,
+              dataSize,
+              header[kDeletedMarkOffset],
+              header[kStatusOffset],
+              {}};
+    return true;
+  }
+  // readSectorRecord in every other case: the track walked first, or the
+  // record read from the file.
+  SectorRead lookUpRecord(int track, SectorId id, std::uint8_t* dest, int max);
+  // Copies the data of the record whose header was just read.
+  void copyRecord(const std::uint8_t* header, std::uint8_t* dest, int max, SectorRead& result);
+  // readSectorRecord by a walk from the track's first record, where the
+  // position is.
+  SectorRead walkToRecord(SectorId id, std::uint8_t* dest, int max);
   bool seekTo(std::int64_t target);
   bool skip(std::uint16_t size) { return seekTo(position + size); }
   std::size_t readAtPosition(std::uint8_t* dest, std::size_t size);
   std::size_t readDirect(std::uint8_t* dest, std::size_t size);
-  // Inline for the walks' many small reads that the window already holds.
-  bool readExactly(std::uint8_t* dest, std::size_t size) {
-    const std::int64_t offset = position - windowStart;
-    if (offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength &&
-        position + static_cast<std::int64_t>(size) <= extent.end) {
-      std::memcpy(dest, window.data() + offset, size);
-      position += static_cast<std::int64_t>(size);
-      return true;
-    }
-    return readAtPosition(dest, size) == size;
+  [[nodiscard]] bool inWindow(std::int64_t at, std::size_t size) const {
+    const std::int64_t offset = at - windowStart;
+    return offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength;
   }
+  // Reads up to `size` bytes at the position; returns how many arrived.
+  // Inline for the many small reads that the window already holds.
+  std::size_t readUpTo(std::uint8_t* dest, std::size_t size) {
+    if (inWindow(position, size) && position + static_cast<std::int64_t>(size) <= extent.end) {
+      std::copy_n(window.data() + (position - windowStart), size, dest);  // dest may be null when size is 0
+      position += static_cast<std::int64_t>(size);
+      return size;
+    }
+    return readAtPosition(dest, size);
+  }
+  bool readExactly(std::uint8_t* dest, std::size_t size) { return readUpTo(dest, size) == size; }
   bool fillWindow();
   SectorFault seekTrack(int track);
+  template <class Visit>
+  WalkEnd walkChain(Visit&& visit);
   template <class Visit>
   WalkEnd walkTrack(Visit&& visit);
   // Why a walk or a copy came short of what it wanted at the disk's end:
@@ -247,11 +311,10 @@ class D88Reader {
   HeaderFailure unreadHeader;
   platform::Error readFailure;  // of a read in the current operation
 
-  // Every readSector walks its track again from the first record, so the
-  // reader keeps its own position and a window of the file, which holds a
-  // whole track and its neighbours, and goes to the file (unbuffered: this
-  // is its buffer) only for bytes outside it.
-  static constexpr std::size_t kWindowSize = std::size_t{32} * 1024;
+  // The reader keeps its own position and a window of the file, which
+  // holds a whole track and its neighbours, and goes to the file
+  // (unbuffered: this is its buffer) only for bytes outside it.
+  static constexpr std::size_t kWindowSize = std::size_t{48} * 1024;
   std::int64_t position = 0;  // where the next read starts
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;  // bytes of `window` that hold the file from windowStart
@@ -269,6 +332,12 @@ class D88Reader {
   int mediaTypeByte = -1;
   int writeProtectByte = -1;
   std::array<char, kDiskNameLength + 1> name{};
+  // The tracks that have a first record, by its position; sorted when a
+  // disk's first track is walked.
+  std::array<TrackStart, kTrackCount> starts;
+  int startCount = 0;
+  bool startsSorted = false;
+  RecordIndex index;
 };
 
 template <class Visit>
@@ -281,7 +350,7 @@ int D88Reader::readRun(int track, SectorId first, std::uint8_t* dest, int length
   SectorPlace at{track, first};
   for (int offset = 0; offset < length;) {
     RunPiece piece{at, offset, static_cast<int>(std::min<std::int64_t>(nominal, length - offset)), {}};
-    piece.read = readSectorRecord(at.track, at.id, dest + offset, piece.size);
+    readRecordInto(piece.read, at.track, at.id, dest + offset, piece.size);
     whole = whole && piece.read.bytes == piece.size;
     total += whole ? piece.size : 0;
     offset += piece.size;
@@ -306,54 +375,6 @@ int D88Reader::readRun(int track, SectorId first, std::uint8_t* dest, int length
     }
   }
   return total;
-}
-
-// The walk of a track's records, for every read: from the track's first
-// record, each 16-byte header is handed to `visit` (which returns true to
-// stop), then its data is skipped. The record count is read again from
-// every header, so with counts that disagree the walk goes on through
-// whatever records follow; it ends at the count, or where a whole header
-// no longer fits before the disk's end. Each step moves at least 16 bytes
-// on, so no walk is endless, and none reads another disk's records.
-template <class Visit>
-D88Reader::WalkEnd D88Reader::walkTrack(Visit&& visit) {
-  std::array<std::uint8_t, kSectorHeaderSize> header{};
-  for (std::int64_t i = 0;; ++i) {
-    if (!readExactly(header.data(), header.size())) {
-      return {false, endFault()};
-    }
-    const std::uint16_t recordCount = readLe16(header.data() + kRecordCountOffset);
-    if (recordCount == 0) {
-      return {};
-    }
-    if (visit(static_cast<const std::uint8_t*>(header.data()))) {
-      return {true, SectorFault::none};
-    }
-    if (i == recordCount - 1) {
-      return {};
-    }
-    if (!skip(readLe16(header.data() + kDataSizeOffset))) {
-      return {false, endFault()};
-    }
-  }
-}
-
-template <class Visit>
-TrackWalk D88Reader::walkRecords(int track, Visit&& visit) {
-  TrackWalk result;
-  readFailure = {};
-  result.end = seekTrack(track);
-  if (result.end != SectorFault::none) {
-    return result;
-  }
-  result.end = walkTrack([&](const std::uint8_t* header) {
-                 ++result.records;
-                 visit(RecordHeader{sectorIdAt(header), readLe16(header + kDataSizeOffset), header[kDeletedMarkOffset],
-                                    header[kStatusOffset]});
-                 return false;
-               }).end;
-  result.error = readFailure;
-  return result;
 }
 
 }  // namespace d88

@@ -35,6 +35,7 @@ void Tally::add(int value) {
 DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskListing* listing) {
   DiskSurvey survey;
   std::array<ListedSector, kMaxListedSectors> ownRow{};
+  std::array<std::uint8_t, std::size_t{kMaxListedSectors} * kSectorIdSize> ids{};
   bool even = true;
   auto noteError = [&survey](platform::Error error) {
     if (!survey.readError) {
@@ -44,14 +45,15 @@ DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskLis
   const int max = static_cast<int>(std::min(buffer.size(), std::size_t{kLargestDataSize}));
   for (int t = 0; t < kTrackCount; ++t) {
     const auto track = static_cast<std::size_t>(t);
-    ListedSector* const row = listing != nullptr ? listing->tracks[track].data() : ownRow.data();
-    int listed = 0;
-    const TrackWalk walk = reader.walkRecords(t, [&](const RecordHeader& header) {
-      if (listed < kMaxListedSectors) {
-        row[listed++].id = header.id;
-      }
-    });
+    const TrackWalk walk = reader.walkRecords(t);
     noteError(walk.error);
+    const int listed =
+        reader.readSectorIds(t, ids.data(), static_cast<int>(ids.size())) / static_cast<int>(kSectorIdSize);
+    const std::span<ListedSector> row(listing != nullptr ? listing->tracks[track].data() : ownRow.data(),
+                                      static_cast<std::size_t>(listed));
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      row[i].id = sectorIdAt(ids.data() + i * kSectorIdSize);
+    }
     survey.cutOff[track] = reader.currentDiskMissing() > 0 && walk.end == SectorFault::imageEnded;
     if (walk.records == 0) {
       continue;
@@ -63,7 +65,7 @@ DiskSurvey surveyDisk(D88Reader& reader, std::span<std::uint8_t> buffer, DiskLis
     survey.sectorCount += walk.records;
     survey.unlistedCount += walk.records - listed;
     survey.sectorsPerTrack.add(walk.records);
-    for (ListedSector& sector : std::span(row, static_cast<std::size_t>(listed))) {
+    for (ListedSector& sector : row) {
       const SectorRead read = reader.readSectorRecord(t, sector.id, buffer.data(), max);
       sector.bytes = read.bytes;
       sector.status = read.status;

@@ -376,6 +376,7 @@ std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
       if (byte == '"' || byte == '\\') {
         text.add(std::string_view("\\"));
       }
+      // Not name.substr: its throw would tie the program to the C++ runtime.
       text.add(std::span<const char>(name.data() + i, 1));
       ++i;
       continue;

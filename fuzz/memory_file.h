@@ -30,12 +30,14 @@ class MemoryFile {
 
   // Makes the file's bytes exactly `data`; false when that failed.
   bool hold(const std::uint8_t* data, std::size_t size) {
-    if (fd < 0 || ftruncate(fd, 0) != 0) {
-      return false;
-    }
+    return fd >= 0 && ftruncate(fd, 0) == 0 && write(0, data, size);
+  }
+
+  // Writes `size` bytes of `data` at `at`; false when that failed.
+  bool write(std::size_t at, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-      const ssize_t wrote = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+      const ssize_t wrote = pwrite(fd, data + done, size - done, static_cast<off_t>(at + done));
       if (wrote <= 0) {
         return false;
       }

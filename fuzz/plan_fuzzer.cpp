@@ -66,7 +66,7 @@ void checkPlan(d88cut::DiskPart part, d88::D88Reader& reader, const d88fuzz::Ima
   // The plan leaves only its last file in the buffer, so each file is cut
   // again on its own and compared with what the model reads, run by run,
   // into a buffer of its own.
-  std::vector<std::uint8_t> expected(d88cut::kTransferBufferSize);
+  static std::vector<std::uint8_t> expected(d88cut::kTransferBufferSize);
   for (const d88cut::FileOutcome& planned : report.outcomes()) {
     const d88cut::FileReading reading = d88cut::readFile(reader, transferBuffer, planned.file());
     const d88cut::FileReading& first = planned.reading;
@@ -137,14 +137,11 @@ void selectForCut(d88::D88Reader& reader, int index) {
 
 // Disk `index` read from the copy with the bytes outside it changed gives
 // the same recognition, plans and report as from the image.
-void checkNothingElsewhere(d88::D88Reader& reader, const d88fuzz::ImageModel& model,
-                           std::span<const std::uint8_t> image, int index) {
-  static d88fuzz::MemoryFile file;
-  static std::vector<std::uint8_t> copy;
-  d88fuzz::changeOutsideDisk(image, model, copy);
-  D88_FUZZ_CHECK(file.hold(copy.data(), copy.size()));
-  d88::D88Reader elsewhere;
-  D88_FUZZ_CHECK(elsewhere.open(file.path()) && elsewhere.diskCount() == reader.diskCount());
+void checkNothingElsewhere(d88::D88Reader& reader, const d88fuzz::ImageModel& model, d88fuzz::OutsideDisk& outside,
+                           int index) {
+  D88_FUZZ_CHECK(outside.show(model.currentDiskOffset(), model.currentDiskEnd()));
+  static d88::D88Reader elsewhere;
+  D88_FUZZ_CHECK(elsewhere.open(outside.path()) && elsewhere.diskCount() == reader.diskCount());
   for (int diskNo = 0; diskNo <= 3; ++diskNo) {
     selectForCut(reader, index);
     selectForCut(elsewhere, index);
@@ -174,9 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // finding replays alone.
   transferBuffer.fill(0);
   d88fuzz::ImageModel model({data, size});
-  d88::D88Reader reader;
+  // Kept from input to input (a reader is too large to set up for each):
+  // open forgets the last input, and every disk sets its sector range.
+  static d88::D88Reader reader;
   D88_FUZZ_CHECK(reader.open(file.path()));
   D88_FUZZ_CHECK(reader.diskCount() == model.diskCount());
+  static d88fuzz::OutsideDisk outside;
+  D88_FUZZ_CHECK(outside.take({data, size}, model));
   for (int i = 0; i < reader.diskCount(); ++i) {
     D88_FUZZ_CHECK(reader.selectDisk(i) && model.selectDisk(i));
     reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
@@ -185,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     D88_FUZZ_CHECK(part == expectedPart(model));
     checkPlan(part, reader, model);
     if (i < kForcedDisks) {
-      checkNothingElsewhere(reader, model, {data, size}, i);
+      checkNothingElsewhere(reader, model, outside, i);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);
       checkPlan(d88cut::DiskPart::part1, reader, model);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 2) == d88cut::DiskPart::part2);

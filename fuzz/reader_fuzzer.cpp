@@ -4,7 +4,8 @@
 // ImageModel, and every read gets a heap buffer of exactly the size asked,
 // so that AddressSanitizer sees any byte written past it. Every read is also
 // made on a copy of the image whose bytes outside the current disk are all
-// changed, and must give the same: no walk reads outside its disk.
+// changed (inverted once per input), and must give the same: no walk reads
+// outside its disk.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -66,11 +67,9 @@ bool sameWalk(const d88::TrackWalk& a, const d88::TrackWalk& b) {
 struct Fuzz {
   d88::D88Reader& reader;
   d88fuzz::ImageModel& model;
-  std::span<const std::uint8_t> image;
   // The reader of the image with the bytes outside the current disk changed.
   d88::D88Reader& elsewhere;
-  d88fuzz::MemoryFile& elsewhereFile;
-  std::vector<std::uint8_t> elsewhereBytes;
+  d88fuzz::OutsideDisk& outside;
 
   void selectDisk(int index) {
     const bool selected = reader.selectDisk(index);
@@ -93,14 +92,12 @@ struct Fuzz {
   // selectDisk, and the same disk of the changed copy.
   void selectDiskAndElsewhere(int index, int firstSector, int lastSector) {
     selectDisk(index);
-    // With no disk current, nothing reads: the image itself serves.
+    // With no disk current nothing reads, and the file as it is serves.
     if (model.currentDiskOffset() >= 0) {
-      d88fuzz::changeOutsideDisk(image, model, elsewhereBytes);
-    } else {
-      elsewhereBytes.assign(image.begin(), image.end());
+      D88_FUZZ_CHECK(outside.show(model.currentDiskOffset(), model.currentDiskEnd()));
     }
-    D88_FUZZ_CHECK(elsewhereFile.hold(elsewhereBytes.data(), elsewhereBytes.size()));
-    D88_FUZZ_CHECK(elsewhere.open(elsewhereFile.path()));
+    // Opened again, so that nothing it read before the change is kept.
+    D88_FUZZ_CHECK(elsewhere.open(outside.path()));
     D88_FUZZ_CHECK(elsewhere.diskCount() == reader.diskCount());
     D88_FUZZ_CHECK(elsewhere.selectDisk(index) == (model.currentDiskOffset() >= 0));
     D88_FUZZ_CHECK(elsewhere.currentDiskEnd() == reader.currentDiskEnd());
@@ -290,10 +287,14 @@ void checkNothingReads(d88::D88Reader& reader) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static d88fuzz::MemoryFile file;
-  static d88fuzz::MemoryFile elsewhereFile;
   D88_FUZZ_CHECK(file.hold(data, size));
   d88fuzz::ImageModel model({data, size});
-  d88::D88Reader reader;
+  // Kept from input to input (a reader is too large to set up for each),
+  // and so closed first: then it is as new, but for the sector range, which
+  // only setSectorRange sets.
+  static d88::D88Reader reader;
+  D88_FUZZ_CHECK(reader.open(nullptr));
+  reader.setSectorRange(1, 16);
   checkNothingReads(reader);
   D88_FUZZ_CHECK(!reader.selectDisk(0));
 
@@ -304,8 +305,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkNothingReads(reader);
 
   // Every index, and the bad ones on either side.
-  d88::D88Reader elsewhere;
-  Fuzz fuzz{reader, model, {data, size}, elsewhere, elsewhereFile, {}};
+  static d88::D88Reader elsewhere;
+  static d88fuzz::OutsideDisk outside;
+  D88_FUZZ_CHECK(outside.take({data, size}, model));
+  Fuzz fuzz{reader, model, elsewhere, outside};
   for (int index = -2; index <= count + 1; ++index) {
     fuzz.selectDisk(index);
     if (index >= 0 && index < count) {

@@ -16,9 +16,19 @@ struct Text {
   const char* utf8;
 };
 
-// Writes UTF-8 (or ASCII) text: file names, d88info's report. Whatever
-// standard output holds is written before anything goes to standard error,
-// so that `>log 2>&1` keeps the order of events.
+// What a file or a pipe gets of the text of write(Stream, const char*) and
+// print: the UTF-8 as it is (d88info's report), or that text in Shift_JIS,
+// the encoding of the fixed messages, so that a log of d88cut reads in one
+// code page (see platform::utf8ToShiftJis: a character Shift_JIS lacks
+// becomes '?'). Terminals and consoles get the UTF-8 either way. Set before
+// anything is printed; UTF-8 until then.
+enum class LogEncoding : unsigned char { utf8, shiftJis };
+void setLogEncoding(LogEncoding encoding);
+
+// Writes UTF-8 (or ASCII) text: file names, d88info's report. Standard
+// output is buffered (line by line on a terminal) and written out before
+// anything goes to standard error, so that `>log 2>&1` keeps the order of
+// events, and at the end (finish).
 void write(Stream stream, const char* utf8);
 
 // Writes a fixed message: to a file or a pipe its `legacy` bytes exactly;
@@ -26,7 +36,8 @@ void write(Stream stream, const char* utf8);
 void write(Stream stream, Text text);
 
 // printf-style UTF-8 text. On a Windows console the result is cut at
-// kPrintLimit bytes; elsewhere it is written whole. Returns the length of
+// kPrintLimit bytes, and converted to Shift_JIS for a file or a pipe at
+// kLogLineLimit; elsewhere it is written whole. Returns the length of
 // the formatted text, as printf does (for lining up columns), or -1.
 int print(Stream stream, const char* format, ...)
 #if defined(__GNUC__)
@@ -36,8 +47,18 @@ int print(Stream stream, const char* format, ...)
 
 inline constexpr int kPrintLimit = 8192;
 
-// Flushes standard output. Returns the first failure of a write to it so
-// far (none: a default Error); once failed, it stays failed.
+// Room for the longest line converted for a log: an image's path as long as
+// a command line passes one (128 KiB on Linux; 32767 UTF-16 units on
+// Windows), with the dumps a note names.
+inline constexpr int kLogLineLimit = 192 * 1024;
+
+// The first failure of a write to standard output so far (none: a default
+// Error); once failed, it stays failed. Until standard output has been
+// flushed with something in it, this flushes it, so that an output that
+// takes nothing (a full disk, a closed pipe) is known before the work that
+// the program announced there; after that it writes nothing, and a later
+// failure shows at the next flush: before a message to standard error, or
+// at the end.
 [[nodiscard]] platform::Error outputError();
 
 // What the console the program runs in tells of how it was started. A

@@ -14,6 +14,10 @@ bool showsUtf8(Stream stream);
 // through stdio (on Windows, where stdio would pass it through a code page).
 bool isConsole(Stream stream);
 
+// Whether a person may be reading `stream` as it is written: a terminal or
+// a console.
+bool isInteractive(Stream stream);
+
 // Writes `utf8` to the console of `stream`. Returns the failure, if any.
 platform::Error writeConsole(Stream stream, const char* utf8);
 

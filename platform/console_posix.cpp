@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -27,18 +28,28 @@ bool localeIsUtf8() {
   return isUtf8;
 }
 
-enum class Shows : unsigned char { unknown, utf8, bytes };
-Shows shows[2] = {Shows::unknown, Shows::unknown};
+// What each stream is, looked up once: -1 until then, else 0 or 1.
+std::array<int, 2> terminal = {-1, -1};
+std::array<int, 2> utf8Terminal = {-1, -1};
+
+int& of(std::array<int, 2>& known, Stream stream) { return known[stream == Stream::out ? 0 : 1]; }
 
 }  // namespace
 
-bool showsUtf8(Stream stream) {
-  Shows& known = shows[stream == Stream::out ? 0 : 1];
-  if (known == Shows::unknown) {
-    const int fd = stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
-    known = isatty(fd) == 1 && localeIsUtf8() ? Shows::utf8 : Shows::bytes;
+bool isInteractive(Stream stream) {
+  int& is = of(terminal, stream);
+  if (is < 0) {
+    is = isatty(stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO) == 1 ? 1 : 0;
   }
-  return known == Shows::utf8;
+  return is == 1;
+}
+
+bool showsUtf8(Stream stream) {
+  int& shows = of(utf8Terminal, stream);
+  if (shows < 0) {
+    shows = isInteractive(stream) && localeIsUtf8() ? 1 : 0;
+  }
+  return shows == 1;
 }
 
 bool isConsole(Stream /*stream*/) { return false; }

@@ -35,6 +35,8 @@ bool showsUtf8(Stream stream) { return consoleOf(stream) != nullptr; }
 
 bool isConsole(Stream stream) { return consoleOf(stream) != nullptr; }
 
+bool isInteractive(Stream stream) { return consoleOf(stream) != nullptr; }
+
 // Converts and writes in pieces that end on a whole UTF-8 sequence, so a
 // character is never split between two conversions.
 platform::Error writeConsole(Stream stream, const char* utf8) {

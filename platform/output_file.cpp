@@ -4,7 +4,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "output_file_native.h"
 #include "paths.h"
@@ -29,6 +30,30 @@ constexpr std::size_t kPathRoom = std::size_t{3} * 32768;
 std::array<char, kPathRoom> temporaryPath{};
 std::array<char, kPathRoom> targetPath{};
 
+// Puts `parts` one after another into `path`, ended by '\0'; false when
+// they do not fit. Put together by hand: snprintf, run for every file,
+// was a large part of a cut's own work (docs/performance.md).
+bool join(std::span<char> path, std::initializer_list<std::string_view> parts) {
+  std::size_t used = 0;
+  for (const std::string_view part : parts) {
+    if (part.size() >= path.size() - used) {
+      return false;
+    }
+    used += part.copy(path.data() + used, part.size());
+  }
+  path[used] = '\0';
+  return true;
+}
+
+// `random` in 12 hex digits, the random part of a temporary's name.
+std::array<char, 12> hexDigits(std::uint64_t random) {
+  std::array<char, 12> digits{};
+  for (std::size_t digit = 0; digit < digits.size(); ++digit) {
+    digits[digits.size() - 1 - digit] = "0123456789abcdef"[(random >> (4 * digit)) & 0xF];
+  }
+  return digits;
+}
+
 }  // namespace
 
 Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
@@ -48,9 +73,8 @@ Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, O
   temporaryPath[0] = '\0';  // the last file's temporary is gone: a signal now has none to remove
   beginTemporary(temporaryPath.data());
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const int length = std::snprintf(temporaryPath.data(), temporaryPath.size(), "%s%s.%s.d88cut-%012llx", folder,
-                                     separator, name, static_cast<unsigned long long>(output.names.next()));
-    if (length < 0 || static_cast<std::size_t>(length) >= temporaryPath.size()) {
+    const std::array<char, 12> random = hexDigits(output.names.next());
+    if (!join(temporaryPath, {folder, separator, ".", name, ".d88cut-", {random.data(), random.size()}})) {
       error = native::pathTooLong();
       break;
     }
@@ -68,7 +92,7 @@ Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, O
     return error;
   }
   // The temporary's name is the longer, so the target's fits.
-  std::snprintf(targetPath.data(), targetPath.size(), "%s%s%s", folder, separator, name);
+  join(targetPath, {folder, separator, name});
   error = native::writeAll(file, data);
   if (!error && output.sync) {
     error = native::flush(file);

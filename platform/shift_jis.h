@@ -1,5 +1,5 @@
 // Shift_JIS (code page 932, as Japanese PCs wrote it): how its characters
-// are laid out in bytes, and their conversion to UTF-8 through the
+// are laid out in bytes, and their conversion from and to UTF-8 through the
 // platform's own code page tables (iconv on POSIX systems, the Windows API
 // on Windows).
 #pragma once
@@ -24,5 +24,15 @@ std::size_t shiftJisCharacterSize(std::span<const std::uint8_t> bytes);
 // when the code page has no such character or `out` has no room for it.
 // Not for use from two threads at once.
 int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out);
+
+// Writes `utf8` in Shift_JIS to `out`, as far as it has room: ASCII as it
+// is, every other character as code page 932 writes it when that is a
+// character of JIS X 0208 (or half-width katakana), which any Shift_JIS
+// decoder reads; a character it lacks, and a byte that starts no UTF-8
+// character, as '?'. The JIS forms of the characters code page 932 maps
+// elsewhere (U+301C WAVE DASH, U+2212 MINUS SIGN...) are taken as its own.
+// Returns the bytes written. No character grows, so `out` may be `utf8`
+// itself. ASCII text asks nothing of the system.
+std::size_t utf8ToShiftJis(std::span<const char> utf8, std::span<char> out);
 
 }  // namespace platform

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "test_support.h"
 
@@ -43,6 +48,80 @@ TEST(ConsoleDeathTest, FinishReportsAWriteThatFailedOnlyWhenFlushed) {
                                    console::print(console::Stream::err, "%d\n", 1);
                                  }),
               testing::ExitedWithCode(0), "^1\n$");
+}
+
+// Standard output is written when something goes to standard error and
+// at the end, and outputError writes it only until it has once written
+// something: a cut of many disks prints in one write, not one a disk. The
+// child exits with 0 when its file grew only at those points.
+TEST(ConsoleDeathTest, StandardOutputIsWrittenBeforeErrorsAndAtTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const testing_support::ScratchDir scratch;
+  const std::filesystem::path log = scratch / "log";
+  // Lines of 7 and 14 characters; Windows ends each with \r\n in a file.
+  const std::uintmax_t lineEnd = testing_support::onWindows() ? 2 : 1;
+  const std::uintmax_t part = 6 + lineEnd;
+  const std::uintmax_t cutting = 13 + lineEnd;
+  auto size = [&log] { return std::filesystem::file_size(log); };
+  EXPECT_EXIT(
+      {
+        if (std::freopen(log.string().c_str(), "w", stdout) == nullptr) {
+          std::_Exit(255);
+        }
+        console::write(console::Stream::out, "PART-1\n");
+        const bool first = !console::outputError() && size() == part;
+        console::write(console::Stream::out, "cutting ... A\n");
+        const bool later = !console::outputError() && size() == part;
+        console::write(console::Stream::out, "cutting ... B\n");
+        console::write(console::Stream::err, "warning\n");
+        const bool beforeError = size() == part + 2 * cutting;
+        console::write(console::Stream::out, "cutting ... C\n");
+        const bool held = size() == part + 2 * cutting;
+        const bool finished = !console::finish() && size() == part + 3 * cutting;
+        std::_Exit(first && later && beforeError && held && finished ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "warning");
+}
+
+// What one program prints to a file, written by a child process.
+void printSome() {
+  // テスト①.d88, ré; テ
+  console::print(console::Stream::out, "cannot open %s: %s\n", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE2\x91\xA0.d88",
+                 "r\xC3\xA9");
+  console::write(console::Stream::out, "\xE3\x83\x86\n");
+  console::write(console::Stream::out, console::Text{"\x83\x65 legacy\n", "utf8\n"});
+}
+
+// d88cut's log gets what print and write give in Shift_JIS, and the fixed
+// messages' bytes as they are; d88info's (the layer's default) its UTF-8
+// as it is.
+TEST(ConsoleDeathTest, ALogGetsTheEncodingOfItsProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path log = std::filesystem::path(testing::TempDir()) / "console_log_encoding.txt";
+  struct Case {
+    void (*body)();
+    std::string expected;
+  };
+  const Case cases[] = {
+      {[] {
+         console::setLogEncoding(console::LogEncoding::shiftJis);
+         printSome();
+       },
+       "cannot open \x83\x65\x83\x58\x83\x67?.d88: r?\n\x83\x65\n\x83\x65 legacy\n"},
+      {printSome,
+       "cannot open \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE2\x91\xA0.d88: r\xC3\xA9\n\xE3\x83\x86\n\x83\x65 legacy\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::filesystem::remove(log);
+    EXPECT_EXIT(finishWithOutputTo(log.string().c_str(), c.body), testing::ExitedWithCode(0), "");
+    std::ifstream in(log, std::ios::binary);
+    std::string got{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (testing_support::onWindows()) {  // a text stream there ends its lines with \r\n
+      std::erase(got, '\r');
+    }
+    EXPECT_EQ(got, c.expected);
+  }
 }
 
 }  // namespace

@@ -263,6 +263,30 @@ Disk endlessDisk(int records, int tracks) {
   return disk;
 }
 
+Disk chainDisk(int records, ChainStarts starts, std::uint8_t signature, int tracks) {
+  const int spacing = starts == ChainStarts::shared ? 0 : records / tracks;
+  if (starts == ChainStarts::staggered && spacing < 2) {
+    throw std::invalid_argument("staggered tracks need at least 2 records between their first ones");
+  }
+  Disk disk;
+  std::vector<Sector>& chain = disk.tracks[0].sectors;
+  for (int k = 0; k < records; ++k) {
+    chain.push_back(
+        {static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k), 0, 0, {}, kLaterRecordCount, {}, 0, 0});
+  }
+  Sector sector{1, 0, 1, 1, sectorData(0, 2, 1), kLaterRecordCount, {}, 0, 0};
+  sector.data[0] = signature;
+  chain.push_back(sector);
+  // Laid out as track 0, which every other track begins in.
+  for (int t = 0; t < tracks; ++t) {
+    const int first = t * spacing;
+    chain.at(static_cast<std::size_t>(first)).recordCount = kFirstRecordCount;
+    disk.trackOffsets[t] =
+        static_cast<std::uint32_t>(d88::kDiskHeaderSize + static_cast<std::size_t>(first) * d88::kSectorHeaderSize);
+  }
+  return disk;
+}
+
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

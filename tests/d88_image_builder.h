@@ -121,6 +121,17 @@ void disguiseHeaderAsRecord(Disk& disk);
 // its header disguised as a record.
 Disk endlessDisk(int records, int tracks = 80);
 
+// Where the tracks of a chain disk begin: all at the chain's first record,
+// or each `records / tracks` records deeper into it than the one before.
+enum class ChainStarts { shared, staggered };
+
+// A disk that is one chain of `records` junk records (as putJunkRecords
+// makes them) and, at its end, track 2's sector 1 with `signature` as its
+// first byte, with tracks 0 to `tracks` - 1 beginning in it as `starts`
+// says and counts that end no walk: every read of a track walks on to the
+// chain's end, and finds nothing but that sector.
+Disk chainDisk(int records, ChainStarts starts, std::uint8_t signature, int tracks = 80);
+
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& path);
 

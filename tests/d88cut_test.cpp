@@ -1214,6 +1214,51 @@ TEST_F(D88cutTest, ImageWithAJapaneseNameOpens) {
   EXPECT_EQ(missing.err, "d88info: cannot open " + name + "-2.d88: No such file or directory\n");
 }
 
+// A log (standard output and standard error in files) is Shift_JIS
+// throughout, as its fixed messages are: the names of images and the
+// system's words among them too, a character Shift_JIS lacks as '?', so
+// that `iconv -f SHIFT_JIS -t UTF-8` reads all of it. A terminal gets the
+// names as they are.
+TEST_F(D88cutTest, ALogIsShiftJisThroughout) {
+  const std::string name = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.d88";                     // テスト.d88
+  const std::string lacking = "\xEF\xBD\xB6\xEF\xBE\x80\xE2\x91\xA0\xF0\x9F\x98\x80.d88";  // ｶﾀ①😀.d88, not there
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  fixture::writeFile(work() / std::filesystem::path(std::u8string(name.begin(), name.end())), fixture::image({disk}));
+  const std::string cutting = disk_set::cuttingLines(disk_set::part1Files());
+  const std::string reason = "No such file or directory";
+  const auto result = cut({lacking, name});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "==> \x83\x65\x83\x58\x83\x67.d88 <==\n" + kPart1 + cutting);
+  EXPECT_EQ(result.err, disk_set::kCannotOpen + "d88cut: cannot open \xB6\xC0??.d88: " + reason + "\n");
+
+  if (testing_support::onWindows()) {
+    GTEST_SKIP() << "iconv is a POSIX program; a Windows console is written through WriteConsoleW, which a test "
+                    "under wine cannot read back";
+  }
+  const std::string recognised =
+      "PART-1 \xE3\x82\x92\xE8\xAA\x8D\xE8\xAD\x98\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F.\n";
+  const std::string cannotOpen =
+      "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAA\xE3\x83\xBC\xE3\x83\x97"
+      "\xE3\x83\xB3\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n";  // ファイルをオープンできません.
+  const std::string shownLacking = "\xEF\xBD\xB6\xEF\xBE\x80??.d88";                  // ｶﾀ??.d88
+  fixture::writeFile(scratch / "log", Bytes(result.out.begin(), result.out.end()));
+  fixture::writeFile(scratch / "errors", Bytes(result.err.begin(), result.err.end()));
+  const auto read = testing_support::run(
+      "/usr/bin/iconv", "iconv",
+      {"-f", "SHIFT_JIS", "-t", "UTF-8", (scratch / "log").string(), (scratch / "errors").string()});
+  EXPECT_EQ(read.exitCode, 0);
+  EXPECT_EQ(read.out, "==> " + name + " <==\n" + recognised + cutting + cannotOpen + "d88cut: cannot open " +
+                          shownLacking + ": " + reason + "\n");
+  EXPECT_EQ(read.err, "");
+
+  testing_support::RunOptions options;
+  options.terminal = true;
+  options.environment = {"LC_ALL=C.UTF-8"};
+  const auto shown = cut({lacking, name}, options);
+  EXPECT_EQ(shown.out, cannotOpen + "d88cut: cannot open " + lacking + ": " + reason + "\n==> " + name + " <==\n" +
+                           recognised + cutting);
+}
+
 // With `>log 2>&1` every warning stands after the lines before it.
 TEST_F(D88cutTest, OneLogKeepsTheOrderOfEvents) {
   Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);

@@ -577,6 +577,103 @@ TEST_F(ReaderTest, ListsWholeSectorIdsInStoredOrder) {
   }
 }
 
+// --- tracks that share records ------------------------------------------------
+
+// One chain of 12 records of 16 data bytes, laid out as track 0 and begun
+// in by six tracks. Each record's R and count, and where each track's walk
+// ends by the rules (a count of place + 1, a count of 0, the disk's end):
+//
+//   record  0  1  2  3  4  5  6  7  8  9 10 11
+//   R       1  2  3  1  4  5  6  2  7  8  9  2
+//   count   2  1  5  1  3  4  7  1  0  6  1  1
+//
+//   track 0 and track 4: records 0-6, ended by record 6's count (place 6)
+//   track 1: records 2-4, ended by record 4's count (place 2)
+//   track 2: records 5-7, ended by record 8's count of 0
+//   track 3: records 9-11, ended by the disk's end
+//   track 5: record 3, ended by its own count (place 0)
+struct SharedChain {
+  static constexpr int kRecords = 12;
+  static constexpr std::array<std::uint8_t, kRecords> kR = {1, 2, 3, 1, 4, 5, 6, 2, 7, 8, 9, 2};
+  static constexpr std::array<std::uint16_t, kRecords> kCount = {2, 1, 5, 1, 3, 4, 7, 1, 0, 6, 1, 1};
+  static constexpr std::array<int, 6> kFirstRecord = {0, 2, 5, 9, 0, 3};  // of tracks 0-5
+
+  static Bytes data(int record) { return fixture::sectorData(3, 0, record, 16); }
+
+  static Disk disk() {
+    Disk disk;
+    auto& chain = disk.tracks[0].sectors;
+    for (int k = 0; k < kRecords; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      chain.push_back({0, 0, kR[i], 0, data(k), kCount[i], {}, 0, 0});
+    }
+    for (std::size_t t = 0; t < kFirstRecord.size(); ++t) {
+      disk.trackOffsets[static_cast<int>(t)] = static_cast<std::uint32_t>(
+          d88::kDiskHeaderSize + static_cast<std::size_t>(kFirstRecord[t]) * (d88::kSectorHeaderSize + 16));
+    }
+    return disk;
+  }
+};
+
+TEST_F(ReaderTest, TracksThatShareRecordsReadAsTheirOwnWalks) {
+  using d88::SectorFault;
+  struct Walk {
+    std::vector<int> records;  // in walk order
+    SectorFault end;
+  };
+  const Walk walks[] = {
+      {{0, 1, 2, 3, 4, 5, 6}, SectorFault::none},  // track 0
+      {{2, 3, 4}, SectorFault::none},              // track 1
+      {{5, 6, 7}, SectorFault::none},              // track 2
+      {{9, 10, 11}, SectorFault::diskEnded},       // track 3
+      {{0, 1, 2, 3, 4, 5, 6}, SectorFault::none},  // track 4
+      {{3}, SectorFault::none},                    // track 5
+  };
+  // The first record of the walk with each R, or -1: found on no record.
+  auto expectedRecord = [](const Walk& walk, int r) {
+    for (const int k : walk.records) {
+      if (SharedChain::kR[static_cast<std::size_t>(k)] == r) {
+        return k;
+      }
+    }
+    return -1;
+  };
+  // Every order makes other walks meet tracks already read: walked before,
+  // joined, or passed over.
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5}, {3, 2, 5, 1, 0, 4}, {1, 5, 2, 4, 0, 3}};
+  ASSERT_TRUE(openDisks({SharedChain::disk()}));
+  for (const std::vector<int>& order : orders) {
+    ASSERT_TRUE(reader.selectDisk(0));  // forgets what was read before
+    for (const int t : order) {
+      const Walk& walk = walks[t];
+      SCOPED_TRACE("track " + std::to_string(t) + " of order " + testing::PrintToString(order));
+      for (int r = 1; r <= 9; ++r) {
+        Bytes dest(16);
+        const d88::SectorRead read = reader.readSectorRecord(t, {0, 0, r, 0}, dest.data(), 16);
+        const int k = expectedRecord(walk, r);
+        if (k < 0) {
+          EXPECT_EQ(read.bytes, 0) << "R " << r;
+          EXPECT_EQ(read.fault, SectorFault::notFound) << "R " << r;
+        } else {
+          EXPECT_EQ(read.fault, SectorFault::none) << "R " << r;
+          EXPECT_TRUE(sameBytes(SharedChain::data(k), dest)) << "R " << r << ": record " << k;
+        }
+      }
+      const d88::TrackWalk counted = reader.walkRecords(t);
+      EXPECT_EQ(counted.records, static_cast<int>(walk.records.size()));
+      EXPECT_EQ(counted.end, walk.end);
+      Bytes ids(std::size_t{4} * SharedChain::kRecords);
+      const int listed = reader.readSectorIds(t, ids.data(), static_cast<int>(ids.size()));
+      Bytes expected;
+      for (const int k : walk.records) {
+        expected.insert(expected.end(), {0, 0, SharedChain::kR[static_cast<std::size_t>(k)], 0});
+      }
+      ids.resize(static_cast<std::size_t>(std::max(listed, 0)));
+      EXPECT_TRUE(sameBytes(expected, ids));
+    }
+  }
+}
+
 // --- truncation ---------------------------------------------------------------
 
 // Cut at every record boundary and inside every header of one track: no

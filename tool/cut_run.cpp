@@ -41,7 +41,16 @@ void sayRecognised(DiskPart part) {
   }
 }
 
-// Room for the dumps a note names: a few, each an image's path.
+// The line for a file written (msg::kCutting).
+void announce(const char* name) {
+  console::write(console::Stream::out, msg::kCutting);
+  console::write(console::Stream::out, name);
+  console::write(console::Stream::out, "\n");
+}
+
+// Room for the dumps a note names: a few, each an image's path. Left
+// unset where declared (describeDump writes the text before it is read),
+// so that a cut that names no dump touches none of its stack pages.
 using DumpText = std::array<char, 8192>;
 
 constexpr std::size_t slotOf(DiskPart part) { return part == DiskPart::part1 ? 0 : 1; }
@@ -122,8 +131,8 @@ void CutRun::complainOfImage(const char* image, platform::Error check, const cha
 CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image) {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  DumpText dumps{};
-  DumpText other{};
+  DumpText dumps;  // unset: see DumpText
+  DumpText other;
   for (int i = 0; i < pooled.plan.count; ++i) {
     const FileOutcome& outcome = pooled.plan.files[static_cast<std::size_t>(i)];
     const PooledCopy& copy = pooled.copies[static_cast<std::size_t>(i)];
@@ -151,7 +160,7 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
       complain(msg::kCannotWrite, name, platform::describe(outcome.writeError, reason));
       failure = true;
     } else {
-      console::print(console::Stream::out, msg::kCutting, name);
+      announce(name);
     }
     // A copy not written because a better one was is neither.
     if (!copy.kept.exists()) {
@@ -170,10 +179,10 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
 }
 
 void CutRun::finish() {
-  if (stopped) {
-    return;
+  // A run stopped by its standard output still flushes what it wrote.
+  if (!stopped) {
+    putTogether();
   }
-  putTogether();
   if (const platform::Error error = folder.sync(output)) {
     std::array<char, platform::kErrorTextSize> where{};
     std::array<char, platform::kErrorTextSize> reason{};
@@ -190,7 +199,7 @@ void CutRun::putTogether() {
   }
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  DumpText dumps{};
+  DumpText dumps;  // unset: see DumpText
   Assembly assembly;
   for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
     for (int i = 0; i < kMaxPlanFiles; ++i) {
@@ -207,7 +216,7 @@ void CutRun::putTogether() {
         note(part, i, FileState::notWritten);
         continue;
       }
-      console::print(console::Stream::out, msg::kCutting, name);
+      announce(name);
       note(part, i, FileState::written);
       complain(msg::kPutTogether, name, describeDumps(dumps, assembly.sourceList(), true));
       if (assembly.reading.markedSectors > 0) {

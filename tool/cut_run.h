@@ -31,8 +31,9 @@ class CutRun {
   bool cutImage(const char* image, bool named);
 
   // After the last image: writes every file that the disks of its part
-  // together hold better than any one of them gave it, unless an image
-  // changed while it was read; with sync, then flushes the folder.
+  // together hold better than any one of them gave it, unless the run
+  // stopped or an image changed while it was read; with sync, then
+  // flushes the folder.
   void finish();
 
   // Whether anything failed: an image that could not be opened or read, a

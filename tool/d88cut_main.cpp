@@ -36,7 +36,8 @@ constexpr char kHelp[] =
     "\n"
     "A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an\n"
     "image. '--' ends the options, for an image whose name starts with '-'.\n"
-    "Messages are Shift_JIS in files and pipes, readable on a terminal:\n"
+    "Messages, image names and the system's words among them, are Shift_JIS in\n"
+    "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
     "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
 
 int usage(const char* program) {
@@ -88,6 +89,8 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  // A log gets the names and the system's words in the fixed messages' encoding.
+  console::setLogEncoding(console::LogEncoding::shiftJis);
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
   const d88cut::CommandLine line =
       d88cut::parseCommandLine({argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)}, platform::pathExists);

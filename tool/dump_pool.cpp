@@ -3,6 +3,7 @@
 #include "dump_pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,37 @@ constexpr int partSlot(DiskPart part) { return part == DiskPart::part1 ? 0 : 1; 
 
 bool before(const Dump& a, const Dump& b) {
   return a.imageIndex != b.imageIndex ? a.imageIndex < b.imageIndex : a.disk < b.disk;
+}
+
+// A digest of a sector's bytes, for a sector of a file kept clean, whose
+// bytes the pool no longer holds: enough to tell a later copy that
+// differs, where a difference only ever means the warning that the dumps
+// disagree (such a file is never put together). Four lanes of 64-bit
+// words, each step a bijection of the lane (so that a copy that differs
+// in one word always differs in its digest) whose rotation carries the
+// high bits of a product back to the low ones, then folded.
+std::uint64_t digestOf(std::span<const std::uint8_t> sector) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15U;
+  std::array<std::uint64_t, 4> lanes = {0x243F6A8885A308D3U, 0x13198A2E03707344U, 0xA4093822299F31D0U,
+                                        0x082EFA98EC4E6C89U};
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::size_t at = 0;
+  for (; at + lanes.size() * kWord <= sector.size(); at += lanes.size() * kWord) {
+    for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, sector.data() + at + lane * kWord, kWord);
+      lanes[lane] = std::rotl((lanes[lane] ^ word) * kMultiplier, 31);
+    }
+  }
+  std::uint64_t digest = sector.size();
+  for (; at < sector.size(); ++at) {
+    digest = (digest ^ sector[at]) * kMultiplier;
+  }
+  for (const std::uint64_t lane : lanes) {
+    digest = (digest ^ lane) * kMultiplier;
+    digest ^= digest >> 32;
+  }
+  return digest;
 }
 
 }  // namespace
@@ -94,24 +126,25 @@ PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Rea
     const FileReading& reading = outcome.reading;
     const std::span<const SectorCopy> read(copies.data(),
                                            static_cast<std::size_t>(std::min(reading.sectors, file.sectors)));
+    if (reading.whole()) {
+      file.fewestWholeMarks =
+          file.fewestWholeMarks < 0 ? reading.markedSectors : std::min(file.fewestWholeMarks, reading.markedSectors);
+      if (reading.markedSectors > 0 && file.kept.exists() && file.keptReading.markedSectors == 0) {
+        copy.kept = file.kept;
+      } else {
+        if (folder != nullptr && output != nullptr) {
+          outcome.writeError = folder->save(file.planned.name.data(),
+                                            buffer.first(static_cast<std::size_t>(file.planned.length())), *output);
+        }
+        if (!outcome.writeError) {
+          file.kept = dump;
+          file.keptReading = reading;
+        }
+      }
+    }
+    // Taken after the write: a copy kept clean leaves nothing to put
+    // together, and the pool keeps no bytes of it.
     take(file, dump, read, buffer, copy);
-    if (!reading.whole()) {
-      continue;
-    }
-    file.fewestWholeMarks =
-        file.fewestWholeMarks < 0 ? reading.markedSectors : std::min(file.fewestWholeMarks, reading.markedSectors);
-    if (reading.markedSectors > 0 && file.kept.exists() && file.keptReading.markedSectors == 0) {
-      copy.kept = file.kept;
-      continue;
-    }
-    if (folder != nullptr && output != nullptr) {
-      outcome.writeError = folder->save(file.planned.name.data(),
-                                        buffer.first(static_cast<std::size_t>(file.planned.length())), *output);
-    }
-    if (!outcome.writeError) {
-      file.kept = dump;
-      file.keptReading = reading;
-    }
   }
   return report;
 }
@@ -122,6 +155,7 @@ PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Rea
 // unmarked copies are compared, never replaced.
 void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> copies,
                     std::span<const std::uint8_t> read, PooledCopy& copy) {
+  const bool keptClean = file.kept.exists() && file.keptReading.markedSectors == 0;
   const std::span<Sector> pooled =
       std::span(sectors).subspan(static_cast<std::size_t>(file.firstSector), static_cast<std::size_t>(file.sectors));
   for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -135,7 +169,8 @@ void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> co
     const std::span<std::uint8_t> to = std::span(bytes).subspan(
         static_cast<std::size_t>(file.firstByte) + static_cast<std::size_t>(c.offset), kSectorSize);
     if (!c.marked() && s.state == State::clean) {
-      if (!file.disagreement.found() && !std::equal(from.begin(), from.end(), to.begin())) {
+      if (!file.disagreement.found() &&
+          !(s.held ? std::equal(from.begin(), from.end(), to.begin()) : s.digest == digestOf(from))) {
         file.disagreement = {s.from, dump, c.place};
         copy.disagreement = file.disagreement;
       }
@@ -144,7 +179,12 @@ void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> co
     if (c.marked() && s.state == State::clean) {
       continue;
     }
-    std::copy(from.begin(), from.end(), to.begin());
+    s.held = !keptClean;
+    if (s.held) {
+      std::copy(from.begin(), from.end(), to.begin());
+    } else if (!c.marked() && !file.disagreement.found()) {
+      s.digest = digestOf(from);
+    }
     s.from = dump;
     s.state = c.marked() ? State::marked : State::clean;
     s.status = c.status;
@@ -169,7 +209,7 @@ bool DumpPool::assembly(DiskPart part, int index, Assembly& out) const {
   const std::span<const Sector> pooled = sectorsOf(*file);
   for (std::size_t i = 0; i < pooled.size(); ++i) {
     const Sector& s = pooled[i];
-    if (s.state == State::absent) {
+    if (s.state == State::absent || !s.held) {
       return false;
     }
     if (s.state == State::marked && reading.markedSectors++ == 0) {

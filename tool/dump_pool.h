@@ -77,7 +77,9 @@ struct PooledFile {
 
 // The pool of one run. Sized by the plans, never by the dumps: at most
 // the bytes of every planned file and a few bytes for each of their
-// sectors, however many disks the run reads.
+// sectors, however many disks the run reads. The bytes of a file are kept
+// only until a clean copy of it is kept, since nothing can then be put
+// together that is better.
 class DumpPool {
  public:
   DumpPool();
@@ -117,6 +119,10 @@ class DumpPool {
     State state = State::absent;
     std::uint8_t status = 0;
     std::uint8_t deletedMark = 0;
+    // Its bytes are in `bytes`; otherwise, for a file kept clean, only
+    // `digest` tells a later copy that differs.
+    bool held = false;
+    std::uint64_t digest = 0;
   };
 
   struct File {
@@ -147,7 +153,10 @@ class DumpPool {
 
   std::array<File, kFiles> files{};
   std::array<Sector, kSectors> sectors{};
-  std::array<std::uint8_t, kBytes> bytes{};
+  // Never read before it is written (Sector::held), so not set up when
+  // made: the pool lies in static storage, where what a run does not touch
+  // costs it no memory.
+  std::array<std::uint8_t, kBytes> bytes;
   std::array<int, 2> dumps{};  // PART-1, PART-2
 };
 

@@ -2,7 +2,7 @@
 #include "extract_plan.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string_view>
 
 namespace d88cut {
 
@@ -129,22 +129,28 @@ class PlanBuilder {
  public:
   explicit PlanBuilder(PlanReport& report) : report(report) {}
 
-  void file(const char* name, std::span<const CutEntry> runs) {
+  // The names are put together by hand: snprintf, run for every file of
+  // every disk, was a large part of a cut's own work (docs/performance.md).
+  void file(std::string_view name, std::span<const CutEntry> runs) {
     FileOutcome& outcome = report.files[static_cast<std::size_t>(report.count++)];
     outcome = {};
     PlannedFile& planned = outcome.reading.file;
-    std::snprintf(planned.name.data(), planned.name.size(), "%s", name);
+    std::copy_n(name.begin(), std::min(name.size(), planned.name.size() - 1), planned.name.begin());
     std::copy(runs.begin(), runs.end(), planned.runs.begin());
     planned.runCount = static_cast<int>(runs.size());
   }
 
-  void numberedFile(const char* prefix, int number, std::span<const CutEntry> runs) {
+  // `prefix` and the row index in two digits, as "MA1%02d" would give it.
+  void numberedFile(std::string_view prefix, int number, std::span<const CutEntry> runs) {
     std::array<char, 8> name{};
-    std::snprintf(name.data(), name.size(), "%s%02d", prefix, number % 100);
-    file(name.data(), runs);
+    const std::size_t length = std::min(prefix.size(), name.size() - 3);
+    std::copy_n(prefix.begin(), length, name.begin());
+    name[length] = static_cast<char>('0' + number / 10 % 10);
+    name[length + 1] = static_cast<char>('0' + number % 10);
+    file({name.data(), length + 2}, runs);
   }
 
-  void table(const char* prefix, std::span<const CutEntry> rows) {
+  void table(std::string_view prefix, std::span<const CutEntry> rows) {
     for (std::size_t j = 0; j < rows.size(); ++j) {
       numberedFile(prefix, static_cast<int>(j), rows.subspan(j, 1));
     }
