@@ -166,33 +166,7 @@ constexpr Texts kJapaneseTexts = {
     .dumpComma = "、",
     .dumpAnd = " と ",
 
-    .damage =
-        {
-            .place = "トラック %d C %d H %d R %d、",
-            .noSuchTrack = "そのトラックはありません",
-            .trackAbsent = "トラックが記録されていません",
-            .trackBeyondDisk = "トラックがディスクのサイズの外にあります",
-            .sectorNotFound = "トラックにそのセクタがありません",
-            .shortData = "セクタのデータは %d バイトで、%d バイトに足りません",
-            .diskEnded = "セクタがディスクの終わりを越えています",
-            .imageEnded = "その前でイメージが終わっています",
-            .readError = "読み込みエラー: %s",
-            .deletedData = "削除データ",
-            .idCrcError = "ID CRC エラー",
-            .dataCrcError = "データ CRC エラー",
-            .noAddressMark = "アドレスマークなし",
-            .noDataMark = "データマークなし",
-            .unknownStatus = "コントローラーが返さないステータス",
-            .statusAndDeletedMark = "ステータス 0x%02X, 削除マーク 0x%02X",
-            .status = "ステータス 0x%02X",
-            .deletedMark = "削除マーク 0x%02X",
-            .oneMarked = "1 セクタに「%s」の印があります (トラック %d C %d H %d R %d, %s)",
-            .severalMarked = "%d セクタに印があり、最初は「%s」です (トラック %d C %d H %d R %d, %s)",
-            .tooShort = "%" PRId64 " バイトしかなく、ディスクヘッダーの %zu バイトに足りません",
-            .implausibleSize =
-                "最初のディスクのサイズ %" PRIu32 " が、ファイル (%" PRId64 " バイト) にもどのディスクにも合いません",
-            .trackOutsideFile = "トラック表がファイルの外を指しています (トラック %d)",
-        },
+    .damage = d88cut::kJapaneseDamageWords,
 };
 // clang-format on
 

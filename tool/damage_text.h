@@ -1,6 +1,7 @@
 // The words for what is wrong with an image, shared by d88cut's warnings
 // and d88info's report, so that both say the same thing the same way; in
-// the words of a language's table (printf formats), English by default.
+// the words of a language's table (printf formats), English by default;
+// the English and the Japanese tables are here for both programs.
 #pragma once
 
 #include <cinttypes>
@@ -75,6 +76,33 @@ inline constexpr DamageWords kEnglishDamageWords = {
     .tooShort = "%" PRId64 " bytes are fewer than a disk header's %zu",
     .implausibleSize = "its first disk size, %" PRIu32 ", fits neither the file (%" PRId64 " bytes) nor any disk",
     .trackOutsideFile = "its track table points outside the file (track %d)",
+};
+
+inline constexpr DamageWords kJapaneseDamageWords = {
+    .place = "トラック %d C %d H %d R %d、",
+    .noSuchTrack = "そのトラックはありません",
+    .trackAbsent = "トラックが記録されていません",
+    .trackBeyondDisk = "トラックがディスクのサイズの外にあります",
+    .sectorNotFound = "トラックにそのセクタがありません",
+    .shortData = "セクタのデータは %d バイトで、%d バイトに足りません",
+    .diskEnded = "セクタがディスクの終わりを越えています",
+    .imageEnded = "その前でイメージが終わっています",
+    .readError = "読み込みエラー: %s",
+    .deletedData = "削除データ",
+    .idCrcError = "ID CRC エラー",
+    .dataCrcError = "データ CRC エラー",
+    .noAddressMark = "アドレスマークなし",
+    .noDataMark = "データマークなし",
+    .unknownStatus = "コントローラーが返さないステータス",
+    .statusAndDeletedMark = "ステータス 0x%02X, 削除マーク 0x%02X",
+    .status = "ステータス 0x%02X",
+    .deletedMark = "削除マーク 0x%02X",
+    .oneMarked = "1 セクタに「%s」の印があります (トラック %d C %d H %d R %d, %s)",
+    .severalMarked = "%d セクタに印があり、最初は「%s」です (トラック %d C %d H %d R %d, %s)",
+    .tooShort = "%" PRId64 " バイトしかなく、ディスクヘッダーの %zu バイトに足りません",
+    .implausibleSize =
+        "最初のディスクのサイズ %" PRIu32 " が、ファイル (%" PRId64 " バイト) にもどのディスクにも合いません",
+    .trackOutsideFile = "トラック表がファイルの外を指しています (トラック %d)",
 };
 // clang-format on
 

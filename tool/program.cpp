@@ -2,7 +2,6 @@
 #include "program.h"
 
 #include "console.h"
-#include "messages.h"
 
 namespace d88cut {
 
@@ -16,8 +15,7 @@ int finishOutput(const char* program, int status, const char* format) {
   // says so.
   if (const platform::Error failure = console::finish()) {
     std::array<char, platform::kErrorTextSize> reason{};
-    console::print(console::Stream::err, format != nullptr ? format : msg::kWriteError, program,
-                   platform::describe(failure, reason));
+    console::print(console::Stream::err, format, program, platform::describe(failure, reason));
     return 1;
   }
   return status;
