@@ -109,6 +109,10 @@ bool onWindows();
 // The system's own text for an error code: strerror on POSIX, the
 // system's message for a Windows error code on Windows.
 std::string systemErrorText(int code);
+// Shift_JIS bytes (code page 932, as a log of d88cut holds them) in UTF-8,
+// by the system's own converter (iconv; MultiByteToWideChar on Windows);
+// nullopt for bytes it does not take as Shift_JIS.
+std::optional<std::string> shiftJisToUtf8(const std::string& shiftJis);
 // Windows only: the user's UI language is Japanese, as the system says
 // (under wine: as the locale wine was started in says). False on POSIX.
 bool uiLanguageIsJapanese();

@@ -244,6 +244,20 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
 
 bool onWindows() { return true; }
 
+std::optional<std::string> shiftJisToUtf8(const std::string& shiftJis) {
+  if (shiftJis.empty()) {
+    return std::string();
+  }
+  const int size = static_cast<int>(shiftJis.size());
+  const int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, shiftJis.data(), size, nullptr, 0);
+  if (units <= 0) {
+    return std::nullopt;
+  }
+  std::vector<wchar_t> wide(static_cast<std::size_t>(units));
+  MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, shiftJis.data(), size, wide.data(), units);
+  return narrow(wide.data(), units);
+}
+
 bool uiLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
 
 std::string systemErrorText(int code) {
