@@ -202,9 +202,10 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
   fixture::writeFile(work() / "dumps.d88", fixture::image({a, b, c}));
 
   const bool windows = testing_support::onWindows();
-  // Windows: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, and "access
-  // denied" for a file moved over a directory.
-  const std::string noFile = testing_support::systemErrorText(windows ? 2 : ENOENT);
+  // An image is opened through the C library, whose words are its own on
+  // Windows too. Windows: ERROR_PATH_NOT_FOUND, and "access denied" for a
+  // file moved over a directory.
+  const std::string noFile = "No such file or directory";
   const std::string noFolder = testing_support::systemErrorText(windows ? 3 : ENOENT);
   const std::string isFolder = testing_support::systemErrorText(windows ? 5 : EISDIR);
   const std::string notWritten = "d88cut: warning: MA100 not written: 40 of 42 sectors could be read whole; track ";

@@ -237,12 +237,12 @@ const char* describe(platform::Error error, std::span<char> text, const CutTexts
 // every language's table are also handed to printf in a branch never
 // taken, so that the compiler checks each against the arguments.
 // NOLINTBEGIN(bugprone-macro-parentheses): `member` names a field
-#define D88CUT_PRINT(stream, texts, member, ...)                                \
-  do {                                                                          \
-    if constexpr (false) {                                                      \
-      std::printf(d88cut::kEnglishCutTexts.member __VA_OPT__(, ) __VA_ARGS__);  \
-      std::printf(d88cut::kJapaneseCutTexts.member __VA_OPT__(, ) __VA_ARGS__); \
-    }                                                                           \
-    console::print(stream, (texts).member __VA_OPT__(, ) __VA_ARGS__);          \
+#define D88CUT_PRINT(stream, texts, member, ...)                  \
+  do {                                                            \
+    if constexpr (false) {                                        \
+      std::printf(d88cut::kEnglishCutTexts.member, __VA_ARGS__);  \
+      std::printf(d88cut::kJapaneseCutTexts.member, __VA_ARGS__); \
+    }                                                             \
+    console::print(stream, (texts).member, __VA_ARGS__);          \
   } while (false)
 // NOLINTEND(bugprone-macro-parentheses)
