@@ -200,6 +200,12 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
   c.removeSector(7, 1);
   c.sector(5, 1)->status = 0xB0;
   fixture::writeFile(work() / "dumps.d88", fixture::image({a, b, c}));
+  // A good dump, then one with a sector of MA100 marked and misread.
+  Disk marked = fixture::signedDisk(fixture::kPart1Signature, 1);
+  marked.sector(5, 3)->status = 0xB0;
+  marked.sector(5, 3)->data = fixture::sectorData(99, 5, 3);
+  fixture::writeFile(work() / "kept.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1), marked}));
+  fixture::writeFile(work() / "blank.d88", fixture::image({fixture::blankDisk()}));
 
   const bool windows = testing_support::onWindows();
   // An image is opened through the C library, whose words are its own on
@@ -225,6 +231,21 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        "d88cut: 警告: MA101 は書き出しません: 完全に読めたのは 18 / 19 セクタです。トラック 64 C 32 H 0 R 15、"
        "トラックにそのセクタがありません\n",
        false},
+      {"an unmarked copy kept",
+       {"kept.d88"},
+       0,
+       kRecognised1 + cuttingExcept({}) + kRecognised1 + cuttingExcept({"MA100"}),
+       "d88cut: note: MA100 not written: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status "
+       "0xB0); kept the unmarked copy of kept.d88 disk 0\n",
+       "d88cut: 注意: MA100 は書き出しません: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3, "
+       "ステータス 0xB0)。kept.d88 disk 0 の印のないコピーを残しました\n",
+       false},
+      {"a blank disk",
+       {"blank.d88"},
+       0,
+       "PART-2 を認識しました.\n",
+       "d88cut: warning: disk 0 is blank: its files hold only 0x00; no file written\n",
+       "d88cut: 警告: ディスク 0 は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n"},
       {"an image that cannot be opened",
        {"missing.d88"},
        1,
