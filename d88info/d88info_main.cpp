@@ -14,7 +14,8 @@
 #include "damage_text.h"
 #include "disk_report.h"
 #include "disk_survey.h"
-#include "info_messages.h"
+#include "info_texts.h"
+#include "language.h"
 #include "program.h"
 #include "program_entry.h"
 #include "recognition.h"
@@ -30,19 +31,8 @@ d88::DiskListing listing;
 // The image's path and a bad argument as they are shown (see showPath).
 std::array<char, d88info::kShownPathSize> shownPath;
 
-constexpr char kHelp[] =
-    "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
-    "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
-    "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
-    "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
-    "\n"
-    "  --disk INDEX  show only disk INDEX of the image (the first disk is 0)\n"
-    "  --as PART     check the files of each disk as disk PART of the set (1-3),\n"
-    "                as d88cut's DiskNo argument forces it\n"
-    "  --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
-    "                with their data bytes\n"
-    "  --help        show this help and exit\n"
-    "  --version     show the version and exit\n";
+// The texts of the user's language, chosen as the program starts.
+const d88info::Texts* texts = &d88info::kEnglishTexts;
 
 struct Options {
   std::span<char*> images;
@@ -51,8 +41,10 @@ struct Options {
   bool sectors = false;
 };
 
-int usageError(const char* what, const char* argument) {
-  console::print(console::Stream::err, msg::kInfoUsageError, what, d88info::showPath(argument, shownPath));
+// A bad command line: `format` with the argument at fault, then the hint.
+int usageError(const char* format, const char* argument) {
+  console::print(console::Stream::err, format, d88info::showPath(argument, shownPath));
+  console::write(console::Stream::err, texts->tryHelp);
   return 2;
 }
 
@@ -81,31 +73,31 @@ int parseArguments(int argc, char** argv, Options& options) {
     } else if (std::strcmp(arg, "--") == 0) {
       optionsEnd = true;
     } else if (std::strcmp(arg, "--help") == 0) {
-      console::write(console::Stream::out, kHelp);
-      return d88cut::finishOutput("d88info", 0);
+      console::write(console::Stream::out, texts->help);
+      return d88cut::finishOutput("d88info", 0, texts->writeError);
     } else if (std::strcmp(arg, "--version") == 0) {
       console::print(console::Stream::out, "d88info %s\n", D88CUT_VERSION);
-      return d88cut::finishOutput("d88info", 0);
+      return d88cut::finishOutput("d88info", 0, texts->writeError);
     } else if (std::strcmp(arg, "--sectors") == 0) {
       options.sectors = true;
     } else if (std::strcmp(arg, "--disk") == 0 || std::strcmp(arg, "--as") == 0) {
       const bool disk = arg[2] == 'd';
       if (i + 1 == argc) {
-        return usageError(disk ? "INDEX must follow " : "PART must follow ", arg);
+        return usageError(disk ? texts->indexMustFollow : texts->partMustFollow, arg);
       }
       const int value = disk ? parseNumber(argv[++i], 0, d88::kMaxDisks - 1) : parseNumber(argv[++i], 1, 3);
       if (value < 0) {
-        return usageError(
-            disk ? "--disk INDEX takes a disk of the image, 0-63: " : "--as PART takes a disk of the set, 1-3: ",
-            argv[i]);
+        return usageError(disk ? texts->badIndex : texts->badPart, argv[i]);
       }
       (disk ? options.disk : options.as) = value;
     } else {
-      return usageError("unknown option ", arg);
+      return usageError(texts->unknownOption, arg);
     }
   }
   if (images == 0) {
-    return usageError("no image given", "");
+    console::write(console::Stream::err, texts->noImage);
+    console::write(console::Stream::err, texts->tryHelp);
+    return 2;
   }
   options.images = {argv + 1, images};
   return -1;
@@ -122,7 +114,7 @@ void printImageNotes(const char* image, std::span<const d88cut::Signature> signa
     // The disks behind it are unknown: no verdict on the image, and no
     // count of the bytes after the last disk found.
     std::array<char, platform::kErrorTextSize> reason{};
-    console::print(console::Stream::out, msg::kInfoHeaderNote, image, platform::describe(failure.error, reason),
+    console::print(console::Stream::out, texts->headerNote, image, d88info::describe(failure.error, reason, *texts),
                    failure.disk);
     return;
   }
@@ -133,21 +125,18 @@ void printImageNotes(const char* image, std::span<const d88cut::Signature> signa
     if (const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
         verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
       std::array<char, 160> why{};
-      d88cut::describeNotD88(why, verdict);
-      console::print(console::Stream::out, "%s does not look like a D88 image: %s\n", image, why.data());
+      d88cut::describeNotD88(why, verdict, texts->damage);
+      console::print(console::Stream::out, texts->notD88, image, why.data());
     } else {
-      console::print(console::Stream::out, "no disk of the set in %s (%d disk%s read)\n", image, disks,
-                     disks == 1 ? "" : "s");
+      console::print(console::Stream::out, texts->noDiskOfTheSet, image, disks, disks == 1 ? "" : "s");
     }
   }
   if (disks > 0 && reader.selectDisk(disks - 1)) {
     const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
     if (rest > 0 && disks == d88::kMaxDisks) {
-      console::print(console::Stream::out, "%lld bytes after disk %d are not read: an image holds %d disks at most\n",
-                     rest, disks - 1, d88::kMaxDisks);
+      console::print(console::Stream::out, texts->pastMostDisks, rest, disks - 1, d88::kMaxDisks);
     } else if (rest > 0) {
-      console::print(console::Stream::out, "%lld bytes after the last disk, disk %d, do not form a disk\n", rest,
-                     disks - 1);
+      console::print(console::Stream::out, texts->pastLastDisk, rest, disks - 1);
     }
   }
 }
@@ -158,7 +147,8 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   const char* image = d88info::showPath(path, shownPath);
   std::array<char, platform::kErrorTextSize> reason{};
   if (!reader.open(path)) {
-    console::print(console::Stream::err, msg::kInfoCannotOpen, image, platform::describe(reader.openError(), reason));
+    console::print(console::Stream::err, texts->cannotOpen, image,
+                   d88info::describe(reader.openError(), reason, *texts));
     return 1;
   }
   // The disks of an image are taken together, as a cut of it alone takes them.
@@ -166,12 +156,12 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   const int disks = reader.diskCount();
   const d88::HeaderFailure& failure = reader.headerFailure();
   if (options.disk >= disks && failure) {
-    console::print(console::Stream::err, msg::kInfoCannotReadHeader, image, platform::describe(failure.error, reason),
-                   failure.disk);
+    console::print(console::Stream::err, texts->cannotReadHeader, image,
+                   d88info::describe(failure.error, reason, *texts), failure.disk);
     return 1;
   }
   if (options.disk >= disks) {
-    console::print(console::Stream::err, msg::kInfoNoSuchDisk, image, disks, disks == 1 ? "" : "s", options.disk);
+    console::print(console::Stream::err, texts->noSuchDisk, image, disks, disks == 1 ? "" : "s", options.disk);
     return 2;
   }
   console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
@@ -199,16 +189,17 @@ int reportImage(const char* path, const Options& options, bool& reported) {
         dumps[slot][dumpCount[slot]++] = {nullptr, 0, i};
       }
       console::write(console::Stream::out, "\n");
-      const bool shown = d88info::printDisk(console::Stream::out, reader, transferBuffer, i, signature, options.as,
-                                            options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr);
+      const bool shown =
+          d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, i, signature, options.as,
+                             options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr);
       readable = shown && readable;
       // A disk read across a change of the image is not shown: what it
       // would show is of no one image.
       if (const platform::Error check = shown ? platform::Error{} : reader.checkUnchanged()) {
         if (check == platform::readFault(platform::ReadFault::changed)) {
-          console::print(console::Stream::err, msg::kInfoChanged, image, i);
+          console::print(console::Stream::err, texts->changed, image, i);
         } else {
-          console::print(console::Stream::err, msg::kInfoCannotCheck, image, platform::describe(check, reason), i);
+          console::print(console::Stream::err, texts->cannotCheck, image, d88info::describe(check, reason, *texts), i);
         }
         return 1;
       }
@@ -217,7 +208,8 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
     const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
     if (dumpCount[slot] > 1) {
-      d88info::printPooled(console::Stream::out, d88cut::dumpPool, part, std::span(dumps[slot]).first(dumpCount[slot]));
+      d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part,
+                           std::span(dumps[slot]).first(dumpCount[slot]));
     }
   }
   return readable ? 0 : 1;
@@ -262,7 +254,8 @@ void reportTogether(const Options& options) {
   for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
     const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
     if (severalImages[slot]) {
-      d88info::printPooled(console::Stream::out, d88cut::dumpPool, part, std::span(dumps[slot]).first(named[slot]));
+      d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part,
+                           std::span(dumps[slot]).first(named[slot]));
     }
   }
 }
@@ -270,6 +263,7 @@ void reportTogether(const Options& options) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  texts = &d88info::textsFor(platform::userLanguage());
   Options options;
   if (const int status = parseArguments(argc, argv, options); status >= 0) {
     return status;
@@ -282,5 +276,5 @@ int runProgram(int argc, char** argv) {
     status = std::max(status, reportImage(image, options, reported));
   }
   reportTogether(options);
-  return d88cut::finishOutput("d88info", status);
+  return d88cut::finishOutput("d88info", status, texts->writeError);
 }

@@ -23,7 +23,7 @@ using d88cut::DiskPart;
 
 namespace {
 
-const char* mediaName(int media) {
+const char* mediaName(int media, const Texts& texts) {
   switch (media) {
     case 0x00:
       return "2D";
@@ -36,7 +36,7 @@ const char* mediaName(int media) {
     case 0x40:
       return "1DD";
     default:
-      return "unknown";
+      return texts.unknownMedia;
   }
 }
 
@@ -122,29 +122,47 @@ void printTrackRanges(console::Stream out, const std::array<bool, d88::kTrackCou
   console::write(out, "\n");
 }
 
-void printTracks(console::Stream out, const DiskSurvey& survey) {
+void printTracks(console::Stream out, const Texts& texts, const DiskSurvey& survey) {
   if (survey.trackCount == 0) {
-    console::write(out, "  tracks     none\n");
+    console::print(out, "  tracks     %s\n", texts.none);
     return;
   }
   console::print(out, "  tracks     %d:", survey.trackCount);
   printTrackRanges(out, survey.present, " ");
 }
 
+// The columns UTF-8 text takes on a terminal: two for a character of three
+// or four bytes (the CJK ones among them, which are wide), one for any other.
+int columnsOf(std::string_view text) {
+  int columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if ((byte & 0xC0) != 0x80) {  // a character's first byte
+      columns += byte >= 0xE0 ? 2 : 1;
+    }
+  }
+  return columns;
+}
+
 // Prints the items of a report line, each after its separator (", "), and
 // starts a new line, indented under the first item, before an item that
-// would run past the report's width.
+// would run past the report's width in columns.
 class WrappedLine {
  public:
-  WrappedLine(console::Stream out, const char* label) : out(out) { column = console::print(out, "%s", label); }
+  WrappedLine(console::Stream out, const char* label) : out(out), column(columnsOf(label)) {
+    console::write(out, label);
+  }
   void add(const char* separator, const char* item) {
-    const int width = static_cast<int>(std::strlen(separator) + std::strlen(item));
+    const int width = columnsOf(separator) + columnsOf(item);
     if (column + width > kWidth && column > kIndent) {
-      const std::string_view mark = std::string_view(separator).substr(0, 1);  // the comma stays
-      console::print(out, "%.*s\n%*s", static_cast<int>(mark.size()), mark.data(), kIndent, "");
-      column = kIndent + console::print(out, "%s", item);
+      // The comma stays. (No substr: its range check would tie the program
+      // to the C++ runtime library.)
+      const std::string_view mark(separator, separator[0] == '\0' ? 0 : 1);
+      console::print(out, "%.*s\n%*s%s", static_cast<int>(mark.size()), mark.data(), kIndent, "", item);
+      column = kIndent + columnsOf(item);
     } else {
-      column += console::print(out, "%s%s", separator, item);
+      console::print(out, "%s%s", separator, item);
+      column += width;
     }
   }
   void end() { console::write(out, "\n"); }
@@ -153,22 +171,28 @@ class WrappedLine {
   static constexpr int kWidth = 120;  // as wide as the --sectors listing
   static constexpr int kIndent = 13;  // under the value of "  sectors    "
   console::Stream out;
-  int column = 0;
+  int column;
 };
 
 const char* plural(std::int64_t count) { return count == 1 ? "" : "s"; }
 
-void printSectors(console::Stream out, const DiskSurvey& survey) {
+// A part's name, or that the disk is none of the set, in the words of `texts`.
+const char* partName(DiskPart part, const Texts& texts) {
+  return part == DiskPart::none ? texts.notOfTheSet : d88cut::partName(part);
+}
+
+void printSectors(console::Stream out, const Texts& texts, const DiskSurvey& survey) {
   if (survey.sectorCount == 0) {
-    console::write(out, "  sectors    none\n");
+    console::print(out, "  sectors    %s\n", texts.none);
     return;
   }
-  std::array<char, 96> item{};
+  std::array<char, 160> item{};
   const Tally& sizes = survey.sectorSizes;
   const bool oneSize = sizes.kinds == 1 && sizes.others == 0 && survey.unlistedCount == 0;
   if (oneSize) {
-    std::snprintf(item.data(), item.size(), "  sectors    %" PRId64 " of %d bytes", survey.sectorCount,
-                  sizes.entries[0].value);
+    const int label = std::snprintf(item.data(), item.size(), "  sectors    ");
+    std::snprintf(item.data() + label, item.size() - static_cast<std::size_t>(label), texts.sectorsOfOneSize,
+                  survey.sectorCount, sizes.entries[0].value);
   } else {
     std::snprintf(item.data(), item.size(), "  sectors    %" PRId64 ":", survey.sectorCount);
   }
@@ -176,45 +200,44 @@ void printSectors(console::Stream out, const DiskSurvey& survey) {
   if (!oneSize) {
     const char* separator = " ";
     for (const Tally::Entry& entry : sizes.list()) {
-      std::snprintf(item.data(), item.size(), "%d of %d bytes", entry.count, entry.value);
+      std::snprintf(item.data(), item.size(), texts.sizeCount, entry.count, entry.value);
       line.add(separator, item.data());
       separator = ", ";
     }
     if (sizes.others > 0) {
-      std::snprintf(item.data(), item.size(), "%d of sizes past the first %d", sizes.others, Tally::kRoom);
+      std::snprintf(item.data(), item.size(), texts.otherSizes, sizes.others, Tally::kRoom);
       line.add(separator, item.data());
     }
     if (survey.unlistedCount > 0) {
-      std::snprintf(item.data(), item.size(), "%" PRId64 " of sizes not read (past record %d of a track)",
-                    survey.unlistedCount, d88::kMaxListedSectors);
+      std::snprintf(item.data(), item.size(), texts.unlistedSizes, survey.unlistedCount, d88::kMaxListedSectors);
       line.add(separator, item.data());
     }
   }
   const Tally& perTrack = survey.sectorsPerTrack;
   if (perTrack.kinds == 1 && perTrack.others == 0) {
-    std::snprintf(item.data(), item.size(), "%d a track", perTrack.entries[0].value);
+    std::snprintf(item.data(), item.size(), texts.perTrackAll, perTrack.entries[0].value);
     line.add(", ", item.data());
   } else {
     const char* separator = "; ";
     for (const Tally::Entry& entry : perTrack.list()) {
       if (&entry == perTrack.entries.data()) {
-        std::snprintf(item.data(), item.size(), "%d a track on %d track%s", entry.value, entry.count,
-                      plural(entry.count));
+        std::snprintf(item.data(), item.size(), texts.perTrackFirst, entry.value, entry.count, plural(entry.count));
       } else {
-        std::snprintf(item.data(), item.size(), "%d on %d", entry.value, entry.count);
+        std::snprintf(item.data(), item.size(), texts.perTrackNext, entry.value, entry.count);
       }
       line.add(separator, item.data());
       separator = ", ";
     }
     if (perTrack.others > 0) {
-      std::snprintf(item.data(), item.size(), "other counts on %d track%s", perTrack.others, plural(perTrack.others));
+      std::snprintf(item.data(), item.size(), texts.otherCounts, perTrack.others, plural(perTrack.others));
       line.add(separator, item.data());
     }
   }
   line.end();
 }
 
-void printSectorList(console::Stream out, const DiskSurvey& survey, const d88::DiskListing& listing) {
+void printSectorList(console::Stream out, const Texts& texts, const DiskSurvey& survey,
+                     const d88::DiskListing& listing) {
   constexpr int kPerLine = 8;
   constexpr int kCellWidth = 12;  // "1,0,16,1=256"
   constexpr char kNextLine[] = "\n             ";
@@ -248,8 +271,8 @@ void printSectorList(console::Stream out, const DiskSurvey& survey, const d88::D
       }
     }
     if (const int records = survey.records[track]; records > count) {
-      console::print(out, "%s  and %d more record%s not listed: %d in all", kNextLine, records - count,
-                     plural(records - count), records);
+      console::write(out, kNextLine);
+      console::print(out, texts.moreRecords, records - count, plural(records - count), records);
     }
     console::write(out, "\n");
   }
@@ -257,7 +280,7 @@ void printSectorList(console::Stream out, const DiskSurvey& survey, const d88::D
 
 // One line a file: where its runs start, its length, and what its reading
 // found, in the words of d88cut's warnings.
-void printPlan(console::Stream out, const d88cut::PlanReport& plan) {
+void printPlan(console::Stream out, const Texts& texts, const d88cut::PlanReport& plan) {
   int whole = 0;
   int missing = 0;
   int unreadable = 0;
@@ -269,15 +292,16 @@ void printPlan(console::Stream out, const d88cut::PlanReport& plan) {
     missing += !reading.readError && reading.wholeSectors == 0 ? 1 : 0;
     marked += reading.markedSectors > 0 ? 1 : 0;
   }
-  console::print(out, "  files      %d of %d whole", whole, plan.count);
+  console::write(out, "  files      ");
+  console::print(out, texts.filesWhole, whole, plan.count);
   if (whole < plan.count) {
-    console::print(out, ", %d missing, %d short", missing, plan.count - whole - missing - unreadable);
+    console::print(out, texts.missingAndShort, missing, plan.count - whole - missing - unreadable);
   }
   if (unreadable > 0) {
-    console::print(out, ", %d unreadable", unreadable);
+    console::print(out, texts.unreadableFiles, unreadable);
   }
   if (marked > 0) {
-    console::print(out, "; %d with marked sectors", marked);
+    console::print(out, texts.markedFiles, marked);
   }
   console::write(out, "\n    name    track/R        bytes  state\n");
   std::array<char, 160> text{};
@@ -292,15 +316,15 @@ void printPlan(console::Stream out, const d88cut::PlanReport& plan) {
     }
     console::print(out, "    %-6s  %-13s %6d  ", reading.file.name.data(), from, reading.file.length());
     if (reading.readError) {
-      console::print(out, "read error: %s", platform::describe(reading.readError, reason));
+      console::print(out, texts.fileReadError, describe(reading.readError, reason, texts));
     } else if (reading.whole()) {
-      console::write(out, "whole");
+      console::write(out, texts.whole);
     } else {
-      d88cut::describeShortfall(text, reading);
-      console::print(out, "%d of %d sectors: %s", reading.wholeSectors, reading.sectors, text.data());
+      d88cut::describeShortfall(text, reading, texts.damage);
+      console::print(out, texts.sectorsShort, reading.wholeSectors, reading.sectors, text.data());
     }
     if (reading.markedSectors > 0) {
-      d88cut::describeMarks(text, reading);
+      d88cut::describeMarks(text, reading, texts.damage);
       console::print(out, "; %s", text.data());
     }
     console::write(out, "\n");
@@ -308,13 +332,36 @@ void printPlan(console::Stream out, const d88cut::PlanReport& plan) {
 }
 
 // How much of the disk the image lacks, and the tracks it cuts off.
-void printCutOff(console::Stream out, const d88::D88Reader& reader, const DiskSurvey& survey) {
-  console::print(out, "  cut off    the image ends %lld bytes before the disk does",
-                 static_cast<long long>(reader.currentDiskMissing()));
-  printTrackRanges(out, survey.cutOff, "; tracks cut off: ");
+void printCutOff(console::Stream out, const Texts& texts, const d88::D88Reader& reader, const DiskSurvey& survey) {
+  console::write(out, "  cut off    ");
+  console::print(out, texts.cutOff, static_cast<long long>(reader.currentDiskMissing()));
+  printTrackRanges(out, survey.cutOff, texts.tracksCutOff);
 }
 
 }  // namespace
+
+const char* describe(platform::Error error, std::span<char> text, const Texts& texts) {
+  if (error.domain != platform::ErrorDomain::readFault) {
+    return platform::describe(error, text);
+  }
+  const char* words = nullptr;
+  switch (static_cast<platform::ReadFault>(error.code)) {
+    case platform::ReadFault::notSeekable:
+      words = texts.notSeekable;
+      break;
+    case platform::ReadFault::notRegular:
+      words = texts.notRegular;
+      break;
+    case platform::ReadFault::changed:
+      words = texts.fileChanged;
+      break;
+  }
+  if (words == nullptr) {
+    return platform::describe(error, text);
+  }
+  std::snprintf(text.data(), text.size(), "%s", words);
+  return text.data();
+}
 
 std::array<char, kQuotedNameSize> quoteName(std::string_view name) {
   std::array<char, kQuotedNameSize> quoted{};
@@ -375,14 +422,15 @@ const char* showPath(const char* path, std::span<char> room) {
     if (bytes[i] == '\\') {
       shown.add(std::string_view("\\"));
     }
-    shown.add(text.substr(i, size));
+    shown.add(std::span<const char>(text.data() + i, size));
     i += size;
   }
   return room.data();
 }
 
-bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
-               const d88cut::Signature& signature, int as, d88::DiskListing* listing, d88cut::DumpPool* pool) {
+bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+               int index, const d88cut::Signature& signature, int as, d88::DiskListing* listing,
+               d88cut::DumpPool* pool) {
   std::array<char, platform::kErrorTextSize> reason{};
   // Everything is read before anything is printed, so that a report is
   // either of the image as it was opened or not printed at all.
@@ -394,7 +442,9 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
     const std::int64_t offset = reader.diskOffsetOf(index);
     console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")\n", index, offset,
                    static_cast<std::uint64_t>(offset));
-    console::print(out, "  read error %s; the disk's header cannot be read\n", platform::describe(headerError, reason));
+    console::write(out, "  read error ");
+    console::print(out, texts.headerUnreadable, describe(headerError, reason, texts));
+    console::write(out, "\n");
     return false;
   }
   reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
@@ -414,52 +464,54 @@ bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8
   console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", index, offset,
                  static_cast<std::uint64_t>(offset), reader.currentDiskSize());
   printName(out, reader.diskName());
-  console::print(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType()));
-  console::print(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? "no" : "yes", reader.writeProtect());
-  printTracks(out, survey);
-  printSectors(out, survey);
+  console::print(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType(), texts));
+  console::print(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? texts.no : texts.yes,
+                 reader.writeProtect());
+  printTracks(out, texts, survey);
+  printSectors(out, texts, survey);
   if (reader.currentDiskMissing() > 0) {
-    printCutOff(out, reader, survey);
+    printCutOff(out, texts, reader, survey);
   }
   bool readable = !survey.readError;
   if (!readable) {
-    console::print(out, "  read error %s\n", platform::describe(survey.readError, reason));
+    console::print(out, "  read error %s\n", describe(survey.readError, reason, texts));
   }
 
   const DiskPart byByte = d88cut::partOf(signature.byte, 0);
   if (signature.readError) {
-    console::print(out, "  signature  read error: %s", platform::describe(signature.readError, reason));
+    console::write(out, "  signature  ");
+    console::print(out, texts.signatureReadError, describe(signature.readError, reason, texts));
     readable = false;
   } else if (signature.byte == d88cut::kNoSignature) {
-    console::write(out, "  signature  unreadable");
+    console::print(out, "  signature  %s", texts.unreadable);
   } else {
-    console::print(out, "  signature  0x%02X %s", signature.byte, d88cut::partName(byByte));
+    console::print(out, "  signature  0x%02X %s", signature.byte, partName(byByte, texts));
     // A blank or wiped disk passes for a disk of the set.
     if (byByte != DiskPart::none && survey.fill >= 0) {
-      console::print(out, ", possibly blank: every sector holds only 0x%02X", survey.fill);
+      console::print(out, texts.blankFill, survey.fill);
     } else if (byByte == DiskPart::part2 && signature.allZero) {
-      console::write(out, ", possibly blank: the signature sector holds only zeros");
+      console::write(out, texts.blankZeros);
     }
   }
   if (as != 0) {
-    console::print(out, "; checked as %s", d88cut::partName(part));
+    console::print(out, texts.checkedAs, partName(part, texts));
   }
   console::write(out, "\n");
   if (hasPlan) {
-    printPlan(out, plan);
+    printPlan(out, texts, plan);
     for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
       readable = readable && !outcome.reading.readError;
     }
   } else if (part == DiskPart::part3) {
-    console::write(out, "  files      none: PART-3 holds no data files to cut\n");
+    console::print(out, "  files      %s\n", texts.noFilesOnPart3);
   }
   if (listing != nullptr) {
-    printSectorList(out, survey, *listing);
+    printSectorList(out, texts, survey, *listing);
   }
   return readable;
 }
 
-void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::DiskPart part,
+void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool& pool, d88cut::DiskPart part,
                  std::span<const d88cut::Dump> dumps) {
   const int count = part == DiskPart::part1 ? d88cut::kPart1PlanFiles : d88cut::kPart2PlanFiles;
   // The dumps are named by their images when they come from several.
@@ -469,8 +521,8 @@ void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::Disk
   std::array<char, 4 * 8192 + 1> room{};
   std::array<char, 4 * 8192 + 1> otherRoom{};
   auto shown = [withImage](const char* text, std::span<char> into) { return withImage ? showPath(text, into) : text; };
-  console::print(out, "\n%s from %s together\n", d88cut::partName(part),
-                 shown(d88cut::describeDumps(names, dumps, withImage), room));
+  console::print(out, texts.pooledHeading, d88cut::partName(part),
+                 shown(d88cut::describeDumps(names, dumps, withImage, texts.dumpComma, texts.dumpAnd), room));
   int whole = 0;
   int putTogether = 0;
   int disagreeing = 0;
@@ -482,12 +534,13 @@ void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::Disk
     putTogether += assembled ? 1 : 0;
     disagreeing += file.disagreement.found() ? 1 : 0;
   }
-  console::print(out, "  files      %d of %d whole", whole, count);
+  console::write(out, "  files      ");
+  console::print(out, texts.filesWhole, whole, count);
   if (putTogether > 0) {
-    console::print(out, ", %d put together", putTogether);
+    console::print(out, texts.putTogetherCount, putTogether);
   }
   if (disagreeing > 0) {
-    console::print(out, "; %d where the dumps disagree", disagreeing);
+    console::print(out, texts.disagreeingCount, disagreeing);
   }
   console::write(out, "\n    name    state\n");
   std::array<char, 160> text{};
@@ -496,30 +549,29 @@ void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::Disk
     const d88cut::PooledFile file = pool.pooledFile(part, i);
     console::print(out, "    %-6s  ", file.file.name.data());
     if (pool.assembly(part, i, assembly)) {
-      console::print(out, "put together from %s",
-                     shown(d88cut::describeDumps(names, assembly.sourceList(), withImage), room));
+      console::print(
+          out, texts.putTogetherFrom,
+          shown(d88cut::describeDumps(names, assembly.sourceList(), withImage, texts.dumpComma, texts.dumpAnd), room));
       if (assembly.reading.markedSectors > 0) {
-        d88cut::describeMarks(text, assembly.reading);
-        console::print(out, "; %s in %s", text.data(),
+        d88cut::describeMarks(text, assembly.reading, texts.damage);
+        console::print(out, texts.marksIn, text.data(),
                        shown(d88cut::describeDump(names, assembly.firstMarkedFrom, withImage), room));
       }
     } else if (file.kept.exists()) {
-      console::print(out, "whole from %s", shown(d88cut::describeDump(names, file.kept, withImage), room));
+      console::print(out, texts.wholeFrom, shown(d88cut::describeDump(names, file.kept, withImage), room));
       if (file.keptReading.markedSectors > 0) {
-        d88cut::describeMarks(text, file.keptReading);
+        d88cut::describeMarks(text, file.keptReading, texts.damage);
         console::print(out, "; %s", text.data());
       }
     } else if (file.missing > 0) {
       const d88::SectorPlace& at = file.firstMissing;
-      console::print(out, "%d of %d sectors in some dump: track %d C %d H %d R %d in none",
-                     file.file.length() / d88cut::kSectorSize - file.missing, file.file.length() / d88cut::kSectorSize,
-                     at.track, at.id.c, at.id.h, at.id.r);
+      console::print(out, texts.inNoDump, file.file.length() / d88cut::kSectorSize - file.missing,
+                     file.file.length() / d88cut::kSectorSize, at.track, at.id.c, at.id.h, at.id.r);
     } else {
-      console::write(out, "not put together");
+      console::write(out, texts.notPutTogether);
     }
     if (const d88cut::Disagreement& at = file.disagreement; at.found()) {
-      console::print(out, "; %s and %s hold different data, first in track %d C %d H %d R %d",
-                     shown(d88cut::describeDump(names, at.first, withImage), room),
+      console::print(out, texts.dumpsDisagree, shown(d88cut::describeDump(names, at.first, withImage), room),
                      shown(d88cut::describeDump(other, at.other, withImage), otherRoom), at.place.track, at.place.id.c,
                      at.place.id.h, at.place.id.r);
     }

@@ -10,7 +10,9 @@
 #include "d88_reader.h"
 #include "disk_survey.h"
 #include "dump_pool.h"
+#include "info_texts.h"
 #include "recognition.h"
+#include "system_error.h"
 
 namespace d88info {
 
@@ -39,25 +41,31 @@ inline constexpr std::size_t kShownPathSize = 4096 * 4 + 1;
 // form, cut to fit.
 const char* showPath(const char* path, std::span<char> room);
 
+// An error in words: the system's own for a system's code (see
+// platform::describe), the program's own faults in the words of `texts`.
+const char* describe(platform::Error error, std::span<char> text, const Texts& texts);
+
 // Prints disk `index` of the open image to `out`: its place in the file,
 // name, media, protection, tracks and sectors, its signature (read before)
 // and, for a PART-1 or PART-2 disk (or as `as` 1-3 forces it), whether each
 // file of its plan can be cut whole; with a `listing` to keep them in,
-// every track's sector IDs in stored order; with a `pool`, the disk's
+// every track's sector IDs in stored order; all but the field names in
+// the words of `texts`; with a `pool`, the disk's
 // files are taken into it, as a cut of several dumps takes them. Reads
 // only; `buffer` takes every sector read. False when the image could not
 // be read somewhere on the disk (the report says where, or that the disk's
 // header cannot be read), and when the image did not stay as it was opened
 // while the disk was read: nothing is then printed, and
 // reader.checkUnchanged() says why.
-bool printDisk(console::Stream out, d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index,
-               const d88cut::Signature& signature, int as, d88::DiskListing* listing, d88cut::DumpPool* pool = nullptr);
+bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
+               int index, const d88cut::Signature& signature, int as, d88::DiskListing* listing,
+               d88cut::DumpPool* pool = nullptr);
 
 // Prints what a cut of `dumps`, the disks of `part` taken into `pool`,
 // gives of each file: whole from which dump, put together from which,
 // not whole, and where two dumps disagree; each dump named by its image
 // when the dumps carry one.
-void printPooled(console::Stream out, const d88cut::DumpPool& pool, d88cut::DiskPart part,
+void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool& pool, d88cut::DiskPart part,
                  std::span<const d88cut::Dump> dumps);
 
 }  // namespace d88info

@@ -53,7 +53,9 @@ struct RunOptions {
   std::optional<std::uint64_t> fileSizeLimit;
   // Sent to the program once it has run for a while (POSIX only).
   std::optional<Interruption> interruption;
-  // NAME=value settings for the program, over the test's own environment.
+  // NAME=value settings for the program, over the test's own environment,
+  // from which LC_ALL, LC_MESSAGES and LANG are taken out: a program speaks
+  // English unless a test sets one of them.
   std::vector<std::string> environment;
   // Standard output and standard error are one pseudo-terminal in raw mode
   // (POSIX only), read into `out`.
@@ -107,6 +109,13 @@ bool onWindows();
 // The system's own text for an error code: strerror on POSIX, the
 // system's message for a Windows error code on Windows.
 std::string systemErrorText(int code);
+// Shift_JIS bytes (code page 932, as a log of d88cut holds them) in UTF-8,
+// by the system's own converter (iconv; MultiByteToWideChar on Windows);
+// nullopt for bytes it does not take as Shift_JIS.
+std::optional<std::string> shiftJisToUtf8(const std::string& shiftJis);
+// Windows only: the user's UI language is Japanese, as the system says
+// (under wine: as the locale wine was started in says). False on POSIX.
+bool uiLanguageIsJapanese();
 
 // Holds a file open, for as long as it lives, without letting any other
 // process read, write, replace or delete it (Windows only: POSIX has no

@@ -2,6 +2,7 @@
 // files (fork only where a resource limit must be set in the child), a
 // pseudo-terminal for the terminal's view, and a signal sent mid-run.
 #include <fcntl.h>
+#include <iconv.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -65,13 +66,15 @@ Terminal openTerminal() {
   return t;
 }
 
-// The test's environment with `settings` (NAME=value) put over it.
+// The test's environment with `settings` (NAME=value) put over it, less
+// the variables that choose the language of messages: the programs speak
+// English unless a test sets them.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('=') + 1);
-    bool replaced = false;
+    bool replaced = name == "LC_ALL=" || name == "LC_MESSAGES=" || name == "LANG=";
     for (const std::string& setting : settings) {
       replaced = replaced || setting.compare(0, name.size(), name) == 0;
     }
@@ -178,6 +181,28 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
 }
 
 bool onWindows() { return false; }
+
+bool uiLanguageIsJapanese() { return false; }
+
+std::optional<std::string> shiftJisToUtf8(const std::string& shiftJis) {
+  iconv_t converter = iconv_open("UTF-8", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr): iconv_open's failure
+    return std::nullopt;
+  }
+  std::string in = shiftJis;
+  std::string out(in.size() * 3 + 1, '\0');
+  char* from = in.data();
+  std::size_t fromLeft = in.size();
+  char* to = out.data();
+  std::size_t toLeft = out.size();
+  const std::size_t done = iconv(converter, &from, &fromLeft, &to, &toLeft);
+  iconv_close(converter);
+  if (done == static_cast<std::size_t>(-1) || fromLeft != 0) {
+    return std::nullopt;
+  }
+  out.resize(out.size() - toLeft);
+  return out;
+}
 
 std::string systemErrorText(int code) { return std::strerror(code); }
 

@@ -95,14 +95,16 @@ std::string withNewlines(const std::string& written) {
   return text;
 }
 
-// The test's environment block with `settings` (NAME=value) put over it.
+// The test's environment block with `settings` (NAME=value) put over it,
+// less the locale's variables, as on POSIX systems (Windows programs do not
+// read them, but wine's own start of a program may).
 std::wstring environmentWith(const std::vector<std::string>& settings) {
   std::wstring block;
   wchar_t* strings = GetEnvironmentStringsW();
   for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
     const std::wstring text = entry;
     const std::wstring name = text.substr(0, text.find(L'=', 1) + 1);
-    bool replaced = false;
+    bool replaced = name == L"LC_ALL=" || name == L"LC_MESSAGES=" || name == L"LANG=";
     for (const std::string& setting : settings) {
       replaced = replaced || widen(setting).compare(0, name.size(), name) == 0;
     }
@@ -241,6 +243,22 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
 }
 
 bool onWindows() { return true; }
+
+std::optional<std::string> shiftJisToUtf8(const std::string& shiftJis) {
+  if (shiftJis.empty()) {
+    return std::string();
+  }
+  const int size = static_cast<int>(shiftJis.size());
+  const int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, shiftJis.data(), size, nullptr, 0);
+  if (units <= 0) {
+    return std::nullopt;
+  }
+  std::vector<wchar_t> wide(static_cast<std::size_t>(units));
+  MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, shiftJis.data(), size, wide.data(), units);
+  return narrow(wide.data(), units);
+}
+
+bool uiLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
 
 std::string systemErrorText(int code) {
   wchar_t text[512];

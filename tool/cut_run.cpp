@@ -1,6 +1,8 @@
 // The walk of a run: image after image, disk after disk, what each plan
-// did put into the messages of messages.h, and the files put together at
-// the end.
+// did put into the fixed messages of messages.h and the texts of the
+// user's language, and the files put together at the end. Every complaint
+// goes to standard error, after whatever standard output holds (the
+// console layer flushes it first), so a log of both reads in order.
 #include "cut_run.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "cut_texts.h"
 #include "d88_check.h"
 #include "damage_text.h"
 #include "messages.h"
@@ -18,13 +21,6 @@
 namespace d88cut {
 
 namespace {
-
-// Every complaint goes to standard error, after whatever standard output
-// holds (the console layer flushes it first), so a log of both reads in order.
-template <class... Args>
-void complain(const char* format, Args... args) {
-  console::print(console::Stream::err, format, args...);
-}
 
 void sayRecognised(DiskPart part) {
   switch (part) {
@@ -65,8 +61,9 @@ constexpr std::size_t slotOf(DiskPart part) { return part == DiskPart::part1 ? 0
 }  // namespace
 
 CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
-               int diskNo, std::uint64_t seed, bool sync)
-    : reader(reader),
+               int diskNo, std::uint64_t seed, bool sync, const CutTexts& texts)
+    : texts(texts),
+      reader(reader),
       buffer(buffer),
       pool(pool),
       folder(folder),
@@ -95,8 +92,8 @@ bool CutRun::folderFailed(DiskPart part, int file) {
   }
   std::array<char, platform::kErrorTextSize> where{};
   std::array<char, platform::kErrorTextSize> reason{};
-  console::print(console::Stream::err, msg::kCannotWriteIn, folderName(where),
-                 platform::describe(folder.failure(), reason));
+  D88CUT_PRINT(console::Stream::err, texts, cannotWriteIn, folderName(where),
+               describe(folder.failure(), reason, texts));
   for (int i = file; i < plannedFiles(part).count; ++i) {
     note(part, i, FileState::notWritten);
   }
@@ -119,15 +116,15 @@ const char* CutRun::folderName(std::span<char> text) const {
 void CutRun::complainOfImage(const char* image, platform::Error check, const char* name, int disk) {
   std::array<char, platform::kErrorTextSize> reason{};
   const bool changed = check == platform::readFault(platform::ReadFault::changed);
-  const char* why = platform::describe(check, reason);
+  const char* why = describe(check, reason, texts);
   if (name != nullptr && changed) {
-    complain(msg::kChangedFile, image, name);
+    D88CUT_PRINT(console::Stream::err, texts, changedFile, image, name);
   } else if (name != nullptr) {
-    complain(msg::kCannotReadFile, image, why, name);
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, image, why, name);
   } else if (changed) {
-    complain(msg::kChangedDisk, image, disk);
+    D88CUT_PRINT(console::Stream::err, texts, changedDisk, image, disk);
   } else {
-    complain(msg::kCannotReadSignature, image, why, disk);
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, why, disk);
   }
   failure = true;
   imageChanged = true;
@@ -155,16 +152,17 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
       return Next::stop;
     }
     if (reading.readError) {
-      complain(msg::kCannotReadFile, image, platform::describe(reading.readError, reason), name);
+      D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, image, describe(reading.readError, reason, texts),
+                   name);
       failure = true;
     } else if (!reading.whole()) {
-      describeShortfall(text, reading);
-      complain(msg::kNotWritten, name, reading.wholeSectors, reading.sectors, text.data());
+      describeShortfall(text, reading, texts.damage);
+      D88CUT_PRINT(console::Stream::err, texts, notWritten, name, reading.wholeSectors, reading.sectors, text.data());
     } else if (copy.kept.exists()) {
-      describeMarks(text, reading);
-      complain(msg::kKeptUnmarked, name, text.data(), describeDump(dumps, copy.kept, true));
+      describeMarks(text, reading, texts.damage);
+      D88CUT_PRINT(console::Stream::err, texts, keptUnmarked, name, text.data(), describeDump(dumps, copy.kept, true));
     } else if (outcome.writeError) {
-      complain(msg::kCannotWrite, name, platform::describe(outcome.writeError, reason));
+      D88CUT_PRINT(console::Stream::err, texts, cannotWrite, name, describe(outcome.writeError, reason, texts));
       failure = true;
     } else {
       announce(name);
@@ -174,12 +172,12 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
       note(part, i, reading.whole() && !outcome.writeError ? FileState::written : FileState::notWritten);
     }
     if (reading.markedSectors > 0 && !copy.kept.exists()) {
-      describeMarks(text, reading);
-      complain(msg::kMarked, name, text.data());
+      describeMarks(text, reading, texts.damage);
+      D88CUT_PRINT(console::Stream::err, texts, marked, name, text.data());
     }
     if (const Disagreement& at = copy.disagreement; at.found()) {
-      complain(msg::kDumpsDisagree, name, describeDump(dumps, at.first, true), describeDump(other, at.other, true),
-               at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
+      D88CUT_PRINT(console::Stream::err, texts, dumpsDisagree, name, describeDump(dumps, at.first, true),
+                   describeDump(other, at.other, true), at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
     }
   }
   return Next::disk;
@@ -193,7 +191,7 @@ void CutRun::finish() {
   if (const platform::Error error = folder.sync(output)) {
     std::array<char, platform::kErrorTextSize> where{};
     std::array<char, platform::kErrorTextSize> reason{};
-    complain(msg::kCannotSyncFolder, folderName(where), platform::describe(error, reason));
+    D88CUT_PRINT(console::Stream::err, texts, cannotSyncFolder, folderName(where), describe(error, reason, texts));
     failure = true;
   }
 }
@@ -218,17 +216,19 @@ void CutRun::putTogether() {
         if (folderFailed(part, i)) {
           return;
         }
-        complain(msg::kCannotWrite, name, platform::describe(error, reason));
+        D88CUT_PRINT(console::Stream::err, texts, cannotWrite, name, describe(error, reason, texts));
         failure = true;
         note(part, i, FileState::notWritten);
         continue;
       }
       announce(name);
       note(part, i, FileState::written);
-      complain(msg::kPutTogether, name, describeDumps(dumps, assembly.sourceList(), true));
+      D88CUT_PRINT(console::Stream::err, texts, putTogether, name,
+                   describeDumps(dumps, assembly.sourceList(), true, texts.dumpComma, texts.dumpAnd));
       if (assembly.reading.markedSectors > 0) {
-        describeMarks(text, assembly.reading);
-        complain(msg::kMarkedIn, name, text.data(), describeDump(dumps, assembly.firstMarkedFrom, true));
+        describeMarks(text, assembly.reading, texts.damage);
+        D88CUT_PRINT(console::Stream::err, texts, markedIn, name, text.data(),
+                     describeDump(dumps, assembly.firstMarkedFrom, true));
       }
     }
   }
@@ -238,11 +238,11 @@ void CutRun::printSummary() const {
   std::array<char, platform::kErrorTextSize> where{};
   const int written = count(FileState::written);
   const int notWritten = count(FileState::notWritten);
-  console::print(console::Stream::out, msg::kSummaryWritten, written, written == 1 ? "" : "s", folderName(where));
+  D88CUT_PRINT(console::Stream::out, texts, summaryWritten, written, written == 1 ? "" : "s", folderName(where));
   if (notWritten > 0) {
-    console::print(console::Stream::out, msg::kSummaryNotWritten, notWritten, notWritten == 1 ? "" : "s");
+    D88CUT_PRINT(console::Stream::out, texts, summaryNotWritten, notWritten, notWritten == 1 ? "" : "s");
   } else if (failure) {
-    console::write(console::Stream::out, msg::kSummaryFailed);
+    console::write(console::Stream::out, texts.summaryFailed);
   }
 }
 
@@ -278,15 +278,16 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   }
   // A disk whose header cannot be read is no disk of the set, even forced.
   if (!selected) {
-    complain(msg::kCannotReadSignature, image, platform::describe(headerError, reason), index);
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(headerError, reason, texts), index);
     failure = true;
   }
   if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
-    complain(msg::kCutOff, index, static_cast<long long>(missing));
+    D88CUT_PRINT(console::Stream::err, texts, cutOff, index, static_cast<long long>(missing));
   }
   const DiskPart part = selected ? partOf(signature.byte, diskNo) : DiskPart::none;
   if (signature.readError && diskNo == 0) {
-    complain(msg::kCannotReadSignature, image, platform::describe(signature.readError, reason), index);
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(signature.readError, reason, texts),
+                 index);
     failure = true;
   }
   recognised = recognised || part != DiskPart::none;
@@ -300,7 +301,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   }
   if (part == DiskPart::part1 || part == DiskPart::part2) {
     if (planIsBlank(part, reader, buffer)) {
-      complain(msg::kBlankDisk, index);
+      D88CUT_PRINT(console::Stream::err, texts, blankDisk, index);
       for (int i = 0; i < plannedFiles(part).count; ++i) {
         note(part, i, FileState::notWritten);
       }
@@ -312,7 +313,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   }
   if (const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
       selected && index == d88::kMaxDisks - 1 && rest > 0) {
-    complain(msg::kPastLastDisk, rest, index, d88::kMaxDisks);
+    D88CUT_PRINT(console::Stream::err, texts, pastLastDisk, rest, index, d88::kMaxDisks);
   }
   return Next::disk;
 }
@@ -322,7 +323,7 @@ bool CutRun::cutImage(const char* image, bool named) {
   if (!reader.open(image)) {
     std::array<char, platform::kErrorTextSize> reason{};
     console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
-    console::print(console::Stream::err, msg::kCannotOpenReason, image, platform::describe(reader.openError(), reason));
+    D88CUT_PRINT(console::Stream::err, texts, cannotOpenReason, image, describe(reader.openError(), reason, texts));
     failure = true;
     return true;
   }
@@ -356,18 +357,19 @@ bool CutRun::cutImage(const char* image, bool named) {
   const d88::HeaderFailure& unread = reader.headerFailure();
   if (unread && (diskNo <= 1 || unread.disk == 0)) {
     std::array<char, platform::kErrorTextSize> reason{};
-    complain(msg::kCannotReadHeader, image, platform::describe(unread.error, reason), unread.disk);
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(unread.error, reason, texts),
+                 unread.disk);
     failure = true;
     return true;
   }
   // Silence would look like success on the wrong file.
   if (!recognised && verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
     std::array<char, 160> why{};
-    describeNotD88(why, verdict);
-    complain(msg::kNotD88, image, why.data());
+    describeNotD88(why, verdict, texts.damage);
+    D88CUT_PRINT(console::Stream::err, texts, notD88, image, why.data());
   } else if (!recognised) {
     const int disks = reader.diskCount();
-    complain(msg::kNoDiskOfTheSet, image, disks, disks == 1 ? "" : "s");
+    D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, image, disks, disks == 1 ? "" : "s");
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "cut_texts.h"
 #include "d88_reader.h"
 #include "dump_pool.h"
 #include "extract_plan.h"
@@ -19,9 +20,10 @@ class CutRun {
   // Every image is read with `reader`, every sector into `buffer`, every
   // disk of a part taken into `pool` and every file written in `folder`,
   // flushed to the device first with `sync`; `diskNo` 1-3 forces the
-  // disks' choice (0: by their signatures).
+  // disks' choice (0: by their signatures); what it says is in the words
+  // of `texts`.
   CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
-         int diskNo, std::uint64_t seed, bool sync);
+         int diskNo, std::uint64_t seed, bool sync, const CutTexts& texts);
 
   // Recognises every disk of `image` and cuts the files of its PART-1 and
   // PART-2 disks, printing what it does; with `named`, a line naming the
@@ -65,6 +67,7 @@ class CutRun {
   void note(DiskPart part, int file, FileState state);
   [[nodiscard]] int count(FileState state) const;
 
+  const CutTexts& texts;
   d88::D88Reader& reader;
   std::span<std::uint8_t> buffer;
   DumpPool& pool;

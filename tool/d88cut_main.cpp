@@ -7,6 +7,8 @@
 #include "command_line.h"
 #include "console.h"
 #include "cut_run.h"
+#include "cut_texts.h"
+#include "language.h"
 #include "launch.h"
 #include "messages.h"
 #include "output_file.h"
@@ -16,29 +18,8 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n"
-    "Cuts the data files out of the disks of D88 images of the PART-1/2/3 set:\n"
-    "DRIVER, MA100-MA102 and MB100-MB106 from a PART-1 disk, MA200-MA214 and\n"
-    "MB200-MB213 from a PART-2 disk. A file is written only when all of its\n"
-    "sectors could be read. Several images are cut one after another into the\n"
-    "same folder.\n"
-    "\n"
-    "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
-    "                       the current directory\n"
-    "      --sync           flush each file to the device before it replaces\n"
-    "                       the old one, and the folder at the end\n"
-    "  -h, --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
-    "  DiskNo               with one image: 1 takes every disk as PART-1; 2, 3\n"
-    "                       take the first disk as PART-2 or PART-3 (default:\n"
-    "                       decide by each disk's signature)\n"
-    "\n"
-    "A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an\n"
-    "image. '--' ends the options, for an image whose name starts with '-'.\n"
-    "Messages, image names and the system's words among them, are Shift_JIS in\n"
-    "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
-    "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
+// The user's language, looked up once as the program starts.
+const d88cut::CutTexts* texts = &d88cut::kEnglishCutTexts;
 
 int usage(const char* program) {
   console::print(console::Stream::err, msg::kUsage, program);
@@ -47,13 +28,17 @@ int usage(const char* program) {
 
 // An option that is wrong: what is wrong with it, the usage line, and where to read more.
 int refuse(const char* program, const d88cut::CommandLine& line) {
-  const char* format = line.fault == d88cut::CommandLine::Fault::unknownOption  ? msg::kUnknownOption
-                       : line.fault == d88cut::CommandLine::Fault::missingValue ? msg::kMissingValue
-                                                                                : msg::kUnexpectedValue;
-  console::print(console::Stream::err, format, line.shortOption ? "-" : "", static_cast<int>(line.option.size()),
-                 line.option.data());
+  const char* dash = line.shortOption ? "-" : "";
+  const auto size = static_cast<int>(line.option.size());
+  if (line.fault == d88cut::CommandLine::Fault::unknownOption) {
+    D88CUT_PRINT(console::Stream::err, *texts, unknownOption, dash, size, line.option.data());
+  } else if (line.fault == d88cut::CommandLine::Fault::missingValue) {
+    D88CUT_PRINT(console::Stream::err, *texts, missingValue, dash, size, line.option.data());
+  } else {
+    D88CUT_PRINT(console::Stream::err, *texts, unexpectedValue, dash, size, line.option.data());
+  }
   usage(program);
-  console::write(console::Stream::err, msg::kTryHelp);
+  console::write(console::Stream::err, texts->tryHelp);
   return 1;
 }
 
@@ -73,7 +58,7 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
   }
   platform::OutputFolder folder(folderPath, line.directory != nullptr);
   d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder, line.diskNo,
-                     platform::systemRandomSeed(), line.sync);
+                     platform::systemRandomSeed(), line.sync, *texts);
   for (char* image : line.images) {
     if (!run.cutImage(image, line.images.size() > 1)) {
       break;
@@ -91,6 +76,7 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
 int runProgram(int argc, char** argv) {
   // A log gets the names and the system's words in the fixed messages' encoding.
   console::setLogEncoding(console::LogEncoding::shiftJis);
+  texts = &d88cut::textsFor(platform::userLanguage());
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
   const d88cut::CommandLine line =
       d88cut::parseCommandLine({argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)}, platform::pathExists);
@@ -98,7 +84,7 @@ int runProgram(int argc, char** argv) {
   int status = 0;
   // A double-click gives no argument: the help then stays in the window.
   if (line.action == d88cut::CommandLine::Action::help || (launch.waitForEnter && argc <= 1)) {
-    console::write(console::Stream::out, kHelp);
+    console::write(console::Stream::out, texts->help);
   } else if (line.action == d88cut::CommandLine::Action::version) {
     console::print(console::Stream::out, "d88cut %s\n", D88CUT_VERSION);
   } else if (line.action == d88cut::CommandLine::Action::usage) {
@@ -107,8 +93,8 @@ int runProgram(int argc, char** argv) {
     status = cut(line, launch);
   }
   if (launch.waitForEnter) {
-    console::write(console::Stream::out, msg::kPressEnter);
+    console::write(console::Stream::out, texts->pressEnter);
     console::waitForEnter();
   }
-  return d88cut::finishOutput("d88cut", status);
+  return d88cut::finishOutput("d88cut", status, texts->writeError);
 }

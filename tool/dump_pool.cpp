@@ -254,11 +254,12 @@ PooledFile DumpPool::pooledFile(DiskPart part, int index) const {
   return out;
 }
 
-const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage) {
+const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage, const char* comma,
+                          const char* andWord) {
   std::size_t used = 0;
   out[0] = '\0';
   for (std::size_t i = 0; i < dumps.size() && used + 1 < out.size(); ++i) {
-    const char* separator = i == 0 ? "" : i + 1 == dumps.size() ? " and " : ", ";
+    const char* separator = i == 0 ? "" : i + 1 == dumps.size() ? andWord : comma;
     const int added = withImage
                           ? std::snprintf(out.data() + used, out.size() - used, "%s%s disk %d", separator,
                                           dumps[i].image, dumps[i].disk)

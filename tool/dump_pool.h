@@ -161,8 +161,10 @@ class DumpPool {
 };
 
 // "a.d88 disk 0", or "disk 0" without the image; a list as "a.d88 disk 0,
-// a.d88 disk 1 and b.d88 disk 0". Return out.data().
+// a.d88 disk 1 and b.d88 disk 0", or with a language's own `comma` and
+// `and` between them. Return out.data().
 const char* describeDump(std::span<char> out, const Dump& dump, bool withImage);
-const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage);
+const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage, const char* comma = ", ",
+                          const char* andWord = " and ");
 
 }  // namespace d88cut

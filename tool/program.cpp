@@ -2,7 +2,6 @@
 #include "program.h"
 
 #include "console.h"
-#include "messages.h"
 
 namespace d88cut {
 
@@ -10,13 +9,13 @@ d88::D88Reader reader;
 std::array<std::uint8_t, kTransferBufferSize> transferBuffer{};
 DumpPool dumpPool;
 
-int finishOutput(const char* program, int status) {
+int finishOutput(const char* program, int status, const char* format) {
   // Standard error's own failures count too; when it failed, the message
   // below is written where it can no longer be read, and the status still
   // says so.
   if (const platform::Error failure = console::finish()) {
     std::array<char, platform::kErrorTextSize> reason{};
-    console::print(console::Stream::err, msg::kWriteError, program, platform::describe(failure, reason));
+    console::print(console::Stream::err, format, program, platform::describe(failure, reason));
     return 1;
   }
   return status;

@@ -17,8 +17,9 @@ extern std::array<std::uint8_t, kTransferBufferSize> transferBuffer;
 extern DumpPool dumpPool;
 
 // The exit status once both standard streams are flushed: `status`, or 1
-// after "PROGRAM: write error: REASON" on standard error when either could
-// not be written.
-int finishOutput(const char* program, int status);
+// after `format` ("PROGRAM: write error: REASON" in a program's own words,
+// with the program and the reason) on standard error when either could not
+// be written.
+int finishOutput(const char* program, int status, const char* format);
 
 }  // namespace d88cut

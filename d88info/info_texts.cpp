@@ -1,0 +1,177 @@
+// d88info's texts in English and in Japanese.
+#include "info_texts.h"
+
+#include <cinttypes>
+
+namespace d88info {
+
+// clang-format off
+constexpr Texts kEnglishTexts = {
+    .help =
+        "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
+        "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
+        "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
+        "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
+        "\n"
+        "  --disk INDEX  show only disk INDEX of the image (the first disk is 0)\n"
+        "  --as PART     check the files of each disk as disk PART of the set (1-3),\n"
+        "                as d88cut's DiskNo argument forces it\n"
+        "  --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
+        "                with their data bytes\n"
+        "  --help        show this help and exit\n"
+        "  --version     show the version and exit\n",
+    .indexMustFollow = "d88info: INDEX must follow %s\n",
+    .partMustFollow = "d88info: PART must follow %s\n",
+    .badIndex = "d88info: --disk INDEX takes a disk of the image, 0-63: %s\n",
+    .badPart = "d88info: --as PART takes a disk of the set, 1-3: %s\n",
+    .unknownOption = "d88info: unknown option %s\n",
+    .noImage = "d88info: no image given\n",
+    .tryHelp = "Try 'd88info --help'.\n",
+    .cannotOpen = "d88info: cannot open %s: %s\n",
+    .noSuchDisk = "d88info: %s holds %d disk%s; there is no disk %d\n",
+    .headerNote = "cannot read %s: %s; disk %d and any disk behind it cannot be found\n",
+    .cannotReadHeader = "d88info: cannot read %s: %s; disk %d and any disk behind it cannot be found\n",
+    .changed = "d88info: %s changed while it was read; disk %d not shown\n",
+    .cannotCheck = "d88info: cannot read %s: %s; disk %d not shown\n",
+    .notD88 = "%s does not look like a D88 image: %s\n",
+    .noDiskOfTheSet = "no disk of the set in %s (%d disk%s read)\n",
+    .pastMostDisks = "%lld bytes after disk %d are not read: an image holds %d disks at most\n",
+    .pastLastDisk = "%lld bytes after the last disk, disk %d, do not form a disk\n",
+    .writeError = "%s: write error: %s\n",
+    .notSeekable = "not a seekable file",
+    .notRegular = "not a regular file",
+    .fileChanged = "the file changed while it was read",
+
+    .unknownMedia = "unknown",
+    .no = "no",
+    .yes = "yes",
+    .none = "none",
+    .sectorsOfOneSize = "%" PRId64 " of %d bytes",
+    .sizeCount = "%d of %d bytes",
+    .otherSizes = "%d of sizes past the first %d",
+    .unlistedSizes = "%" PRId64 " of sizes not read (past record %d of a track)",
+    .perTrackAll = "%d a track",
+    .perTrackFirst = "%d a track on %d track%s",
+    .perTrackNext = "%d on %d",
+    .otherCounts = "other counts on %d track%s",
+    .moreRecords = "  and %d more record%s not listed: %d in all",
+    .cutOff = "the image ends %lld bytes before the disk does",
+    .tracksCutOff = "; tracks cut off: ",
+    .headerUnreadable = "%s; the disk's header cannot be read",
+    .signatureReadError = "read error: %s",
+    .unreadable = "unreadable",
+    .notOfTheSet = "not a disk of the set",
+    .blankFill = ", possibly blank: every sector holds only 0x%02X",
+    .blankZeros = ", possibly blank: the signature sector holds only zeros",
+    .checkedAs = "; checked as %s",
+    .filesWhole = "%d of %d whole",
+    .missingAndShort = ", %d missing, %d short",
+    .unreadableFiles = ", %d unreadable",
+    .markedFiles = "; %d with marked sectors",
+    .fileReadError = "read error: %s",
+    .whole = "whole",
+    .sectorsShort = "%d of %d sectors: %s",
+    .noFilesOnPart3 = "none: PART-3 holds no data files to cut",
+    .pooledHeading = "\n%s from %s together\n",
+    .putTogetherCount = ", %d put together",
+    .disagreeingCount = "; %d where the dumps disagree",
+    .putTogetherFrom = "put together from %s",
+    .marksIn = "; %s in %s",
+    .wholeFrom = "whole from %s",
+    .inNoDump = "%d of %d sectors in some dump: track %d C %d H %d R %d in none",
+    .notPutTogether = "not put together",
+    .dumpsDisagree = "; %s and %s hold different data, first in track %d C %d H %d R %d",
+    .dumpComma = ", ",
+    .dumpAnd = " and ",
+
+    .damage = d88cut::kEnglishDamageWords,
+};
+
+constexpr Texts kJapaneseTexts = {
+    .help =
+        "使い方: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
+        "D88 イメージごとに中身を表示します: 各ディスクの名前、メディアの種類、\n"
+        "トラックとセクタ、PART-1/2/3 のセットのどのディスクか、そして PART-1 と\n"
+        "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
+        "何も書き込みません。\n"
+        "\n"
+        "  --disk INDEX  イメージのディスク INDEX だけを表示する (最初のディスクは 0)\n"
+        "  --as PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
+        "                調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
+        "  --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
+        "                バイト数とともに一覧する\n"
+        "  --help        このヘルプを表示して終了する\n"
+        "  --version     バージョンを表示して終了する\n",
+    .indexMustFollow = "d88info: %s の後に INDEX が必要です\n",
+    .partMustFollow = "d88info: %s の後に PART が必要です\n",
+    .badIndex = "d88info: --disk INDEX にはイメージのディスク 0-63 を指定してください: %s\n",
+    .badPart = "d88info: --as PART にはセットのディスク 1-3 を指定してください: %s\n",
+    .unknownOption = "d88info: 不明なオプションです: %s\n",
+    .noImage = "d88info: イメージが指定されていません\n",
+    .tryHelp = "詳しくは 'd88info --help' を見てください。\n",
+    .cannotOpen = "d88info: %s を開けません: %s\n",
+    .noSuchDisk = "d88info: %s のディスクは %d 枚%.0sで、ディスク %d はありません\n",
+    .headerNote = "%s を読めません: %s。ディスク %d とそれ以降のディスクは見つけられません\n",
+    .cannotReadHeader = "d88info: %s を読めません: %s。ディスク %d とそれ以降のディスクは見つけられません\n",
+    .changed = "d88info: %s が読み込み中に変更されました。ディスク %d は表示しません\n",
+    .cannotCheck = "d88info: %s を読めません: %s。ディスク %d は表示しません\n",
+    .notD88 = "%s は D88 イメージではないようです: %s\n",
+    .noDiskOfTheSet = "%s にセットのディスクはありません (読んだディスクは %d 枚%.0s)\n",
+    .pastMostDisks = "%lld バイトがディスク %d の後ろにありますが、読みません: イメージに入るディスクは %d 枚までです\n",
+    .pastLastDisk = "%lld バイトが最後のディスク (ディスク %d) の後ろにありますが、ディスクになりません\n",
+    .writeError = "%s: 書き込みエラー: %s\n",
+    .notSeekable = "シークできるファイルではありません",
+    .notRegular = "通常のファイルではありません",
+    .fileChanged = "読み込み中にファイルが変更されました",
+
+    .unknownMedia = "不明",
+    .no = "いいえ",
+    .yes = "はい",
+    .none = "なし",
+    .sectorsOfOneSize = "%" PRId64 " 個、すべて %d バイト",
+    .sizeCount = "%d 個が %d バイト",
+    .otherSizes = "%d 個は最初の %d 種類以外のサイズ",
+    .unlistedSizes = "%" PRId64 " 個はサイズを読んでいません (トラックのレコード %d より後ろ)",
+    .perTrackAll = "1 トラックに %d 個",
+    .perTrackFirst = "1 トラックに %d 個が %d トラック%.0s",
+    .perTrackNext = "%d 個が %d",
+    .otherCounts = "ほかの個数が %d トラック%.0s",
+    .moreRecords = "  ほかに一覧していないレコードが %d 個%.0s: 全部で %d 個",
+    .cutOff = "ディスクの終わりより %lld バイト手前でイメージが終わっています",
+    .tracksCutOff = "; 切れたトラック: ",
+    .headerUnreadable = "%s; ディスクのヘッダーを読めません",
+    .signatureReadError = "読み込みエラー: %s",
+    .unreadable = "読めません",
+    .notOfTheSet = "セットのディスクではありません",
+    .blankFill = "、空のディスクかもしれません: どのセクタも 0x%02X だけです",
+    .blankZeros = "、空のディスクかもしれません: 識別セクタはゼロだけです",
+    .checkedAs = "; %s として調べました",
+    .filesWhole = "%d 個が完全 (全 %d 個)",
+    .missingAndShort = "、%d 個が欠落、%d 個が不完全",
+    .unreadableFiles = "、%d 個が読めません",
+    .markedFiles = "; %d 個に印の付いたセクタがあります",
+    .fileReadError = "読み込みエラー: %s",
+    .whole = "完全",
+    .sectorsShort = "%d / %d セクタ: %s",
+    .noFilesOnPart3 = "なし: PART-3 には切り出すデータファイルがありません",
+    .pooledHeading = "\n%s (%s を合わせて)\n",
+    .putTogetherCount = "、%d 個を組み立て",
+    .disagreeingCount = "; %d 個はダンプによってデータが違います",
+    .putTogetherFrom = "%s から組み立て",
+    .marksIn = "; %s (%s)",
+    .wholeFrom = "%s で完全",
+    .inNoDump = "%d / %d セクタがいずれかのダンプにあります: トラック %d C %d H %d R %d はどのダンプにもありません",
+    .notPutTogether = "組み立てられません",
+    .dumpsDisagree = "; %s と %s でデータが違います (最初はトラック %d C %d H %d R %d)",
+    .dumpComma = "、",
+    .dumpAnd = " と ",
+
+    .damage = d88cut::kJapaneseDamageWords,
+};
+// clang-format on
+
+const Texts& textsFor(platform::Language language) {
+  return language == platform::Language::japanese ? kJapaneseTexts : kEnglishTexts;
+}
+
+}  // namespace d88info

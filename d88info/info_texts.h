@@ -1,0 +1,124 @@
+// Every text d88info prints beside the layout of its report, in one table
+// per language: its help, errors, notes and the states its report tells.
+// The report's field names ("offset", "files", "name    state") are not
+// here: they stay as they are in every language, for scripts that read
+// them. The texts are printf formats in UTF-8; each takes the arguments
+// its English one takes, in the same order (one a language does not say,
+// such as the "s" of a plural, it takes as "%.0s").
+#pragma once
+
+#include "damage_text.h"
+#include "language.h"
+
+namespace d88info {
+
+struct Texts {
+  const char* help;
+  // A bad command line: the option (or the argument) at fault; then the hint.
+  const char* indexMustFollow;
+  const char* partMustFollow;
+  const char* badIndex;
+  const char* badPart;
+  const char* unknownOption;
+  const char* noImage;  // no argument
+  const char* tryHelp;
+  // An image that cannot be opened: the image, the system's reason.
+  const char* cannotOpen;
+  // A --disk the image lacks: the image, its disks, "s" or "", the disk.
+  const char* noSuchDisk;
+  // A disk header that cannot be read: the image, the reason, the disk;
+  // a note of the report, and with the program's name the error for a
+  // --disk at or behind it.
+  const char* headerNote;
+  const char* cannotReadHeader;
+  // The image changed while a disk was read (the image, the disk), or its
+  // state could not be read (the image, the reason, the disk).
+  const char* changed;
+  const char* cannotCheck;
+  // Notes on an image as a whole: the image and why it is no D88 image;
+  // the image, its disks and "s" or ""; the bytes after the last disk, the
+  // disk, and the most disks an image holds; the bytes and the last disk.
+  const char* notD88;
+  const char* noDiskOfTheSet;
+  const char* pastMostDisks;
+  const char* pastLastDisk;
+  // Standard output or error could not be written: the program, the reason.
+  const char* writeError;
+  // The faults of an image the program finds itself, as reasons.
+  const char* notSeekable;
+  const char* notRegular;
+  const char* fileChanged;
+
+  // The values of the report's fields.
+  const char* unknownMedia;
+  const char* no;
+  const char* yes;
+  const char* none;
+  // Sectors: the count and the size of all; a size's count and size; how
+  // many are of other sizes and how many sizes are told; how many were not
+  // read and the last record listed; per track: the count of every track;
+  // the count, its tracks and "s" or ""; the same less the plural; the
+  // tracks of other counts and "s" or "".
+  const char* sectorsOfOneSize;
+  const char* sizeCount;
+  const char* otherSizes;
+  const char* unlistedSizes;
+  const char* perTrackAll;
+  const char* perTrackFirst;
+  const char* perTrackNext;
+  const char* otherCounts;
+  // A track of records past those listed: how many, "s" or "", all.
+  const char* moreRecords;
+  // A disk cut off by the image's end: the bytes missing; then its tracks.
+  const char* cutOff;
+  const char* tracksCutOff;
+  // After "read error ": the reason.
+  const char* headerUnreadable;
+  // The signature: the reason; none read; no disk of the set; possibly
+  // blank (the byte every sector holds); checked as the part given.
+  const char* signatureReadError;
+  const char* unreadable;
+  const char* notOfTheSet;
+  const char* blankFill;
+  const char* blankZeros;
+  const char* checkedAs;
+  // The files of a disk: whole and all; missing and short; unreadable;
+  // with marks. Each file's state: its read error, whole, or its sectors
+  // read whole, all its sectors and why.
+  const char* filesWhole;
+  const char* missingAndShort;
+  const char* unreadableFiles;
+  const char* markedFiles;
+  const char* fileReadError;
+  const char* whole;
+  const char* sectorsShort;
+  const char* noFilesOnPart3;
+  // Several dumps of a part: the heading (the part, the dumps); how many
+  // files were put together, how many the dumps disagree on; each file's
+  // state: the dumps it was put together from, its marks and the dump of
+  // the first; the dump it is whole in; the sectors some dump holds, all
+  // its sectors and the first no dump holds (track, C, H, R); none of
+  // that; and two dumps that disagree and where first.
+  const char* pooledHeading;
+  const char* putTogetherCount;
+  const char* disagreeingCount;
+  const char* putTogetherFrom;
+  const char* marksIn;
+  const char* wholeFrom;
+  const char* inNoDump;
+  const char* notPutTogether;
+  const char* dumpsDisagree;
+  // Between the dumps of a list, and before its last.
+  const char* dumpComma;
+  const char* dumpAnd;
+
+  d88cut::DamageWords damage;
+};
+
+extern const Texts kEnglishTexts;
+extern const Texts kJapaneseTexts;
+
+// The table of a language.
+const Texts& textsFor(platform::Language language);
+
+}  // namespace d88info

@@ -1,0 +1,13 @@
+// The user's language on POSIX systems: the locale's variables, read as the
+// C library reads them for LC_MESSAGES, without setting a locale.
+#include <cstdlib>
+
+#include "language.h"
+
+namespace platform {
+
+Language userLanguage() {
+  return languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+}  // namespace platform

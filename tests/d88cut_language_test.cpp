@@ -1,0 +1,338 @@
+// End to end: d88cut in the user's language. Each kind of message (help, a
+// bad command line, warnings of damage and of marks, errors, notes, a
+// folder that cannot be written, an image that is none) printed whole in
+// English and in Japanese: in a log, where every line is Shift_JIS (read
+// back here by the system's converter), and on a UTF-8 terminal. The
+// set's fixed messages stay as they are in both.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "cut_texts.h"
+#include "d88_image_builder.h"
+#include "disk_set.h"
+#include "test_support.h"
+
+namespace {
+
+using fixture::Disk;
+
+// The set's fixed messages in UTF-8, as a log read back or a UTF-8
+// terminal shows them.
+const std::string kRecognised1 = "PART-1 を認識しました.\n";
+const std::string kCannotOpen = "ファイルをオープンできません.\n";
+const std::string kUsage = "Usage: d88cut [d88file] (DiskNo.)\n";
+
+// A run, what it prints in each language, and whether all it prints on
+// standard output comes before all it prints on standard error (then a
+// terminal, where both are one stream, shows the two one after the other).
+struct MessageCase {
+  const char* what;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string out;  // in both languages: the set's fixed messages only
+  std::string englishErr;
+  std::string japaneseErr;
+  bool outBeforeErr = true;
+};
+
+class D88cutLanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(work()); }
+  [[nodiscard]] std::filesystem::path work() const { return scratch / "work"; }
+
+  testing_support::RunResult cut(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                                 bool terminal) {
+    testing_support::RunOptions options;
+    options.workingDir = work();
+    options.environment = environment;
+    options.terminal = terminal;
+    return testing_support::run(D88CUT_PATH, "d88cut", args, options);
+  }
+
+  // Each case in English and in Japanese (on Windows: in the language the
+  // system reports, which no test can set for one program), in a log and,
+  // where the system has one, on a UTF-8 terminal.
+  void expectCases(const std::vector<MessageCase>& cases, const std::string& englishOut = {},
+                   const std::string& japaneseOut = {}) {
+    struct Setting {
+      std::vector<std::string> environment;
+      bool japanese;
+    };
+    std::vector<Setting> settings = {{{}, false}, {{"LANG=ja_JP.UTF-8"}, true}};
+    if (testing_support::onWindows()) {
+      settings = {{{}, testing_support::uiLanguageIsJapanese()}};
+    }
+    for (const Setting& setting : settings) {
+      SCOPED_TRACE(::testing::PrintToString(setting.environment));
+      for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string& err = setting.japanese ? c.japaneseErr : c.englishErr;
+        const std::string& out = c.out.empty() ? (setting.japanese ? japaneseOut : englishOut) : c.out;
+        const auto logged = cut(c.args, setting.environment, false);
+        EXPECT_EQ(logged.exitCode, c.exitCode);
+        EXPECT_EQ(testing_support::shiftJisToUtf8(logged.out), out);
+        EXPECT_EQ(testing_support::shiftJisToUtf8(logged.err), err);
+        if (testing_support::onWindows() || !c.outBeforeErr) {
+          continue;  // a Windows console is written through WriteConsoleW, which a test cannot read back
+        }
+        std::vector<std::string> utf8Terminal = setting.environment;
+        utf8Terminal.emplace_back("LC_CTYPE=C.UTF-8");  // no Japanese locale need be installed
+        const auto shown = cut(c.args, utf8Terminal, true);
+        EXPECT_EQ(shown.exitCode, c.exitCode);
+        EXPECT_EQ(shown.out, out + err);
+      }
+    }
+  }
+
+  testing_support::ScratchDir scratch;
+};
+
+std::string cuttingExcept(const std::vector<std::string>& names) {
+  std::vector<disk_set::File> files;
+  for (const disk_set::File& file : disk_set::part1Files()) {
+    if (std::find(names.begin(), names.end(), file.name) == names.end()) {
+      files.push_back(file);
+    }
+  }
+  return disk_set::cuttingLines(files);
+}
+
+TEST_F(D88cutLanguageTest, HelpAndCommandLineErrors) {
+  const std::string englishHelp =
+      "Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n"
+      "Cuts the data files out of the disks of D88 images of the PART-1/2/3 set:\n"
+      "DRIVER, MA100-MA102 and MB100-MB106 from a PART-1 disk, MA200-MA214 and\n"
+      "MB200-MB213 from a PART-2 disk. A file is written only when all of its\n"
+      "sectors could be read. Several images are cut one after another into the\n"
+      "same folder.\n"
+      "\n"
+      "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
+      "                       the current directory\n"
+      "      --sync           flush each file to the device before it replaces\n"
+      "                       the old one, and the folder at the end\n"
+      "  -h, --help           show this help and exit\n"
+      "      --version        show the version and exit\n"
+      "  DiskNo               with one image: 1 takes every disk as PART-1; 2, 3\n"
+      "                       take the first disk as PART-2 or PART-3 (default:\n"
+      "                       decide by each disk's signature)\n"
+      "\n"
+      "A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an\n"
+      "image. '--' ends the options, for an image whose name starts with '-'.\n"
+      "Messages, image names and the system's words among them, are Shift_JIS in\n"
+      "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
+      "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
+  const std::string japaneseHelp =
+      "使い方: d88cut [OPTION]... IMAGE... [DiskNo]\n"
+      "PART-1/2/3 のセットのディスクの D88 イメージから、データファイルを切り出します:\n"
+      "PART-1 のディスクからは DRIVER、MA100-MA102 と MB100-MB106、PART-2 の\n"
+      "ディスクからは MA200-MA214 と MB200-MB213。ファイルは、そのセクタをすべて\n"
+      "読めたときだけ書き出します。複数のイメージは、順に同じフォルダに切り出します。\n"
+      "\n"
+      "  -d, --directory=DIR  ファイルをカレントフォルダではなく DIR に書き出す\n"
+      "                       (なければ作る)\n"
+      "      --sync           各ファイルを元のファイルと置き換える前にデバイスへ\n"
+      "                       書き込み、最後にフォルダも書き込む\n"
+      "  -h, --help           このヘルプを表示して終了する\n"
+      "      --version        バージョンを表示して終了する\n"
+      "  DiskNo               イメージが 1 つのとき: 1 はすべてのディスクを PART-1\n"
+      "                       として、2、3 は最初のディスクを PART-2 または PART-3\n"
+      "                       として扱う (省略時: 各ディスクの識別用セクタで決める)\n"
+      "\n"
+      "最後の引数が 1、2、3 のいずれかなら DiskNo で、それ以外のファイル名はイメージ\n"
+      "です。'--' はオプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
+      "ファイルやパイプに出力したメッセージは、イメージ名やシステムの言葉も含めて\n"
+      "Shift_JIS です (Shift_JIS にない文字は '?')。端末で読むには:\n"
+      "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
+  const std::string tryEnglish = "Try 'd88cut --help' for more information.\n";
+  const std::string tryJapanese = "詳しくは 'd88cut --help' を見てください。\n";
+  expectCases({{"help", {"--help"}, 0, "", "", ""}}, englishHelp, japaneseHelp);
+  expectCases({
+      {"an unknown option",
+       {"--bogus", "x.d88"},
+       1,
+       "",
+       "d88cut: unknown option '--bogus'\n" + kUsage + tryEnglish,
+       "d88cut: 不明なオプションです: '--bogus'\n" + kUsage + tryJapanese},
+      {"a short option without its value",
+       {"-d"},
+       1,
+       "",
+       "d88cut: option '-d' requires an argument\n" + kUsage + tryEnglish,
+       "d88cut: オプション '-d' には引数が必要です\n" + kUsage + tryJapanese},
+      {"a value an option does not take",
+       {"--sync=yes", "x.d88"},
+       1,
+       "",
+       "d88cut: option '--sync' doesn't allow an argument\n" + kUsage + tryEnglish,
+       "d88cut: オプション '--sync' には引数を付けられません\n" + kUsage + tryJapanese},
+      {"no image: the set's usage line alone", {}, 1, "", kUsage, kUsage},
+  });
+}
+
+TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
+  // MA100 marked, MA101 missing a sector.
+  Disk damaged = fixture::signedDisk(fixture::kPart1Signature, 1);
+  damaged.sector(5, 3)->status = 0xB0;
+  damaged.removeSector(64, 15);
+  fixture::writeFile(work() / "damaged.d88", fixture::image({damaged}));
+  fixture::writeFile(work() / "part1.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1)}));
+  std::filesystem::create_directories(work() / "inway" / "MA100");
+  fixture::writeFile(work() / "short.d88", fixture::Bytes(687, 0xF3));
+  // Three dumps of one disk, each lacking two sectors of MA100 that the
+  // others hold; the one the third holds is marked.
+  Disk a = fixture::signedDisk(fixture::kPart1Signature, 1);
+  a.removeSector(5, 1);
+  a.removeSector(6, 1);
+  Disk b = fixture::signedDisk(fixture::kPart1Signature, 1);
+  b.removeSector(5, 1);
+  b.removeSector(7, 1);
+  Disk c = fixture::signedDisk(fixture::kPart1Signature, 1);
+  c.removeSector(6, 1);
+  c.removeSector(7, 1);
+  c.sector(5, 1)->status = 0xB0;
+  fixture::writeFile(work() / "dumps.d88", fixture::image({a, b, c}));
+  // A good dump, then one with a sector of MA100 marked and misread.
+  Disk marked = fixture::signedDisk(fixture::kPart1Signature, 1);
+  marked.sector(5, 3)->status = 0xB0;
+  marked.sector(5, 3)->data = fixture::sectorData(99, 5, 3);
+  fixture::writeFile(work() / "kept.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1), marked}));
+  fixture::writeFile(work() / "blank.d88", fixture::image({fixture::blankDisk()}));
+
+  const bool windows = testing_support::onWindows();
+  // An image is opened through the C library, whose words are its own on
+  // Windows too. Windows: ERROR_PATH_NOT_FOUND, and "access denied" for a
+  // file moved over a directory.
+  const std::string noFile = "No such file or directory";
+  const std::string noFolder = testing_support::systemErrorText(windows ? 3 : ENOENT);
+  const std::string isFolder = testing_support::systemErrorText(windows ? 5 : EISDIR);
+  const std::string notWritten = "d88cut: warning: MA100 not written: 40 of 42 sectors could be read whole; track ";
+  const std::string notWrittenJa =
+      "d88cut: 警告: MA100 は書き出しません: 完全に読めたのは 40 / 42 セクタです。トラック ";
+  const std::string noSector = ", no such sector on the track\n";
+  const std::string noSectorJa = "、トラックにそのセクタがありません\n";
+  expectCases({
+      {"a warning of damage and a mark",
+       {"damaged.d88"},
+       0,
+       kRecognised1 + cuttingExcept({"MA101"}),
+       "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status 0xB0)\n"
+       "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no such "
+       "sector on the track\n",
+       "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3, ステータス 0xB0)\n"
+       "d88cut: 警告: MA101 は書き出しません: 完全に読めたのは 18 / 19 セクタです。トラック 64 C 32 H 0 R 15、"
+       "トラックにそのセクタがありません\n",
+       false},
+      {"an unmarked copy kept",
+       {"kept.d88"},
+       0,
+       kRecognised1 + cuttingExcept({}) + kRecognised1 + cuttingExcept({"MA100"}),
+       "d88cut: note: MA100 not written: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status "
+       "0xB0); kept the unmarked copy of kept.d88 disk 0\n",
+       "d88cut: 注意: MA100 は書き出しません: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3, "
+       "ステータス 0xB0)。kept.d88 disk 0 の印のないコピーを残しました\n",
+       false},
+      {"a blank disk",
+       {"blank.d88"},
+       0,
+       "PART-2 を認識しました.\n",
+       "d88cut: warning: disk 0 is blank: its files hold only 0x00; no file written\n",
+       "d88cut: 警告: ディスク 0 は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n"},
+      {"an image that cannot be opened",
+       {"missing.d88"},
+       1,
+       "",
+       kCannotOpen + "d88cut: cannot open missing.d88: " + noFile + "\n",
+       kCannotOpen + "d88cut: missing.d88 を開けません: " + noFile + "\n"},
+      {"a file that cannot be written",
+       {"-d", "inway", "part1.d88"},
+       1,
+       kRecognised1 + cuttingExcept({"MA100"}),
+       "d88cut: cannot write MA100: " + isFolder + "\n",
+       "d88cut: MA100 に書き込めません: " + isFolder + "\n",
+       false},
+      {"a folder that cannot be written",
+       {"-d", "missing/out", "part1.d88"},
+       1,
+       kRecognised1,
+       "d88cut: cannot write in missing/out: " + noFolder + "\n",
+       "d88cut: フォルダ missing/out に書き込めません: " + noFolder + "\n"},
+      {"a file that is no image",
+       {"short.d88"},
+       0,
+       "",
+       "d88cut: short.d88 does not look like a D88 image: 687 bytes are fewer than a disk header's 688\n",
+       "d88cut: short.d88 は D88 イメージではないようです: 687 バイトしかなく、ディスクヘッダーの 688 "
+       "バイトに足りません\n"},
+      {"a file put together from several dumps",
+       {"dumps.d88"},
+       0,
+       kRecognised1 + cuttingExcept({"MA100"}) + kRecognised1 + cuttingExcept({"MA100"}) + kRecognised1 +
+           cuttingExcept({"MA100"}) + "cutting ... MA100\n",
+       notWritten + "5 C 2 H 1 R 1" + noSector + notWritten + "5 C 2 H 1 R 1" + noSector + notWritten +
+           "6 C 3 H 0 R 1" + noSector +
+           "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, status 0xB0)\n"
+           "d88cut: note: MA100 put together from dumps.d88 disk 0, dumps.d88 disk 1 and dumps.d88 disk 2\n"
+           "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, status 0xB0) "
+           "in dumps.d88 disk 2\n",
+       notWrittenJa + "5 C 2 H 1 R 1" + noSectorJa + notWrittenJa + "5 C 2 H 1 R 1" + noSectorJa + notWrittenJa +
+           "6 C 3 H 0 R 1" + noSectorJa +
+           "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1, ステータス "
+           "0xB0)\n"
+           "d88cut: 注意: MA100 を dumps.d88 disk 0、dumps.d88 disk 1 と dumps.d88 disk 2 から組み立てました\n"
+           "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1, ステータス "
+           "0xB0) (dumps.d88 disk 2)\n",
+       false},
+  });
+}
+
+// The conversions of a printf format, each as its length and conversion
+// characters ("d", "lld", "s"): what the arguments must be, in order.
+std::vector<std::string> conversions(const char* format) {
+  std::vector<std::string> found;
+  for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
+    ++p;
+    if (*p == '%') {
+      ++p;
+      continue;
+    }
+    p += std::strspn(p, "-+ #0123456789.*");
+    const std::size_t size = std::strspn(p, "hljztL") + 1;
+    found.emplace_back(p, size);
+    p += size;
+  }
+  return found;
+}
+
+// Every text of every table, the damage words among them, takes the
+// arguments the English one takes (the compiler checks those d88cut
+// prints itself against their arguments; these the damage words' too).
+TEST(D88cutTextsTest, EveryLanguageTakesTheArgumentsOfTheEnglishTexts) {
+  using Strings = std::array<const char*, sizeof(d88cut::CutTexts) / sizeof(const char*)>;
+  static_assert(std::is_trivially_copyable_v<d88cut::CutTexts> && sizeof(d88cut::CutTexts) == sizeof(Strings),
+                "a table is texts only");
+  Strings english{};
+  std::memcpy(english.data(), &d88cut::kEnglishCutTexts, sizeof english);
+  for (const platform::Language language : {platform::Language::english, platform::Language::japanese}) {
+    Strings texts{};
+    std::memcpy(texts.data(), &d88cut::textsFor(language), sizeof texts);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "text " << i << ": " << english[i]);
+      ASSERT_NE(texts[i], nullptr);
+      EXPECT_EQ(conversions(texts[i]), conversions(english[i])) << texts[i];
+    }
+  }
+  EXPECT_EQ(&d88cut::textsFor(platform::Language::english), &d88cut::kEnglishCutTexts);
+  EXPECT_EQ(&d88cut::textsFor(platform::Language::japanese), &d88cut::kJapaneseCutTexts);
+  EXPECT_EQ(conversions("%d of %.*s %.0s %" PRId64 " %zu %%"), (std::vector<std::string>{"d", "s", "s", PRId64, "zu"}));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The rules that pick the user's language from what the system says.
+#include "language.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using platform::Language;
+
+struct LocaleCase {
+  const char* lcAll;
+  const char* lcMessages;
+  const char* lang;
+  Language language;
+};
+
+TEST(LanguageTest, TheFirstLocaleVariableSetAndNotEmptyDecides) {
+  const LocaleCase cases[] = {
+      {nullptr, nullptr, nullptr, Language::english},
+      {"", "", "", Language::english},
+      {nullptr, nullptr, "ja_JP.UTF-8", Language::japanese},
+      {nullptr, nullptr, "ja", Language::japanese},
+      {nullptr, nullptr, "ja_JP.eucJP", Language::japanese},
+      {nullptr, "ja", nullptr, Language::japanese},
+      {"ja_JP.UTF-8", nullptr, nullptr, Language::japanese},
+      {"", "", "ja_JP.UTF-8", Language::japanese},  // empty counts as unset
+      {"", "ja_JP.UTF-8", "C", Language::japanese},
+      {"C", nullptr, "ja_JP.UTF-8", Language::english},  // LC_ALL over LANG
+      {"C.UTF-8", "ja", "ja", Language::english},
+      {nullptr, "en_US.UTF-8", "ja_JP.UTF-8", Language::english},  // LC_MESSAGES over LANG
+      {"ja_JP.UTF-8", "C", "C", Language::japanese},
+      {nullptr, nullptr, "j", Language::english},
+      {nullptr, nullptr, "JA_JP", Language::english},  // locale names are case-sensitive
+      {nullptr, nullptr, "en_JP.UTF-8", Language::english},
+      {nullptr, nullptr, "POSIX", Language::english},
+  };
+  for (const LocaleCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.lcAll != nullptr ? c.lcAll : "(unset)") << " / "
+                                      << (c.lcMessages != nullptr ? c.lcMessages : "(unset)") << " / "
+                                      << (c.lang != nullptr ? c.lang : "(unset)"));
+    EXPECT_EQ(platform::languageOfLocale(c.lcAll, c.lcMessages, c.lang), c.language);
+  }
+}
+
+TEST(LanguageTest, AWindowsUiLanguageIsJapaneseByItsPrimaryLanguage) {
+  const struct {
+    std::uint16_t langId;
+    Language language;
+  } cases[] = {
+      {0x0411, Language::japanese},  // ja-JP
+      {0x0011, Language::japanese},  // Japanese, no sublanguage
+      {0x0409, Language::english},   // en-US
+      {0x0809, Language::english},   // en-GB
+      {0x0404, Language::english},   // zh-TW, not Japanese
+      {0x0412, Language::english},   // ko-KR
+      {0x0000, Language::english},   // neutral
+      {0x0811, Language::japanese},  // another sublanguage of Japanese
+      {0x0451, Language::english},   // bo-CN: 0x11 in its higher bits only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.langId);
+    EXPECT_EQ(platform::languageOfLangId(c.langId), c.language);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Every text d88cut prints that is not one of the set's fixed messages
+// (messages.h), in one table per language: its help, the hints and errors
+// of a bad command line, warnings, errors, notes, the summary of a run in
+// a window of its own, and the words for what is wrong with an image. The
+// texts are printf formats in UTF-8 (the console turns them into Shift_JIS
+// for a log); each takes the arguments its English one takes, in the same
+// order (one a language does not say, such as the "s" of a plural, it takes
+// as "%.0s"). A language is one more table, named in textsFor and in
+// D88CUT_PRINT's check.
+#pragma once
+
+#include <cstdio>
+#include <span>
+
+#include "console.h"
+#include "damage_text.h"
+#include "language.h"
+#include "system_error.h"
+
+namespace d88cut {
+
+struct CutTexts {
+  const char* help;
+  // After an option that is wrong, beside the usage line: the option
+  // ('--name' or '-x', as "-" or "", its length and its text); then where
+  // to read more.
+  const char* unknownOption;
+  const char* missingValue;
+  const char* unexpectedValue;
+  const char* tryHelp;
+  // After the fixed message that the file cannot be opened: the image and
+  // the system's reason.
+  const char* cannotOpenReason;
+  // A file whose runs could not be read whole is not written: its name, the
+  // sectors read whole and all its sectors, then where the first that was
+  // not lies and why.
+  const char* notWritten;
+  // A file written whole although the dump marks some of its sectors as
+  // bad: its name, then how many, the first and its mark.
+  const char* marked;
+  // A whole copy with marked sectors not written over an unmarked copy
+  // written before: its name, its marks and the dump whose copy was kept.
+  const char* keptUnmarked;
+  // A file put together from the sectors of several dumps: its name and
+  // the dumps; and its marks, after the dump of the first marked sector.
+  const char* putTogether;
+  const char* markedIn;
+  // Two dumps hold a sector of a file whole and unmarked with different
+  // bytes: the file, the two dumps, the first sector (track, C, H, R).
+  const char* dumpsDisagree;
+  // The image failed to read: the image, the system's reason, and the file
+  // not written or the disk not recognised; a disk header that could not
+  // be read: the image, the reason and the disk.
+  const char* cannotReadFile;
+  const char* cannotReadSignature;
+  const char* cannotReadHeader;
+  // The image changed while it was read: the image, and the file not
+  // written or the disk not recognised.
+  const char* changedFile;
+  const char* changedDisk;
+  // Bytes after the last disk an image may hold: how many, the last disk
+  // and the most disks an image holds.
+  const char* pastLastDisk;
+  // A disk whose size field runs past the end of the file: the disk, the
+  // bytes missing.
+  const char* cutOff;
+  // An output file that could not be written, no file that can be written
+  // in the folder, the folder that could not be flushed to the device:
+  // the file or the folder, and the system's reason.
+  const char* cannotWrite;
+  const char* cannotWriteIn;
+  const char* cannotSyncFolder;
+  // A disk whose files would hold nothing but zeros: the disk.
+  const char* blankDisk;
+  // Closing lines when no disk was recognised: the image, the disks read
+  // and "s" or ""; or the image and why it is no D88 image at all.
+  const char* noDiskOfTheSet;
+  const char* notD88;
+  // The end of a run in a console window of its own: the files written,
+  // "s" or "" and the folder; those that were not and "s" or ""; or that
+  // something else failed; then how the window closes.
+  const char* summaryWritten;
+  const char* summaryNotWritten;
+  const char* summaryFailed;
+  const char* pressEnter;
+  // Standard output or standard error could not be written: the program
+  // and the system's reason.
+  const char* writeError;
+  // The faults of an image the program finds itself, as reasons.
+  const char* notSeekable;
+  const char* notRegular;
+  const char* fileChanged;
+  // Between the dumps of a list, and before its last.
+  const char* dumpComma;
+  const char* dumpAnd;
+
+  DamageWords damage;
+};
+
+// clang-format off
+inline constexpr CutTexts kEnglishCutTexts = {
+    .help =
+        "Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n"
+        "Cuts the data files out of the disks of D88 images of the PART-1/2/3 set:\n"
+        "DRIVER, MA100-MA102 and MB100-MB106 from a PART-1 disk, MA200-MA214 and\n"
+        "MB200-MB213 from a PART-2 disk. A file is written only when all of its\n"
+        "sectors could be read. Several images are cut one after another into the\n"
+        "same folder.\n"
+        "\n"
+        "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
+        "                       the current directory\n"
+        "      --sync           flush each file to the device before it replaces\n"
+        "                       the old one, and the folder at the end\n"
+        "  -h, --help           show this help and exit\n"
+        "      --version        show the version and exit\n"
+        "  DiskNo               with one image: 1 takes every disk as PART-1; 2, 3\n"
+        "                       take the first disk as PART-2 or PART-3 (default:\n"
+        "                       decide by each disk's signature)\n"
+        "\n"
+        "A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an\n"
+        "image. '--' ends the options, for an image whose name starts with '-'.\n"
+        "Messages, image names and the system's words among them, are Shift_JIS in\n"
+        "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
+        "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n",
+    .unknownOption = "d88cut: unknown option '%s%.*s'\n",
+    .missingValue = "d88cut: option '%s%.*s' requires an argument\n",
+    .unexpectedValue = "d88cut: option '%s%.*s' doesn't allow an argument\n",
+    .tryHelp = "Try 'd88cut --help' for more information.\n",
+    .cannotOpenReason = "d88cut: cannot open %s: %s\n",
+    .notWritten = "d88cut: warning: %s not written: %d of %d sectors could be read whole; %s\n",
+    .marked = "d88cut: warning: %s: %s\n",
+    .keptUnmarked = "d88cut: note: %s not written: %s; kept the unmarked copy of %s\n",
+    .putTogether = "d88cut: note: %s put together from %s\n",
+    .markedIn = "d88cut: warning: %s: %s in %s\n",
+    .dumpsDisagree = "d88cut: warning: %s: %s and %s hold different data, first in track %d C %d H %d R %d\n",
+    .cannotReadFile = "d88cut: cannot read %s: %s; %s not written\n",
+    .cannotReadSignature = "d88cut: cannot read %s: %s; disk %d cannot be recognised\n",
+    .cannotReadHeader = "d88cut: cannot read %s: %s; disk %d and any disk behind it cannot be found\n",
+    .changedFile = "d88cut: %s changed while it was read; %s not written\n",
+    .changedDisk = "d88cut: %s changed while it was read; disk %d cannot be recognised\n",
+    .pastLastDisk = "d88cut: warning: %lld bytes after disk %d are not read: an image holds %d disks at most\n",
+    .cutOff = "d88cut: warning: disk %d is cut off: the image ends %lld bytes before the disk does, and no disk behind it "
+              "can be found\n",
+    .cannotWrite = "d88cut: cannot write %s: %s\n",
+    .cannotWriteIn = "d88cut: cannot write in %s: %s\n",
+    .cannotSyncFolder = "d88cut: cannot flush the folder %s to the device: %s\n",
+    .blankDisk = "d88cut: warning: disk %d is blank: its files hold only 0x00; no file written\n",
+    .noDiskOfTheSet = "d88cut: no disk of the set in %s (%d disk%s read)\n",
+    .notD88 = "d88cut: %s does not look like a D88 image: %s\n",
+    .summaryWritten = "\n%d file%s written in %s\n",
+    .summaryNotWritten = "%d file%s not written: the lines above say why\n",
+    .summaryFailed = "The lines above say what failed.\n",
+    .pressEnter = "Press Enter to close this window.\n",
+    .writeError = "%s: write error: %s\n",
+    .notSeekable = "not a seekable file",
+    .notRegular = "not a regular file",
+    .fileChanged = "the file changed while it was read",
+    .dumpComma = ", ",
+    .dumpAnd = " and ",
+
+    .damage = kEnglishDamageWords,
+};
+
+inline constexpr CutTexts kJapaneseCutTexts = {
+    .help =
+        "使い方: d88cut [OPTION]... IMAGE... [DiskNo]\n"
+        "PART-1/2/3 のセットのディスクの D88 イメージから、データファイルを切り出します:\n"
+        "PART-1 のディスクからは DRIVER、MA100-MA102 と MB100-MB106、PART-2 の\n"
+        "ディスクからは MA200-MA214 と MB200-MB213。ファイルは、そのセクタをすべて\n"
+        "読めたときだけ書き出します。複数のイメージは、順に同じフォルダに切り出します。\n"
+        "\n"
+        "  -d, --directory=DIR  ファイルをカレントフォルダではなく DIR に書き出す\n"
+        "                       (なければ作る)\n"
+        "      --sync           各ファイルを元のファイルと置き換える前にデバイスへ\n"
+        "                       書き込み、最後にフォルダも書き込む\n"
+        "  -h, --help           このヘルプを表示して終了する\n"
+        "      --version        バージョンを表示して終了する\n"
+        "  DiskNo               イメージが 1 つのとき: 1 はすべてのディスクを PART-1\n"
+        "                       として、2、3 は最初のディスクを PART-2 または PART-3\n"
+        "                       として扱う (省略時: 各ディスクの識別用セクタで決める)\n"
+        "\n"
+        "最後の引数が 1、2、3 のいずれかなら DiskNo で、それ以外のファイル名はイメージ\n"
+        "です。'--' はオプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
+        "ファイルやパイプに出力したメッセージは、イメージ名やシステムの言葉も含めて\n"
+        "Shift_JIS です (Shift_JIS にない文字は '?')。端末で読むには:\n"
+        "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n",
+    .unknownOption = "d88cut: 不明なオプションです: '%s%.*s'\n",
+    .missingValue = "d88cut: オプション '%s%.*s' には引数が必要です\n",
+    .unexpectedValue = "d88cut: オプション '%s%.*s' には引数を付けられません\n",
+    .tryHelp = "詳しくは 'd88cut --help' を見てください。\n",
+    .cannotOpenReason = "d88cut: %s を開けません: %s\n",
+    .notWritten = "d88cut: 警告: %s は書き出しません: 完全に読めたのは %d / %d セクタです。%s\n",
+    .marked = "d88cut: 警告: %s: %s\n",
+    .keptUnmarked = "d88cut: 注意: %s は書き出しません: %s。%s の印のないコピーを残しました\n",
+    .putTogether = "d88cut: 注意: %s を %s から組み立てました\n",
+    .markedIn = "d88cut: 警告: %s: %s (%s)\n",
+    .dumpsDisagree = "d88cut: 警告: %s: %s と %s でデータが違います (最初はトラック %d C %d H %d R %d)\n",
+    .cannotReadFile = "d88cut: %s を読めません: %s。%s は書き出しません\n",
+    .cannotReadSignature = "d88cut: %s を読めません: %s。ディスク %d を認識できません\n",
+    .cannotReadHeader = "d88cut: %s を読めません: %s。ディスク %d とそれ以降のディスクは見つけられません\n",
+    .changedFile = "d88cut: %s が読み込み中に変更されました。%s は書き出しません\n",
+    .changedDisk = "d88cut: %s が読み込み中に変更されました。ディスク %d を認識できません\n",
+    .pastLastDisk = "d88cut: 警告: %lld バイトがディスク %d の後ろにありますが、読みません: イメージに入るディスクは %d 枚までです\n",
+    .cutOff = "d88cut: 警告: ディスク %d が途中で切れています: ディスクの終わりより %lld バイト手前でイメージが終わっています。"
+              "それ以降のディスクは見つけられません\n",
+    .cannotWrite = "d88cut: %s に書き込めません: %s\n",
+    .cannotWriteIn = "d88cut: フォルダ %s に書き込めません: %s\n",
+    .cannotSyncFolder = "d88cut: フォルダ %s をデバイスに書き込めません: %s\n",
+    .blankDisk = "d88cut: 警告: ディスク %d は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n",
+    .noDiskOfTheSet = "d88cut: %s にセットのディスクはありません (読んだディスクは %d 枚%.0s)\n",
+    .notD88 = "d88cut: %s は D88 イメージではないようです: %s\n",
+    .summaryWritten = "\n%d 個%.0sのファイルを %s に書き出しました\n",
+    .summaryNotWritten = "%d 個%.0sのファイルを書き出せませんでした: 理由は上に表示しています\n",
+    .summaryFailed = "失敗の内容は上に表示しています。\n",
+    .pressEnter = "Enter キーを押すとこのウィンドウを閉じます。\n",
+    .writeError = "%s: 書き込みエラー: %s\n",
+    .notSeekable = "シークできるファイルではありません",
+    .notRegular = "通常のファイルではありません",
+    .fileChanged = "読み込み中にファイルが変更されました",
+    .dumpComma = "、",
+    .dumpAnd = " と ",
+
+    .damage = kJapaneseDamageWords,
+};
+// clang-format on
+
+// The table of a language.
+const CutTexts& textsFor(platform::Language language);
+
+// The error in the words of `texts` when it is a fault the program finds
+// itself, in the system's words otherwise. Returns text.data().
+const char* describe(platform::Error error, std::span<char> text, const CutTexts& texts);
+
+}  // namespace d88cut
+
+// Prints text `member` of the table `texts` to `stream`. The formats of
+// every language's table are also handed to printf in a branch never
+// taken, so that the compiler checks each against the arguments.
+// NOLINTBEGIN(bugprone-macro-parentheses): `member` names a field
+#define D88CUT_PRINT(stream, texts, member, ...)                  \
+  do {                                                            \
+    if constexpr (false) {                                        \
+      std::printf(d88cut::kEnglishCutTexts.member, __VA_ARGS__);  \
+      std::printf(d88cut::kJapaneseCutTexts.member, __VA_ARGS__); \
+    }                                                             \
+    console::print(stream, (texts).member, __VA_ARGS__);          \
+  } while (false)
+// NOLINTEND(bugprone-macro-parentheses)
