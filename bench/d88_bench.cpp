@@ -26,6 +26,7 @@
 #include "dump_pool.h"
 #include "extract_plan.h"
 #include "hostile_disks.h"
+#include "info_texts.h"
 #include "output_file.h"
 #include "recognition.h"
 
@@ -353,7 +354,8 @@ void BM_Info(benchmark::State& state, const std::string& path) {
       reader.selectDisk(i);
       reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
       const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
-      d88info::printDisk(console::Stream::out, reader, transferBuffer, i, signature, 1, &listing);
+      d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, i, signature, 1,
+                         &listing);
     }
   }
   std::fflush(stdout);
