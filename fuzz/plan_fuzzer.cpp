@@ -23,6 +23,7 @@
 #include "extract_plan.h"
 #include "fuzz_check.h"
 #include "image_model.h"
+#include "info_texts.h"
 #include "memory_file.h"
 #include "outside_disk.h"
 
@@ -103,7 +104,8 @@ std::string reportText(d88::D88Reader& reader, int index) {
   D88_FUZZ_CHECK(std::fflush(stdout) == 0 && ftruncate(capture, 0) == 0 && lseek(capture, 0, SEEK_SET) == 0 &&
                  dup2(capture, STDOUT_FILENO) >= 0);
   const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
-  const bool readable = d88info::printDisk(console::Stream::out, reader, transferBuffer, index, signature, 0, &listing);
+  const bool readable = d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, index,
+                                           signature, 0, &listing);
   D88_FUZZ_CHECK(std::fflush(stdout) == 0 && dup2(savedOut, STDOUT_FILENO) >= 0);
   std::string copy;
   std::array<char, 4096> chunk{};
