@@ -341,26 +341,7 @@ void printCutOff(console::Stream out, const Texts& texts, const d88::D88Reader& 
 }  // namespace
 
 const char* describe(platform::Error error, std::span<char> text, const Texts& texts) {
-  if (error.domain != platform::ErrorDomain::readFault) {
-    return platform::describe(error, text);
-  }
-  const char* words = nullptr;
-  switch (static_cast<platform::ReadFault>(error.code)) {
-    case platform::ReadFault::notSeekable:
-      words = texts.notSeekable;
-      break;
-    case platform::ReadFault::notRegular:
-      words = texts.notRegular;
-      break;
-    case platform::ReadFault::changed:
-      words = texts.fileChanged;
-      break;
-  }
-  if (words == nullptr) {
-    return platform::describe(error, text);
-  }
-  std::snprintf(text.data(), text.size(), "%s", words);
-  return text.data();
+  return d88cut::describeFault(error, text, {texts.notSeekable, texts.notRegular, texts.fileChanged});
 }
 
 std::array<char, kQuotedNameSize> quoteName(std::string_view name) {

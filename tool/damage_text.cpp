@@ -107,4 +107,26 @@ void describeNotD88(std::span<char> out, const d88::D88Verdict& verdict, const D
   }
 }
 
+const char* describeFault(platform::Error error, std::span<char> text, const FaultWords& words) {
+  const char* fault = nullptr;
+  if (error.domain == platform::ErrorDomain::readFault) {
+    switch (static_cast<platform::ReadFault>(error.code)) {
+      case platform::ReadFault::notSeekable:
+        fault = words.notSeekable;
+        break;
+      case platform::ReadFault::notRegular:
+        fault = words.notRegular;
+        break;
+      case platform::ReadFault::changed:
+        fault = words.fileChanged;
+        break;
+    }
+  }
+  if (fault == nullptr) {
+    return platform::describe(error, text);
+  }
+  std::snprintf(text.data(), text.size(), "%s", fault);
+  return text.data();
+}
+
 }  // namespace d88cut

@@ -10,8 +10,21 @@
 #include "d88_check.h"
 #include "d88_reader.h"
 #include "extract_plan.h"
+#include "system_error.h"
 
 namespace d88cut {
+
+// What a program finds wrong with an image's file itself, in the words of
+// a language; the system words its own errors.
+struct FaultWords {
+  const char* notSeekable;
+  const char* notRegular;
+  const char* fileChanged;
+};
+
+// `error` in `words` when it is such a fault, in the system's words
+// otherwise. Returns text.data().
+const char* describeFault(platform::Error error, std::span<char> text, const FaultWords& words);
 
 // The words of one language. Each format takes the arguments its English
 // one takes, in the same order (a language that does not say one, such as
