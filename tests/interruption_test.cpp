@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -71,16 +72,23 @@ TEST_F(InterruptionTest, SignalsMidRunLeaveNoTemporaryAndNoDamagedFile) {
       fixture::writeFile(work() / file.name, disk_set::contents(old, file));
     }
   };
-  startOver();
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(cut({image, "1"}).exitCode, 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  // The quickest of a few runs, and moments within its first three
+  // quarters: a run timed while the machine was busier than later would
+  // put most moments after the runs they are meant for.
+  std::chrono::microseconds whole = std::chrono::microseconds::max();
+  for (int timing = 0; timing < 3; ++timing) {
+    startOver();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(cut({image, "1"}).exitCode, 0);
+    whole = std::min(whole,
+                     std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+  }
 
   constexpr int kRuns = 60;
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("moments drawn from seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<long long> moment(0, whole.count());
+  std::uniform_int_distribution<long long> moment(0, whole.count() * 3 / 4);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     int ended = 0;
