@@ -9,19 +9,19 @@ namespace d88cut {
 
 namespace {
 
-const OptionSpec* findLong(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.longName) {
-      return &spec;
+const OptionRow* findLong(std::string_view name) {
+  for (const OptionRow& option : kOptions) {
+    if (name == option.longName) {
+      return &option;
     }
   }
   return nullptr;
 }
 
-const OptionSpec* findShort(char letter) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.shortName != '\0' && letter == spec.shortName) {
-      return &spec;
+const OptionRow* findShort(char letter) {
+  for (const OptionRow& option : kOptions) {
+    if (option.shortName != '\0' && letter == option.shortName) {
+      return &option;
     }
   }
   return nullptr;
@@ -37,8 +37,8 @@ CommandLine refused(CommandLine::Fault fault, std::string_view option, bool shor
 
 // Takes in what an option says; true when it settles the run (--help,
 // --version), so that nothing after it is read.
-bool apply(CommandLine& line, const OptionSpec& spec, const char* value) {
-  switch (spec.id) {
+bool apply(CommandLine& line, const OptionRow& option, const char* value) {
+  switch (option.id) {
     case OptionId::directory:
       line.directory = value;
       return false;
@@ -77,41 +77,41 @@ CommandLine parseCommandLine(std::span<char* const> args, bool (*namesFile)(cons
       const std::string_view text(arg + 2);
       const std::size_t equals = text.find('=');
       const std::string_view written(arg, 2 + std::min(equals, text.size()));
-      const OptionSpec* spec = findLong(text.substr(0, equals));
-      if (spec == nullptr) {
+      const OptionRow* option = findLong(text.substr(0, equals));
+      if (option == nullptr) {
         return refused(CommandLine::Fault::unknownOption, written, false);
       }
       const char* value = nullptr;
       if (equals != std::string_view::npos) {
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
           return refused(CommandLine::Fault::unexpectedValue, written, false);
         }
         value = arg + 2 + equals + 1;
-      } else if (spec->takesValue && next + 1 < args.size()) {
+      } else if (option->takesValue && next + 1 < args.size()) {
         value = args[++next];
       }
-      if (spec->takesValue && (value == nullptr || *value == '\0')) {
+      if (option->takesValue && (value == nullptr || *value == '\0')) {
         return refused(CommandLine::Fault::missingValue, written, false);
       }
-      if (apply(line, *spec, value)) {
+      if (apply(line, *option, value)) {
         return line;
       }
       continue;
     }
     // Letters after one dash: -h, -dDIR, -d DIR, or several, as -hd DIR.
     for (const char* letter = arg + 1; *letter != '\0'; ++letter) {
-      const OptionSpec* spec = findShort(*letter);
-      if (spec == nullptr) {
+      const OptionRow* option = findShort(*letter);
+      if (option == nullptr) {
         return refused(CommandLine::Fault::unknownOption, {letter, 1}, true);
       }
       const char* value = nullptr;
-      if (spec->takesValue) {
+      if (option->takesValue) {
         value = letter[1] != '\0' ? letter + 1 : next + 1 < args.size() ? args[++next] : nullptr;
         if (value == nullptr || *value == '\0') {
           return refused(CommandLine::Fault::missingValue, {letter, 1}, true);
         }
       }
-      if (apply(line, *spec, value)) {
+      if (apply(line, *option, value)) {
         return line;
       }
       if (value != nullptr) {

@@ -11,7 +11,7 @@ namespace d88cut {
 
 enum class OptionId { directory, sync, help, version };
 
-struct OptionSpec {
+struct OptionRow {
   char shortName;        // '\0': long only
   const char* longName;  // without its dashes
   bool takesValue;
@@ -19,7 +19,7 @@ struct OptionSpec {
 };
 
 // clang-format off
-inline constexpr OptionSpec kOptions[] = {
+inline constexpr OptionRow kOptions[] = {
     {'d', "directory", true,  OptionId::directory},
     {'\0', "sync",     false, OptionId::sync},
     {'h', "help",      false, OptionId::help},
