@@ -294,24 +294,6 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
   });
 }
 
-// The conversions of a printf format, each as its length and conversion
-// characters ("d", "lld", "s"): what the arguments must be, in order.
-std::vector<std::string> conversions(const char* format) {
-  std::vector<std::string> found;
-  for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
-    ++p;
-    if (*p == '%') {
-      ++p;
-      continue;
-    }
-    p += std::strspn(p, "-+ #0123456789.*");
-    const std::size_t size = std::strspn(p, "hljztL") + 1;
-    found.emplace_back(p, size);
-    p += size;
-  }
-  return found;
-}
-
 // Every text of every table, the damage words among them, takes the
 // arguments the English one takes (the compiler checks those d88cut
 // prints itself against their arguments; these the damage words' too).
@@ -327,12 +309,14 @@ TEST(D88cutTextsTest, EveryLanguageTakesTheArgumentsOfTheEnglishTexts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "text " << i << ": " << english[i]);
       ASSERT_NE(texts[i], nullptr);
-      EXPECT_EQ(conversions(texts[i]), conversions(english[i])) << texts[i];
+      EXPECT_EQ(testing_support::printfConversions(texts[i]), testing_support::printfConversions(english[i]))
+          << texts[i];
     }
   }
   EXPECT_EQ(&d88cut::textsFor(platform::Language::english), &d88cut::kEnglishCutTexts);
   EXPECT_EQ(&d88cut::textsFor(platform::Language::japanese), &d88cut::kJapaneseCutTexts);
-  EXPECT_EQ(conversions("%d of %.*s %.0s %" PRId64 " %zu %%"), (std::vector<std::string>{"d", "s", "s", PRId64, "zu"}));
+  EXPECT_EQ(testing_support::printfConversions("%d of %.*s %.0s %" PRId64 " %zu %%"),
+            (std::vector<std::string>{"d", "s", "s", PRId64, "zu"}));
 }
 
 }  // namespace

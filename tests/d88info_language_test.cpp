@@ -375,24 +375,6 @@ PART-1 (disk 0 と disk 1 を合わせて)
   }
 }
 
-// The conversions of a printf format, each as its length and conversion
-// characters ("d", "lld", "s"): what the arguments must be, in order.
-std::vector<std::string> conversions(const char* format) {
-  std::vector<std::string> found;
-  for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
-    ++p;
-    if (*p == '%') {
-      ++p;
-      continue;
-    }
-    p += std::strspn(p, "-+ #0123456789.*");
-    const std::size_t size = std::strspn(p, "hljztL") + 1;
-    found.emplace_back(p, size);
-    p += size;
-  }
-  return found;
-}
-
 // Every text of every table takes the arguments the English one takes.
 TEST(D88infoTextsTest, EveryLanguageTakesTheArgumentsOfTheEnglishTexts) {
   using Strings = std::array<const char*, sizeof(d88info::Texts) / sizeof(const char*)>;
@@ -406,12 +388,13 @@ TEST(D88infoTextsTest, EveryLanguageTakesTheArgumentsOfTheEnglishTexts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "text " << i << ": " << english[i]);
       ASSERT_NE(texts[i], nullptr);
-      EXPECT_EQ(conversions(texts[i]), conversions(english[i])) << texts[i];
+      EXPECT_EQ(testing_support::printfConversions(texts[i]), testing_support::printfConversions(english[i]))
+          << texts[i];
     }
   }
   EXPECT_EQ(&d88info::textsFor(platform::Language::english), &d88info::kEnglishTexts);
   EXPECT_EQ(&d88info::textsFor(platform::Language::japanese), &d88info::kJapaneseTexts);
-  EXPECT_EQ(conversions("%d of %5.2f%% %-6s %.0s %" PRId64 " %zu"),
+  EXPECT_EQ(testing_support::printfConversions("%d of %5.2f%% %-6s %.0s %" PRId64 " %zu"),
             (std::vector<std::string>{"d", "f", "s", "s", PRId64, "zu"}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -91,6 +92,24 @@ std::string hexLine(const fixture::Bytes& bytes, std::size_t from) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// The conversions of a printf format, each as its length and conversion
+// characters ("d", "lld", "s"): what the arguments must be, in order.
+std::vector<std::string> printfConversions(const char* format) {
+  std::vector<std::string> found;
+  for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
+    ++p;
+    if (*p == '%') {
+      ++p;
+      continue;
+    }
+    p += std::strspn(p, "-+ #0123456789.*");
+    const std::size_t size = std::strspn(p, "hljztL") + 1;
+    found.emplace_back(p, size);
+    p += size;
+  }
+  return found;
 }
 
 }  // namespace testing_support

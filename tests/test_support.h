@@ -150,4 +150,8 @@ std::map<std::string, fixture::Bytes> directoryContents(const std::filesystem::p
 ::testing::AssertionResult sameFiles(const std::map<std::string, fixture::Bytes>& expected,
                                      const std::map<std::string, fixture::Bytes>& actual);
 
+// The conversions of a printf format, each as its length and conversion
+// characters ("d", "lld", "s"): what the arguments must be, in order.
+std::vector<std::string> printfConversions(const char* format);
+
 }  // namespace testing_support
