@@ -110,7 +110,7 @@ class D88Reader {
 
   // None while the image is as it was when it was opened, so that what was
   // read of it is of one image; see platform::ImageFile::checkUnchanged.
-  [[nodiscard]] platform::Error checkUnchanged() const { return file.checkUnchanged(); }
+  [[nodiscard]] platform::Error checkUnchanged() { return file.checkUnchanged(); }
 
   // The failure of a read of the image in the last selectDisk or sector
   // read; none when the image could be read.

@@ -75,9 +75,10 @@ void ImageFile::close() {
     handle = kNoHandle;
   }
   opened = {};
+  readSinceCheck = false;
 }
 
-std::size_t ImageFile::readAt(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
+std::size_t ImageFile::readFrom(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
   std::size_t got = 0;
   while (got < size) {
     const ssize_t piece =

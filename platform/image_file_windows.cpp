@@ -93,9 +93,10 @@ void ImageFile::close() {
     handle = kNoHandle;
   }
   opened = {};
+  readSinceCheck = false;
 }
 
-std::size_t ImageFile::readAt(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
+std::size_t ImageFile::readFrom(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
   std::FILE* file = fileOf(handle);
   errno = 0;
   if (_fseeki64(file, offset, SEEK_SET) != 0) {

@@ -70,7 +70,10 @@ TEST(ImageFileTest, AnyWriteAfterTheOpenIsAChange) {
     EXPECT_FALSE(file.checkUnchanged()) << "reading is no change";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     c.change(path);
-    EXPECT_EQ(file.checkUnchanged(), platform::readFault(platform::ReadFault::changed));
+    EXPECT_FALSE(file.checkUnchanged()) << "every byte read so far was read before the change";
+    file.readAt(0, head.data(), head.size(), error);
+    EXPECT_EQ(file.checkUnchanged(), platform::readFault(platform::ReadFault::changed)) << "a byte read after it";
+    EXPECT_EQ(file.checkUnchanged(), platform::readFault(platform::ReadFault::changed)) << "and every check after";
     EXPECT_EQ(file.size(), 1000) << "the size noted at open";
   }
 }
