@@ -264,7 +264,7 @@ void BM_Part2Dumps(benchmark::State& state) {
   const int dumps = static_cast<int>(state.range(0));
   inOutputDirectory([&] {
     for (auto _ : state) {
-      pool = d88cut::DumpPool();
+      pool.clear();
       for (int i = 0; i < dumps; ++i) {
         reader.selectDisk(i);
         reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);

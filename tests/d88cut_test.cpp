@@ -1015,6 +1015,13 @@ TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
        kPart1 + all + kPart1 + all,
        disagree,
        {{"MA100", disk_set::contents(other, disk_set::part1Files()[1])}}},
+      {"whole, then another with a gap",
+       {good, otherWithGap},
+       kPart1 + all + kPart1 + noMA100,
+       "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 R 16, no such "
+       "sector on the track\n" +
+           disagree,
+       {}},
       {"each with a gap the other fills",
        {gap, otherWithGap},
        kPart1 + noMA100 + kPart1 + noMA100,

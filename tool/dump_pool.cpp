@@ -74,8 +74,9 @@ void DumpPool::clear() {
     file.keptReading = {};
     file.fewestWholeMarks = -1;
     file.disagreement = {};
+    file.records = Records::none;
+    file.onlyCopy = {};
   }
-  sectors.fill({});
   dumps = {};
 }
 
@@ -149,6 +150,14 @@ PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Rea
   return report;
 }
 
+void DumpPool::recordSectors(File& file) {
+  const Sector made = file.records == Records::onlyDigests ? Sector{file.onlyCopy, {}, State::clean} : Sector{};
+  for (int i = 0; i < file.sectors; ++i) {
+    sectors[static_cast<std::size_t>(file.firstSector + i)].sector = made;
+  }
+  file.records = Records::sectors;
+}
+
 // Every sector read whole goes into the pool unless the pool holds it
 // unmarked already: an unmarked copy over a marked one, and of two marked
 // ones the later, as the later whole file replaces the earlier. Two
@@ -156,11 +165,30 @@ PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Rea
 void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> copies,
                     std::span<const std::uint8_t> read, PooledCopy& copy) {
   const bool keptClean = file.kept.exists() && file.keptReading.markedSectors == 0;
-  const std::span<Sector> pooled =
-      std::span(sectors).subspan(static_cast<std::size_t>(file.firstSector), static_cast<std::size_t>(file.sectors));
+  const auto digested =
+      std::span(digests).subspan(static_cast<std::size_t>(file.firstSector), static_cast<std::size_t>(file.sectors));
+  // The first copy, whole and unmarked and kept: all there is to know of
+  // its sectors until another copy comes is what their bytes were.
+  const auto cleanAndWhole = [&read](const SectorCopy& c) {
+    return c.whole && !c.marked() && c.size == kSectorSize &&
+           static_cast<std::size_t>(c.offset) + kSectorSize <= read.size();
+  };
+  if (file.records == Records::none && keptClean && file.kept == dump &&
+      copies.size() == static_cast<std::size_t>(file.sectors) &&
+      std::all_of(copies.begin(), copies.end(), cleanAndWhole)) {
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      digested[i] = digestOf(read.subspan(static_cast<std::size_t>(copies[i].offset), kSectorSize));
+    }
+    file.records = Records::onlyDigests;
+    file.onlyCopy = dump;
+    return;
+  }
+  if (file.records != Records::sectors) {
+    recordSectors(file);
+  }
   for (std::size_t i = 0; i < copies.size(); ++i) {
     const SectorCopy& c = copies[i];
-    Sector& s = pooled[i];
+    Sector& s = sectorOf(file, static_cast<int>(i));
     s.place = c.place;
     if (!c.whole || c.size != kSectorSize || static_cast<std::size_t>(c.offset) + kSectorSize > read.size()) {
       continue;
@@ -170,7 +198,7 @@ void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> co
         static_cast<std::size_t>(file.firstByte) + static_cast<std::size_t>(c.offset), kSectorSize);
     if (!c.marked() && s.state == State::clean) {
       if (!file.disagreement.found() &&
-          !(s.held ? std::equal(from.begin(), from.end(), to.begin()) : s.digest == digestOf(from))) {
+          !(s.held ? std::equal(from.begin(), from.end(), to.begin()) : digested[i] == digestOf(from))) {
         file.disagreement = {s.from, dump, c.place};
         copy.disagreement = file.disagreement;
       }
@@ -183,7 +211,7 @@ void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> co
     if (s.held) {
       std::copy(from.begin(), from.end(), to.begin());
     } else if (!c.marked() && !file.disagreement.found()) {
-      s.digest = digestOf(from);
+      digested[i] = digestOf(from);
     }
     s.from = dump;
     s.state = c.marked() ? State::marked : State::clean;
@@ -198,7 +226,8 @@ bool DumpPool::assembly(DiskPart part, int index, Assembly& out) const {
     return false;
   }
   const File* file = &files[static_cast<std::size_t>(slot)];
-  if (file->disagreement.found() || file->sectors == 0) {
+  // A file with one clean copy has nothing better to be put together from.
+  if (file->disagreement.found() || file->sectors == 0 || file->records != Records::sectors) {
     return false;
   }
   out = {};
@@ -206,15 +235,14 @@ bool DumpPool::assembly(DiskPart part, int index, Assembly& out) const {
   reading.file = file->planned;
   reading.sectors = file->sectors;
   reading.wholeSectors = file->sectors;
-  const std::span<const Sector> pooled = sectorsOf(*file);
-  for (std::size_t i = 0; i < pooled.size(); ++i) {
-    const Sector& s = pooled[i];
+  for (int i = 0; i < file->sectors; ++i) {
+    const Sector& s = sectorOf(*file, i);
     if (s.state == State::absent || !s.held) {
       return false;
     }
     if (s.state == State::marked && reading.markedSectors++ == 0) {
       reading.firstMarked.place = s.place;
-      reading.firstMarked.offset = static_cast<int>(i) * kSectorSize;
+      reading.firstMarked.offset = i * kSectorSize;
       reading.firstMarked.size = kSectorSize;
       reading.firstMarked.read = {kSectorSize, d88::SectorFault::none, kSectorSize, s.deletedMark, s.status, {}};
       out.firstMarkedFrom = s.from;
@@ -246,9 +274,13 @@ PooledFile DumpPool::pooledFile(DiskPart part, int index) const {
   out.kept = file.kept;
   out.keptReading = file.keptReading;
   out.disagreement = file.disagreement;
-  for (const Sector& s : sectorsOf(file)) {
-    if (s.state == State::absent && out.missing++ == 0) {
-      out.firstMissing = s.place;
+  if (file.records == Records::none) {
+    out.missing = file.sectors;
+  } else if (file.records == Records::sectors) {
+    for (int i = 0; i < file.sectors; ++i) {
+      if (const Sector& s = sectorOf(file, i); s.state == State::absent && out.missing++ == 0) {
+        out.firstMissing = s.place;
+      }
     }
   }
   return out;

@@ -79,7 +79,8 @@ struct PooledFile {
 // the bytes of every planned file and a few bytes for each of their
 // sectors, however many disks the run reads. The bytes of a file are kept
 // only until a clean copy of it is kept, since nothing can then be put
-// together that is better.
+// together that is better; and while that copy is the only one taken, the
+// file keeps nothing of its sectors but their digests.
 class DumpPool {
  public:
   DumpPool();
@@ -113,16 +114,29 @@ class DumpPool {
  private:
   enum class State : std::uint8_t { absent, marked, clean };
 
+  // A sector as the best dump read it. Its bytes are in `bytes` when
+  // `held`; otherwise, for a file kept clean, only its digest (`digests`)
+  // tells a later copy that differs.
   struct Sector {
     Dump from;
     d88::SectorPlace place;
     State state = State::absent;
     std::uint8_t status = 0;
     std::uint8_t deletedMark = 0;
-    // Its bytes are in `bytes`; otherwise, for a file kept clean, only
-    // `digest` tells a later copy that differs.
     bool held = false;
-    std::uint64_t digest = 0;
+  };
+  // Room for a sector's record, made when a file first needs its records
+  // (recordSectors): a pool in static storage touches none of them before.
+  union SectorSlot {
+    SectorSlot() {}  // NOLINT(modernize-use-equals-default): leaves the record unmade
+    Sector sector;
+  };
+
+  // What a file holds of its sectors.
+  enum class Records : std::uint8_t {
+    none,         // no copy taken: every sector absent
+    onlyDigests,  // one copy taken, kept clean: every sector is `onlyCopy`'s, clean, not held
+    sectors,      // each sector as its record says
   };
 
   struct File {
@@ -134,6 +148,8 @@ class DumpPool {
     FileReading keptReading;
     int fewestWholeMarks = -1;  // of the whole copies read; -1: none was
     Disagreement disagreement;
+    Records records = Records::none;
+    Dump onlyCopy;
   };
 
   static constexpr int kFiles = kPart1PlanFiles + kPart2PlanFiles;
@@ -144,20 +160,23 @@ class DumpPool {
                             platform::OutputFolder* folder, platform::OutputFiles* output);
   void take(File& file, const Dump& dump, std::span<const SectorCopy> copies, std::span<const std::uint8_t> read,
             PooledCopy& copy);
+  // Gives `file` a record for each of its sectors, as what it holds says.
+  void recordSectors(File& file);
   // Where file `index` of the plan for `part` lies in `files`; -1 for none.
   static int slotOf(DiskPart part, int index);
-  [[nodiscard]] std::span<const Sector> sectorsOf(const File& file) const {
-    return std::span(sectors).subspan(static_cast<std::size_t>(file.firstSector),
-                                      static_cast<std::size_t>(file.sectors));
+  // Sector `i` of `file`, whose records are made.
+  [[nodiscard]] const Sector& sectorOf(const File& file, int i) const {
+    return sectors[static_cast<std::size_t>(file.firstSector + i)].sector;
   }
+  Sector& sectorOf(const File& file, int i) { return sectors[static_cast<std::size_t>(file.firstSector + i)].sector; }
 
-  std::array<File, kFiles> files{};
-  std::array<Sector, kSectors> sectors{};
-  // Never read before it is written (Sector::held), so not set up when
-  // made: the pool lies in static storage, where what a run does not touch
-  // costs it no memory.
-  std::array<std::uint8_t, kBytes> bytes;
   std::array<int, 2> dumps{};  // PART-1, PART-2
+  std::array<File, kFiles> files{};
+  // None of the arrays below is set up when made: the pool lies in static
+  // storage, where what a run does not touch costs it no memory.
+  std::array<std::uint64_t, kSectors> digests;
+  std::array<SectorSlot, kSectors> sectors;
+  std::array<std::uint8_t, kBytes> bytes;
 };
 
 // "a.d88 disk 0", or "disk 0" without the image; a list as "a.d88 disk 0,
