@@ -51,10 +51,12 @@ void announce(const char* name) {
   console::write(console::Stream::out, line.data());
 }
 
-// Room for the dumps a note names: a few, each an image's path. Left
-// unset where declared (describeDump writes the text before it is read),
-// so that a cut that names no dump touches none of its stack pages.
+// Room for the dumps a note names: a few, each an image's path. In static
+// storage, where a cut that names no dump touches none of it, and where it
+// does not push the stack of every call made beside it deeper.
 using DumpText = std::array<char, 8192>;
+DumpText dumpText;
+DumpText otherDumpText;
 
 constexpr std::size_t slotOf(DiskPart part) { return part == DiskPart::part1 ? 0 : 1; }
 
@@ -135,8 +137,8 @@ void CutRun::complainOfImage(const char* image, platform::Error check, const cha
 CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image) {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  DumpText dumps;  // unset: see DumpText
-  DumpText other;
+  DumpText& dumps = dumpText;
+  DumpText& other = otherDumpText;
   for (int i = 0; i < pooled.plan.count; ++i) {
     const FileOutcome& outcome = pooled.plan.files[static_cast<std::size_t>(i)];
     const PooledCopy& copy = pooled.copies[static_cast<std::size_t>(i)];
@@ -204,7 +206,7 @@ void CutRun::putTogether() {
   }
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  DumpText dumps;  // unset: see DumpText
+  DumpText& dumps = dumpText;
   Assembly assembly;
   for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
     for (int i = 0; i < kMaxPlanFiles; ++i) {
