@@ -96,7 +96,7 @@ bool CutRun::folderFailed(DiskPart part, int file) {
   std::array<char, platform::kErrorTextSize> reason{};
   D88CUT_PRINT(console::Stream::err, texts, cannotWriteIn, folderName(where),
                describe(folder.failure(), reason, texts));
-  for (int i = file; i < plannedFiles(part).count; ++i) {
+  for (int i = file; i < static_cast<int>(planOf(part).size()); ++i) {
     note(part, i, FileState::notWritten);
   }
   failure = true;
@@ -304,7 +304,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   if (part == DiskPart::part1 || part == DiskPart::part2) {
     if (planIsBlank(part, reader, buffer)) {
       D88CUT_PRINT(console::Stream::err, texts, blankDisk, index);
-      for (int i = 0; i < plannedFiles(part).count; ++i) {
+      for (int i = 0; i < static_cast<int>(planOf(part).size()); ++i) {
         note(part, i, FileState::notWritten);
       }
     } else if (const Next next = reportPlan(

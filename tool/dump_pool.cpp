@@ -55,10 +55,9 @@ DumpPool::DumpPool() {
   int byte = 0;
   int sector = 0;
   for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
-    const PlanReport plan = plannedFiles(part);
-    for (const FileOutcome& planned : plan.outcomes()) {
+    for (const PlannedFile& planned : planOf(part)) {
       File& f = files[static_cast<std::size_t>(file++)];
-      f.planned = planned.file();
+      f.planned = planned;
       f.firstByte = byte;
       f.firstSector = sector;
       f.sectors = f.planned.length() / kSectorSize;

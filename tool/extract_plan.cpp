@@ -124,24 +124,19 @@ static_assert(1 + std::size(kMa1Table) + std::size(kMb1Table) <= kMaxPlanFiles, 
 static_assert(std::size(kMa2Table) + 1 + std::size(kMb2Table) <= kMaxPlanFiles, "PART-2 plan too long");
 
 // Collects the files of a plan in order, naming numbered files "MA1%02d"
-// and so on from their row index.
+// and so on from their row index. Run by the compiler: a plan is data.
+template <std::size_t N>
 class PlanBuilder {
  public:
-  explicit PlanBuilder(PlanReport& report) : report(report) {}
-
-  // The names are put together by hand: snprintf, run for every file of
-  // every disk, was a large part of a cut's own work (docs/performance.md).
-  void file(std::string_view name, std::span<const CutEntry> runs) {
-    FileOutcome& outcome = report.files[static_cast<std::size_t>(report.count++)];
-    outcome = {};
-    PlannedFile& planned = outcome.reading.file;
+  constexpr void file(std::string_view name, std::span<const CutEntry> runs) {
+    PlannedFile& planned = files[count++];
     std::copy_n(name.begin(), std::min(name.size(), planned.name.size() - 1), planned.name.begin());
     std::copy(runs.begin(), runs.end(), planned.runs.begin());
     planned.runCount = static_cast<int>(runs.size());
   }
 
   // `prefix` and the row index in two digits, as "MA1%02d" would give it.
-  void numberedFile(std::string_view prefix, int number, std::span<const CutEntry> runs) {
+  constexpr void numberedFile(std::string_view prefix, int number, std::span<const CutEntry> runs) {
     std::array<char, 8> name{};
     const std::size_t length = std::min(prefix.size(), name.size() - 3);
     std::copy_n(prefix.begin(), length, name.begin());
@@ -150,33 +145,44 @@ class PlanBuilder {
     file({name.data(), length + 2}, runs);
   }
 
-  void table(std::string_view prefix, std::span<const CutEntry> rows) {
+  constexpr void table(std::string_view prefix, std::span<const CutEntry> rows) {
     for (std::size_t j = 0; j < rows.size(); ++j) {
       numberedFile(prefix, static_cast<int>(j), rows.subspan(j, 1));
     }
   }
 
+  [[nodiscard]] constexpr std::array<PlannedFile, N> done() const { return files; }
+
  private:
-  PlanReport& report;
+  std::array<PlannedFile, N> files{};
+  std::size_t count = 0;
 };
 
+constexpr std::array<PlannedFile, kPart1PlanFiles> kPart1Plan = [] {
+  PlanBuilder<kPart1PlanFiles> plan;
+  plan.file("DRIVER", {&kDriver, 1});
+  plan.table("MA1", kMa1Table);
+  plan.table("MB1", kMb1Table);
+  return plan.done();
+}();
+
+constexpr std::array<PlannedFile, kPart2PlanFiles> kPart2Plan = [] {
+  PlanBuilder<kPart2PlanFiles> plan;
+  plan.table("MA2", kMa2Table);
+  plan.numberedFile("MA2", static_cast<int>(std::size(kMa2Table)), kMa214Runs);
+  plan.table("MB2", kMb2Table);
+  return plan.done();
+}();
+
+static_assert(kPart1Plan.back().runCount > 0 && kPart2Plan.back().runCount > 0, "every file of each plan is made");
+
 void planFiles(DiskPart part, PlanReport& report) {
-  PlanBuilder plan(report);
-  switch (part) {
-    case DiskPart::part1:
-      plan.file("DRIVER", {&kDriver, 1});
-      plan.table("MA1", kMa1Table);
-      plan.table("MB1", kMb1Table);
-      break;
-    case DiskPart::part2:
-      plan.table("MA2", kMa2Table);
-      plan.numberedFile("MA2", static_cast<int>(std::size(kMa2Table)), kMa214Runs);
-      plan.table("MB2", kMb2Table);
-      break;
-    case DiskPart::part3:
-    case DiskPart::none:
-      break;
+  const std::span<const PlannedFile> files = planOf(part);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    report.files[i] = {};
+    report.files[i].reading.file = files[i];
   }
+  report.count = static_cast<int>(files.size());
 }
 
 // A piece of a run that starts `runOffset` bytes into its file, as the file's sector.
@@ -189,6 +195,19 @@ SectorCopy copyOf(const d88::RunPiece& piece, int runOffset) {
 }  // namespace
 
 int PlannedFile::length() const { return sumOfLengths(runList()); }
+
+std::span<const PlannedFile> planOf(DiskPart part) {
+  switch (part) {
+    case DiskPart::part1:
+      return kPart1Plan;
+    case DiskPart::part2:
+      return kPart2Plan;
+    case DiskPart::part3:
+    case DiskPart::none:
+      break;
+  }
+  return {};
+}
 
 FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,
                      std::span<SectorCopy> sectors) {
@@ -267,11 +286,10 @@ PlanReport plannedFiles(DiskPart part) {
 }
 
 bool planIsBlank(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
-  const PlanReport report = plannedFiles(part);
   bool zeros = true;
   bool anyWhole = false;
-  for (const FileOutcome& planned : report.outcomes()) {
-    for (const CutEntry& run : planned.file().runList()) {
+  for (const PlannedFile& planned : planOf(part)) {
+    for (const CutEntry& run : planned.runList()) {
       if (!zeros || run.length > static_cast<int>(buffer.size())) {
         return false;
       }

@@ -124,6 +124,10 @@ PlanReport runPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t
 // Reads every file of the plan for `part` as runPlan would, and writes nothing.
 PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
 
+// The files of the plan for `part`, in plan order: none for PART-3 and
+// unrecognised disks.
+std::span<const PlannedFile> planOf(DiskPart part);
+
 // The files of the plan for `part`, in plan order, none of them read.
 PlanReport plannedFiles(DiskPart part);
 
