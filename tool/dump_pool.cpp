@@ -152,7 +152,8 @@ PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Rea
 void DumpPool::recordSectors(File& file) {
   const Sector made = file.records == Records::onlyDigests ? Sector{file.onlyCopy, {}, State::clean} : Sector{};
   for (int i = 0; i < file.sectors; ++i) {
-    sectors[static_cast<std::size_t>(file.firstSector + i)].sector = made;
+    // Assigned through the union's member, which begins the record's life.
+    sectors[sectorSlot(file, i)].sector = made;
   }
   file.records = Records::sectors;
 }

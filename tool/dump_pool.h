@@ -164,11 +164,13 @@ class DumpPool {
   void recordSectors(File& file);
   // Where file `index` of the plan for `part` lies in `files`; -1 for none.
   static int slotOf(DiskPart part, int index);
-  // Sector `i` of `file`, whose records are made.
-  [[nodiscard]] const Sector& sectorOf(const File& file, int i) const {
-    return sectors[static_cast<std::size_t>(file.firstSector + i)].sector;
+  // Sector `i` of `file` in `sectors` and `digests`.
+  static std::size_t sectorSlot(const File& file, int i) {
+    return static_cast<std::size_t>(file.firstSector) + static_cast<std::size_t>(i);
   }
-  Sector& sectorOf(const File& file, int i) { return sectors[static_cast<std::size_t>(file.firstSector + i)].sector; }
+  // Sector `i` of `file`, whose records are made.
+  [[nodiscard]] const Sector& sectorOf(const File& file, int i) const { return sectors[sectorSlot(file, i)].sector; }
+  Sector& sectorOf(const File& file, int i) { return sectors[sectorSlot(file, i)].sector; }
 
   std::array<int, 2> dumps{};  // PART-1, PART-2
   std::array<File, kFiles> files{};
