@@ -137,8 +137,6 @@ void CutRun::complainOfImage(const char* image, platform::Error check, const cha
 CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image) {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  DumpText& dumps = dumpText;
-  DumpText& other = otherDumpText;
   for (int i = 0; i < pooled.plan.count; ++i) {
     const FileOutcome& outcome = pooled.plan.files[static_cast<std::size_t>(i)];
     const PooledCopy& copy = pooled.copies[static_cast<std::size_t>(i)];
@@ -162,7 +160,8 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
       D88CUT_PRINT(console::Stream::err, texts, notWritten, name, reading.wholeSectors, reading.sectors, text.data());
     } else if (copy.kept.exists()) {
       describeMarks(text, reading, texts.damage);
-      D88CUT_PRINT(console::Stream::err, texts, keptUnmarked, name, text.data(), describeDump(dumps, copy.kept, true));
+      D88CUT_PRINT(console::Stream::err, texts, keptUnmarked, name, text.data(),
+                   describeDump(dumpText, copy.kept, true));
     } else if (outcome.writeError) {
       D88CUT_PRINT(console::Stream::err, texts, cannotWrite, name, describe(outcome.writeError, reason, texts));
       failure = true;
@@ -178,8 +177,9 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
       D88CUT_PRINT(console::Stream::err, texts, marked, name, text.data());
     }
     if (const Disagreement& at = copy.disagreement; at.found()) {
-      D88CUT_PRINT(console::Stream::err, texts, dumpsDisagree, name, describeDump(dumps, at.first, true),
-                   describeDump(other, at.other, true), at.place.track, at.place.id.c, at.place.id.h, at.place.id.r);
+      D88CUT_PRINT(console::Stream::err, texts, dumpsDisagree, name, describeDump(dumpText, at.first, true),
+                   describeDump(otherDumpText, at.other, true), at.place.track, at.place.id.c, at.place.id.h,
+                   at.place.id.r);
     }
   }
   return Next::disk;
@@ -206,7 +206,6 @@ void CutRun::putTogether() {
   }
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  DumpText& dumps = dumpText;
   Assembly assembly;
   for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
     for (int i = 0; i < kMaxPlanFiles; ++i) {
@@ -226,11 +225,11 @@ void CutRun::putTogether() {
       announce(name);
       note(part, i, FileState::written);
       D88CUT_PRINT(console::Stream::err, texts, putTogether, name,
-                   describeDumps(dumps, assembly.sourceList(), true, texts.dumpComma, texts.dumpAnd));
+                   describeDumps(dumpText, assembly.sourceList(), true, texts.dumpComma, texts.dumpAnd));
       if (assembly.reading.markedSectors > 0) {
         describeMarks(text, assembly.reading, texts.damage);
         D88CUT_PRINT(console::Stream::err, texts, markedIn, name, text.data(),
-                     describeDump(dumps, assembly.firstMarkedFrom, true));
+                     describeDump(dumpText, assembly.firstMarkedFrom, true));
       }
     }
   }
