@@ -27,8 +27,10 @@ namespace {
 // The longest path either system takes, in UTF-8: Windows' 32767 UTF-16
 // units at up to three bytes each.
 constexpr std::size_t kPathRoom = std::size_t{3} * 32768;
-std::array<char, kPathRoom> temporaryPath{};
-std::array<char, kPathRoom> targetPath{};
+// The temporary's path, then the target's after it: both in the same
+// first page for the paths of most folders.
+std::array<char, 2 * kPathRoom> paths{};
+constexpr std::span<char> temporaryPath(paths.data(), kPathRoom);
 
 // Puts `parts` one after another into `path`, ended by '\0'; false when
 // they do not fit. Put together by hand: snprintf, run for every file,
@@ -91,7 +93,9 @@ Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, O
     }
     return error;
   }
-  // The temporary's name is the longer, so the target's fits.
+  // The temporary's name is the longer, so the target's fits in the room
+  // behind it.
+  const std::span<char> targetPath = std::span(paths).subspan(std::string_view(temporaryPath.data()).size() + 1);
   join(targetPath, {folder, separator, name});
   error = native::writeAll(file, data);
   if (!error && output.sync) {
