@@ -18,8 +18,6 @@ namespace console {
 
 namespace {
 
-std::array<platform::Error, 2> firstFailure{};
-
 // Standard output's buffer, the program's own: stdio would allocate one and
 // ask the system how large to make it. It holds all that d88cut prints for
 // 64 disks, so a file or a pipe gets that in one write.
@@ -28,6 +26,7 @@ std::array<char, kOutputBufferSize> outputBuffer;
 bool outputBuffered = false;
 bool outputPending = false;  // written to stdio's buffer, not yet flushed
 bool outputTested = false;   // a flush of written bytes has shown what the stream takes
+std::array<platform::Error, 2> firstFailure{};
 
 platform::Error& failureOf(Stream stream) { return firstFailure[stream == Stream::out ? 0 : 1]; }
 

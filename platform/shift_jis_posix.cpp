@@ -29,10 +29,12 @@ iconv_t openConverter(bool toUtf8) {
 }
 
 // Opened at the first use and kept: opening loads the code page's tables.
+// Each is set when opened, not at start, so that a run that converts
+// nothing does not touch them.
 bool converterOpened = false;
-iconv_t converter = noConverter();
+iconv_t converter = nullptr;
 bool reverseOpened = false;
-iconv_t reverse = noConverter();
+iconv_t reverse = nullptr;
 
 // Converts `in` whole, from a clean state. Returns the bytes written, 0 on failure.
 std::size_t convert(iconv_t with, std::span<char> in, std::span<char> out) {
