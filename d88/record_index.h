@@ -129,9 +129,11 @@ class RecordIndex {
   int hashed = 0;     // entries before this one are in their buckets
   int walkFirst = 0;  // the first entry the current walk stored
   std::array<IndexedTrack, kTrackCount> tracks;
-  std::array<std::uint16_t, std::size_t{1} << kBucketBits> buckets;  // first entry of each, plus one
   std::array<IndexedRecord, kCapacity> records;
   std::array<std::uint32_t, kCapacity> ids;  // apart, so that a run of them is looked through quickly
+  // Last: only a long walk uses them, and the records of a plain disk begin
+  // in the last page of the tracks.
+  std::array<std::uint16_t, std::size_t{1} << kBucketBits> buckets;  // first entry of each, plus one
 };
 
 }  // namespace d88
