@@ -102,8 +102,9 @@ PooledPlanReport DumpPool::checkDisk(DiskPart part, const Dump& dump, d88::D88Re
 PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
                                     std::span<std::uint8_t> buffer, platform::OutputFolder* folder,
                                     platform::OutputFiles* output) {
-  PooledPlanReport report{};
-  report.plan = plannedFiles(part);
+  // Made in place: a plan's report is large, and a copy of it is as deep
+  // again on the stack.
+  PooledPlanReport report{plannedFiles(part), {}};
   if (part != DiskPart::part1 && part != DiskPart::part2) {
     return report;
   }
