@@ -66,6 +66,7 @@ void D88Reader::close() {
   readFailure = {};
   position = 0;
   windowLength = 0;
+  readsAhead = false;
   disksFound = 0;
   diskOffsets.fill(0);
   unreadHeader = {};
@@ -128,16 +129,99 @@ bool D88Reader::seekTo(std::int64_t target) {
 }
 
 bool D88Reader::fillWindow() {
-  windowStart = position;
   // Never past the disk's end, which no read reaches: at the end of the
   // file, a read that asked for more would ask again to learn that.
-  const auto wanted =
-      static_cast<std::size_t>(std::clamp<std::int64_t>(extent.end - position, 0, std::int64_t{kWindowSize}));
-  windowLength = file.readAt(position, window.data(), wanted, readFailure);
+  const Stretch stretch = readsAhead ? aheadStretch() : Stretch{position, extent.end};
+  windowStart = stretch.start;
+  const auto wanted = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(std::min(stretch.end, extent.end) - windowStart, 0, std::int64_t{kWindowSize}));
+  windowLength = file.readAt(windowStart, window.data(), wanted, readFailure);
   if (readFailure) {
     windowLength = 0;
   }
-  return windowLength > 0;
+  return inWindow(position, 1);
+}
+
+// Tracks are told apart by where they are stored; several that start at
+// one place (which only a hostile disk has) count as wanted when one is.
+D88Reader::Stretch D88Reader::aheadStretch() {
+  // Before a disk is current its header is read, alone: which of its
+  // tracks the reads want is known only once its track table is.
+  if (diskOffset < 0) {
+    return {position, position + static_cast<std::int64_t>(kDiskHeaderSize)};
+  }
+  if (!startsSorted) {
+    sortTrackStarts();
+  }
+  const TrackStart* begin = starts.data();
+  const TrackStart* end = begin + startCount;
+  struct Place {
+    bool wanted = false;
+    bool walked = false;               // a wanted track there has been walked
+    const TrackStart* next = nullptr;  // the first track stored after it
+  };
+  auto placeAt = [&](const TrackStart* at) {
+    Place place;
+    for (const std::int64_t start = at->position; at != end && at->position == start; ++at) {
+      if (ahead[static_cast<std::size_t>(at->track)]) {
+        place.wanted = true;
+        place.walked = place.walked || index.track(at->track).state != IndexedTrack::State::unknown;
+      }
+    }
+    place.next = at;
+    return place;
+  };
+  auto placeBefore = [begin](const TrackStart* at) {
+    const std::int64_t start = (at - 1)->position;
+    while (at != begin && (at - 1)->position == start) {
+      --at;
+    }
+    return at;
+  };
+  const TrackStart* next = std::upper_bound(
+      begin, end, position, [](std::int64_t at, const TrackStart& start) { return at < start.position; });
+  // Before the first track lies the disk's header, which counts as wanted.
+  const TrackStart* own = next != begin ? placeBefore(next) : nullptr;
+  if (own != nullptr && !placeAt(own).wanted) {
+    return {position, extent.end};
+  }
+  // On from the position over the tracks as they lie in the file, to the
+  // end of the last wanted one before a stretch too long to read through.
+  const std::int64_t limit = position + static_cast<std::int64_t>(kWindowSize);
+  Stretch stretch{position, position};
+  bool wanted = true;
+  for (const TrackStart* at = next;;) {
+    const std::int64_t placeEnd = at != end ? at->position : extent.end;
+    if (wanted) {
+      stretch.end = std::min(placeEnd, limit);
+    }
+    if (at == end || placeEnd >= limit || placeEnd - stretch.end > kReadThrough) {
+      break;
+    }
+    const Place place = placeAt(at);
+    wanted = place.wanted;
+    at = place.next;
+  }
+  // From the first record of the position's own track, whose records a
+  // read may want in any order, and back over the wanted tracks before it
+  // that no read has walked yet, which a plan that goes back for them will
+  // find here; as far as the window has room.
+  auto fits = [&stretch](const TrackStart* at) {
+    return stretch.end - at->position <= static_cast<std::int64_t>(kWindowSize);
+  };
+  if (own == nullptr || !fits(own)) {
+    return stretch;
+  }
+  stretch.start = own->position;
+  for (const TrackStart* at = own; at != begin;) {
+    at = placeBefore(at);
+    const Place place = placeAt(at);
+    if (!place.wanted || place.walked || !fits(at)) {
+      break;
+    }
+    stretch.start = at->position;
+  }
+  return stretch;
 }
 
 std::size_t D88Reader::readDirect(std::uint8_t* dest, std::size_t size) {
@@ -454,7 +538,7 @@ SectorRead D88Reader::lookUpRecord(int track, SectorId id, std::uint8_t* dest, i
     return result;
   }
   const std::int64_t at = diskOffset + index.record(entry).offset;
-  if (!inWindow(at, kSectorHeaderSize)) {
+  if (!recordInWindow(at, max)) {
     // Filled from the track's first record, as a walk would fill it, the
     // window holds the other sectors of the track too, which the reads of
     // a run want next.

@@ -52,6 +52,9 @@ struct RunPiece {
   SectorRead read;
 };
 
+// A set of track indices: entry t for track index t.
+using TrackSet = std::array<bool, kTrackCount>;
+
 // How a walk through a track's records ended.
 struct TrackWalk {
   int records = 0;  // whole record headers passed, in stored order
@@ -134,6 +137,18 @@ class D88Reader {
   // Sector numbers (R) of the first and last sector of every track: a run
   // of sectors steps from `last` to `first` on the next track index.
   void setSectorRange(int first, int last);
+
+  // The tracks (of whichever disk is current) that the next reads want:
+  // then a read that goes to the file fetches the wanted tracks around the
+  // one it needs, as they lie in the file, but no others, and selectDisk
+  // reads a header alone. Every byte fetched is copied, and an unwanted
+  // track costs as much as a wanted one. Until it is called for the open
+  // file, each fetch fills the whole window. What the reads find is the
+  // same either way.
+  void readAhead(const TrackSet& tracks) {
+    ahead = tracks;
+    readsAhead = true;
+  }
 
   // Copies the data of the first record with ID `id` on `track` of the
   // current disk: at most `max` bytes and at most its data size. Returns
@@ -285,6 +300,16 @@ class D88Reader {
     const std::int64_t offset = at - windowStart;
     return offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength;
   }
+  // Whether the window holds the record at `at` whole, as far as a read of
+  // `max` bytes wants its data.
+  [[nodiscard]] bool recordInWindow(std::int64_t at, int max) const {
+    if (!inWindow(at, kSectorHeaderSize)) {
+      return false;
+    }
+    const std::uint16_t dataSize = readLe16(window.data() + (at - windowStart) + kDataSizeOffset);
+    return inWindow(at + static_cast<std::int64_t>(kSectorHeaderSize),
+                    static_cast<std::size_t>(std::clamp(max, 0, int{dataSize})));
+  }
   // Reads up to `size` bytes at the position; returns how many arrived.
   // Inline for the many small reads that the window already holds.
   std::size_t readUpTo(std::uint8_t* dest, std::size_t size) {
@@ -297,6 +322,14 @@ class D88Reader {
   }
   bool readExactly(std::uint8_t* dest, std::size_t size) { return readUpTo(dest, size) == size; }
   bool fillWindow();
+  // The bytes a fill of the window reads once readAhead has been told the
+  // tracks wanted; it holds the position, and a position in an unwanted
+  // track fills the whole window.
+  struct Stretch {
+    std::int64_t start;
+    std::int64_t end;
+  };
+  Stretch aheadStretch();
   SectorFault seekTrack(int track);
   template <class Visit>
   WalkEnd walkChain(Visit&& visit);
@@ -319,6 +352,11 @@ class D88Reader {
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;  // bytes of `window` that hold the file from windowStart
   std::array<std::uint8_t, kWindowSize> window;
+  // Unwanted bytes between wanted tracks that a fill reads through: about
+  // what another read of the file costs.
+  static constexpr std::int64_t kReadThrough = std::int64_t{12} * 1024;
+  TrackSet ahead{};
+  bool readsAhead = false;
   int disksFound = 0;
   int firstSector = 1;
   int lastSector = 16;

@@ -206,6 +206,30 @@ int anySectorNumber(FuzzedDataProvider& script) {
   return script.ConsumeBool() ? script.ConsumeIntegralInRange(-1, 20) : script.ConsumeIntegral<int>();
 }
 
+// No track, every track, a stretch of them, or any of them.
+d88::TrackSet anyTrackSet(FuzzedDataProvider& script) {
+  d88::TrackSet tracks{};
+  switch (script.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      break;
+    case 1:
+      tracks.fill(true);
+      break;
+    case 2: {
+      const int from = script.ConsumeIntegralInRange(0, d88::kTrackCount - 1);
+      const int to = script.ConsumeIntegralInRange(from, d88::kTrackCount - 1);
+      std::fill(tracks.begin() + from, tracks.begin() + to + 1, true);
+      break;
+    }
+    default:
+      for (bool& wanted : tracks) {
+        wanted = script.ConsumeBool();
+      }
+      break;
+  }
+  return tracks;
+}
+
 void runScript(Fuzz& fuzz, FuzzedDataProvider& script) {
   // IDs listed by the last readSectorIds, so that reads find real records.
   std::vector<std::uint8_t> ids;
@@ -213,7 +237,7 @@ void runScript(Fuzz& fuzz, FuzzedDataProvider& script) {
   int first = 1;
   int last = 16;
   for (int op = 0; op < kMaxOperations && script.remaining_bytes() > 0; ++op) {
-    switch (script.ConsumeIntegralInRange(0, 7)) {
+    switch (script.ConsumeIntegralInRange(0, 8)) {
       case 0:
         fuzz.selectDiskAndElsewhere(script.ConsumeIntegralInRange(-2, d88::kMaxDisks + 1), first, last);
         break;
@@ -267,6 +291,10 @@ void runScript(Fuzz& fuzz, FuzzedDataProvider& script) {
       }
       case 7:
         fuzz.walkRecords(anyTrack(script));
+        break;
+      case 8:
+        // The reader alone: what its reads find must not depend on it.
+        fuzz.reader.readAhead(anyTrackSet(script));
         break;
       default:
         break;

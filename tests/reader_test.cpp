@@ -2,8 +2,10 @@
 // record walks, runs of sectors, damaged and truncated images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "d88_format.h"
@@ -255,6 +257,63 @@ TEST_F(ReaderTest, ReadsAnywhereInTheFileInAnyOrder) {
   ASSERT_TRUE(reader.selectDisk(1));
   EXPECT_TRUE(sameBytes(huge.data, sector(40, huge.r, 65535)));
   EXPECT_TRUE(sameBytes(behind.data, sector(40, behind.r))) << "the record behind the largest one";
+}
+
+// Told the tracks its reads want, the reader fetches only those from the
+// file; every read still finds the file's bytes, whichever tracks are
+// named: the ones read, others, none or all, on a disk stored from its
+// last track to its first with shuffled records and one record larger than
+// the window, and on a plain one.
+TEST_F(ReaderTest, ReadsTheSameWhicheverTracksItIsToldAreWanted) {
+  Disk backwards = fixture::fullDisk(8);
+  fixture::shuffleSectors(backwards, 8);
+  for (int t = 79; t >= 0; --t) {
+    backwards.storedOrder.push_back(t);
+  }
+  fixture::Sector& huge = backwards.tracks[40].sectors.front();
+  huge.data = fixture::sectorData(9, 40, huge.r, 65535);
+  const Disk plain = fixture::fullDisk(10);
+  auto tracks = [](std::initializer_list<std::pair<int, int>> ranges) {
+    d88::TrackSet set{};
+    for (const auto& [from, to] : ranges) {
+      std::fill(set.begin() + from, set.begin() + to + 1, true);
+    }
+    return set;
+  };
+  d88::TrackSet everyOther{};
+  for (std::size_t t = 0; t < everyOther.size(); t += 2) {
+    everyOther[t] = true;
+  }
+  const struct {
+    const char* what;
+    std::optional<d88::TrackSet> wanted;  // none: never told
+  } cases[] = {
+      {"never told", std::nullopt},
+      {"no track", d88::TrackSet{}},
+      {"every track", tracks({{0, d88::kTrackCount - 1}})},
+      {"the tracks read", tracks({{1, 1}, {14, 14}, {27, 27}, {40, 40}, {53, 53}, {66, 79}})},
+      {"every other track", everyOther},
+      {"far apart and beyond the disk", tracks({{0, 9}, {60, 69}, {100, 163}})},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(openDisks({backwards, plain}));
+    if (c.wanted) {
+      reader.readAhead(*c.wanted);
+    }
+    for (int d : {0, 1, 0}) {
+      const Disk& disk = d == 0 ? backwards : plain;
+      ASSERT_TRUE(reader.selectDisk(d));
+      for (int t = 79; t >= 0; t -= 13) {
+        for (int r = 16; r >= 1; r -= 5) {
+          const auto& data = disk.sector(t, r)->data;
+          ASSERT_TRUE(sameBytes(data, sector(t, r, static_cast<int>(data.size()))))
+              << c.what << ": disk " << d << " track " << t << " R " << r;
+        }
+      }
+      EXPECT_TRUE(sameBytes(fixture::runBytes(disk, 66, 3, 12 * 4096), run(66, 3, 12 * 4096)))
+          << c.what << ": disk " << d;
+    }
+  }
 }
 
 TEST_F(ReaderTest, MatchesTheWholeIdAndTheFirstDuplicate) {
