@@ -180,18 +180,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   D88_FUZZ_CHECK(reader.diskCount() == model.diskCount());
   static d88fuzz::OutsideDisk outside;
   D88_FUZZ_CHECK(outside.take({data, size}, model));
+  // Each disk's reads are told the tracks they want as d88cut tells them;
+  // the copy read in checkNothingElsewhere is told none, and must agree.
   for (int i = 0; i < reader.diskCount(); ++i) {
+    d88cut::readAheadForPlan(d88cut::DiskPart::none, reader);
     D88_FUZZ_CHECK(reader.selectDisk(i) && model.selectDisk(i));
     reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
     model.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
     const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 0);
     D88_FUZZ_CHECK(part == expectedPart(model));
+    d88cut::readAheadForPlan(part, reader);
     checkPlan(part, reader, model);
     if (i < kForcedDisks) {
       checkNothingElsewhere(reader, model, outside, i);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);
+      d88cut::readAheadForPlan(d88cut::DiskPart::part1, reader);
       checkPlan(d88cut::DiskPart::part1, reader, model);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 2) == d88cut::DiskPart::part2);
+      d88cut::readAheadForPlan(d88cut::DiskPart::part2, reader);
       checkPlan(d88cut::DiskPart::part2, reader, model);
       D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 3) == d88cut::DiskPart::part3);
     }

@@ -268,6 +268,9 @@ bool CutRun::holdsDiskOfTheSet() {
 // follows, the next image (this one changed) or nothing (the run stops).
 CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   std::array<char, platform::kErrorTextSize> reason{};
+  // A forced DiskNo names the part, and so the tracks its reads want,
+  // before the signature is read.
+  readAheadForPlan(partOf(kNoSignature, diskNo), reader);
   const bool selected = reader.selectDisk(index);
   const platform::Error headerError = reader.readError();
   reader.setSectorRange(kFirstSector, kLastSector);
@@ -301,6 +304,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
     return Next::stop;
   }
   if (part == DiskPart::part1 || part == DiskPart::part2) {
+    readAheadForPlan(part, reader);
     if (planIsBlank(part, reader, buffer)) {
       D88CUT_PRINT(console::Stream::err, texts, blankDisk, index);
       for (int i = 0; i < static_cast<int>(planOf(part).size()); ++i) {

@@ -176,6 +176,28 @@ constexpr std::array<PlannedFile, kPart2PlanFiles> kPart2Plan = [] {
 
 static_assert(kPart1Plan.back().runCount > 0 && kPart2Plan.back().runCount > 0, "every file of each plan is made");
 
+// The tracks a plan's runs read, and the signature's, which recognition
+// reads first.
+constexpr d88::TrackSet tracksOf(std::span<const PlannedFile> plan) {
+  constexpr int kSectorsPerTrack = kLastSector - kFirstSector + 1;
+  d88::TrackSet tracks{};
+  tracks[kSignatureTrack] = true;
+  for (const PlannedFile& file : plan) {
+    for (const CutEntry& run : file.runList()) {
+      const int sectors = (run.length + kSectorSize - 1) / kSectorSize;
+      const int last = run.track + (run.firstSector - kFirstSector + sectors - 1) / kSectorsPerTrack;
+      for (int t = run.track; t <= last; ++t) {
+        tracks[static_cast<std::size_t>(t)] = true;
+      }
+    }
+  }
+  return tracks;
+}
+
+constexpr d88::TrackSet kSignatureTracks = tracksOf({});
+constexpr d88::TrackSet kPart1Tracks = tracksOf(kPart1Plan);
+constexpr d88::TrackSet kPart2Tracks = tracksOf(kPart2Plan);
+
 void planFiles(DiskPart part, PlanReport& report) {
   const std::span<const PlannedFile> files = planOf(part);
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -207,6 +229,21 @@ std::span<const PlannedFile> planOf(DiskPart part) {
       break;
   }
   return {};
+}
+
+void readAheadForPlan(DiskPart part, d88::D88Reader& reader) {
+  switch (part) {
+    case DiskPart::part1:
+      reader.readAhead(kPart1Tracks);
+      break;
+    case DiskPart::part2:
+      reader.readAhead(kPart2Tracks);
+      break;
+    case DiskPart::part3:
+    case DiskPart::none:
+      reader.readAhead(kSignatureTracks);
+      break;
+  }
 }
 
 FileReading readFile(d88::D88Reader& reader, std::span<std::uint8_t> buffer, const PlannedFile& file,

@@ -29,7 +29,9 @@ struct PlannedFile {
   std::array<CutEntry, 2> runs;
   int runCount;
 
-  [[nodiscard]] std::span<const CutEntry> runList() const { return {runs.data(), static_cast<std::size_t>(runCount)}; }
+  [[nodiscard]] constexpr std::span<const CutEntry> runList() const {
+    return {runs.data(), static_cast<std::size_t>(runCount)};
+  }
   [[nodiscard]] int length() const;
 };
 
@@ -127,6 +129,11 @@ PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8
 // The files of the plan for `part`, in plan order: none for PART-3 and
 // unrecognised disks.
 std::span<const PlannedFile> planOf(DiskPart part);
+
+// Tells the reader the tracks that the plan for `part` reads, with the
+// signature's (d88::D88Reader::readAhead): no others are fetched from the
+// file. PART-3 and unrecognised disks want the signature alone.
+void readAheadForPlan(DiskPart part, d88::D88Reader& reader);
 
 // The files of the plan for `part`, in plan order, none of them read.
 PlanReport plannedFiles(DiskPart part);
