@@ -140,11 +140,11 @@ class D88Reader {
 
   // The tracks (of whichever disk is current) that the next reads want:
   // then a read that goes to the file fetches the wanted tracks around the
-  // one it needs, as they lie in the file, but no others, and selectDisk
-  // reads a header alone. Every byte fetched is copied, and an unwanted
-  // track costs as much as a wanted one. Until it is called for the open
-  // file, each fetch fills the whole window. What the reads find is the
-  // same either way.
+  // one it needs, as they lie in the file, and of the others only short
+  // stretches between them, and selectDisk reads a header alone. Every
+  // byte fetched is copied, and an unwanted track costs as much as a
+  // wanted one. Until it is called for the open file, each fetch fills the
+  // whole window. What the reads find is the same either way.
   void readAhead(const TrackSet& tracks) {
     ahead = tracks;
     readsAhead = true;

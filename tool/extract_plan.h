@@ -131,8 +131,8 @@ PlanReport checkPlan(DiskPart part, d88::D88Reader& reader, std::span<std::uint8
 std::span<const PlannedFile> planOf(DiskPart part);
 
 // Tells the reader the tracks that the plan for `part` reads, with the
-// signature's (d88::D88Reader::readAhead): no others are fetched from the
-// file. PART-3 and unrecognised disks want the signature alone.
+// signature's (d88::D88Reader::readAhead), so that it fetches little else
+// of the file. PART-3 and unrecognised disks want the signature alone.
 void readAheadForPlan(DiskPart part, d88::D88Reader& reader);
 
 // The files of the plan for `part`, in plan order, none of them read.
