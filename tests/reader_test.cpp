@@ -259,8 +259,8 @@ TEST_F(ReaderTest, ReadsAnywhereInTheFileInAnyOrder) {
   EXPECT_TRUE(sameBytes(behind.data, sector(40, behind.r))) << "the record behind the largest one";
 }
 
-// Told the tracks its reads want, the reader fetches only those from the
-// file; every read still finds the file's bytes, whichever tracks are
+// Told the tracks its reads want, the reader fetches less of the file;
+// every read still finds the file's bytes, whichever tracks are
 // named: the ones read, others, none or all, on a disk stored from its
 // last track to its first with shuffled records and one record larger than
 // the window, and on a plain one.
