@@ -155,6 +155,7 @@ D88Reader::Stretch D88Reader::aheadStretch() {
   }
   const TrackStart* begin = starts.data();
   const TrackStart* end = begin + startCount;
+  const RecordIndex& known = index;
   struct Place {
     bool wanted = false;
     bool walked = false;               // a wanted track there has been walked
@@ -165,7 +166,7 @@ D88Reader::Stretch D88Reader::aheadStretch() {
     for (const std::int64_t start = at->position; at != end && at->position == start; ++at) {
       if (ahead[static_cast<std::size_t>(at->track)]) {
         place.wanted = true;
-        place.walked = place.walked || index.track(at->track).state != IndexedTrack::State::unknown;
+        place.walked = place.walked || known.track(at->track).state != IndexedTrack::State::unknown;
       }
     }
     place.next = at;
