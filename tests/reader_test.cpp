@@ -38,6 +38,18 @@ class ReaderTest : public ::testing::Test {
     return dest;
   }
 
+  // Reads sector R 16, 11, 6 and 1 of tracks 79, 66, ... 1 of the current
+  // disk, each wholly, against `disk`'s bytes, from the last to the first.
+  void expectSectorsBackwards(const Disk& disk, const std::string& what) {
+    for (int t = 79; t >= 0; t -= 13) {
+      for (int r = 16; r >= 1; r -= 5) {
+        const auto& data = disk.sector(t, r)->data;
+        ASSERT_TRUE(sameBytes(data, sector(t, r, static_cast<int>(data.size()))))
+            << what << " track " << t << " R " << r;
+      }
+    }
+  }
+
   Bytes run(int track, int r, int length) {
     Bytes dest(static_cast<std::size_t>(length));
     const int got = reader.readSectors(track, {track >> 1, track & 1, r, 1}, dest.data(), length);
@@ -244,13 +256,7 @@ TEST_F(ReaderTest, ReadsAnywhereInTheFileInAnyOrder) {
     for (int d : {1, 0}) {
       const Disk& disk = d == 0 ? first : second;
       ASSERT_TRUE(reader.selectDisk(d));
-      for (int t = 79; t >= 0; t -= 13) {
-        for (int r = 16; r >= 1; r -= 5) {
-          const auto& data = disk.sector(t, r)->data;
-          ASSERT_TRUE(sameBytes(data, sector(t, r, static_cast<int>(data.size()))))
-              << "disk " << d << " track " << t << " R " << r;
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(expectSectorsBackwards(disk, "disk " + std::to_string(d)));
       EXPECT_TRUE(sameBytes(fixture::runBytes(disk, 70, 1, 10 * 4096), run(70, 1, 10 * 4096))) << "disk " << d;
     }
   }
@@ -303,13 +309,7 @@ TEST_F(ReaderTest, ReadsTheSameWhicheverTracksItIsToldAreWanted) {
     for (int d : {0, 1, 0}) {
       const Disk& disk = d == 0 ? backwards : plain;
       ASSERT_TRUE(reader.selectDisk(d));
-      for (int t = 79; t >= 0; t -= 13) {
-        for (int r = 16; r >= 1; r -= 5) {
-          const auto& data = disk.sector(t, r)->data;
-          ASSERT_TRUE(sameBytes(data, sector(t, r, static_cast<int>(data.size()))))
-              << c.what << ": disk " << d << " track " << t << " R " << r;
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(expectSectorsBackwards(disk, std::string(c.what) + ": disk " + std::to_string(d)));
       EXPECT_TRUE(sameBytes(fixture::runBytes(disk, 66, 3, 12 * 4096), run(66, 3, 12 * 4096)))
           << c.what << ": disk " << d;
     }
