@@ -1,0 +1,43 @@
+// How d88info shows text that comes from an image or the command line, so
+// that its report stays UTF-8 text whatever bytes a name holds.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "d88_format.h"
+
+namespace d88info {
+
+// Room for a quoted name: every byte of the longest name as \xNN, which
+// is also more than any of its characters takes as UTF-8, the quotes and a
+// NUL.
+inline constexpr std::size_t kQuotedNameSize = d88::kDiskNameLength * 4 + 3;
+
+// A disk name as d88info shows it, as UTF-8 in double quotes: printable
+// ASCII as it is, but " and \ escaped as \" and \\; other bytes decoded as
+// Shift_JIS, most Japanese disks' names being written in it; and each byte
+// that does not decode (a control byte, a lead byte without its trail, a
+// pair the code page lacks) as \xNN. At most kDiskNameLength bytes are
+// shown. NUL-terminated.
+std::array<char, kQuotedNameSize> quoteName(std::string_view name);
+
+// Room for any path a system opens (4096 bytes) shown with every byte
+// escaped, and its NUL.
+inline constexpr std::size_t kShownPathSize = 4096 * 4 + 1;
+
+// A path as d88info shows it, so that its report stays UTF-8 text: as it
+// is when it is all printable UTF-8; otherwise with each control byte (C0,
+// DEL, the C1 controls) and each byte that is not part of a UTF-8
+// character as \xNN, and each backslash as \\, so that no escape can be
+// taken for part of the name. Returns `path`, or `room` holding the shown
+// form, cut to fit.
+const char* showPath(const char* path, std::span<char> room);
+
+// The columns UTF-8 text takes on a terminal: two for a character of three
+// or four bytes (the CJK ones among them, which are wide), one for any other.
+int columnsOf(std::string_view text);
+
+}  // namespace d88info
