@@ -108,10 +108,9 @@ const Images& images() {
 std::array<std::uint8_t, d88cut::kTransferBufferSize> transferBuffer{};
 
 d88::D88Reader& openReader(d88::D88Reader& reader, const std::string& path) {
-  if (!reader.open(path.c_str()) || !reader.selectDisk(0)) {
+  if (!reader.open(path.c_str()) || !d88cut::selectSetDisk(reader, 0)) {
     throw std::runtime_error("cannot open " + path);
   }
-  reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
   return reader;
 }
 
@@ -229,7 +228,8 @@ void runPlan(benchmark::State& state, d88cut::DiskPart part, const std::string& 
   platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   inOutputDirectory([&] {
     for (auto _ : state) {
-      const d88cut::PlanReport report = d88cut::runPlan(part, reader, transferBuffer, here, output);
+      d88cut::PlanRun cut{reader, transferBuffer, &here, &output, nullptr, {}};
+      const d88cut::PlanReport report = d88cut::runPlan(part, cut);
       for (const d88cut::FileOutcome& outcome : report.outcomes()) {
         if (!outcome.reading.whole() || outcome.writeError) {
           state.SkipWithError("a file was not written");
@@ -266,11 +266,10 @@ void BM_Part2Dumps(benchmark::State& state) {
     for (auto _ : state) {
       pool.clear();
       for (int i = 0; i < dumps; ++i) {
-        reader.selectDisk(i);
-        reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
-        const d88cut::PooledPlanReport report =
-            pool.cutDisk(d88cut::DiskPart::part2, {"dumps.d88", 0, i}, reader, transferBuffer, here, output);
-        for (const d88cut::FileOutcome& outcome : report.plan.outcomes()) {
+        d88cut::selectSetDisk(reader, i);
+        d88cut::PlanRun cut{reader, transferBuffer, &here, &output, &pool, {"dumps.d88", 0, i}};
+        const d88cut::PlanReport report = d88cut::runPart2Plan(cut);
+        for (const d88cut::FileOutcome& outcome : report.outcomes()) {
           if (!outcome.reading.whole() || outcome.writeError) {
             state.SkipWithError("a file was not written");
           }
@@ -326,10 +325,9 @@ void BM_Cut(benchmark::State& state, const std::string& path) {
         break;
       }
       for (int i = 0; i < reader.diskCount(); ++i) {
-        reader.selectDisk(i);
-        reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
-        const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 1);
-        benchmark::DoNotOptimize(d88cut::runPlan(part, reader, transferBuffer, here, output));
+        d88cut::selectSetDisk(reader, i);
+        d88cut::PlanRun cut{reader, transferBuffer, &here, &output, nullptr, {}};
+        benchmark::DoNotOptimize(d88cut::runPart1Plan(cut));
       }
     }
   });
@@ -351,8 +349,7 @@ void BM_Info(benchmark::State& state, const std::string& path) {
       break;
     }
     for (int i = 0; i < reader.diskCount(); ++i) {
-      reader.selectDisk(i);
-      reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+      d88cut::selectSetDisk(reader, i);
       const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
       d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, i, signature, 1,
                          &listing);

@@ -69,6 +69,7 @@ void D88Reader::close() {
   readsAhead = false;
   disksFound = 0;
   diskOffsets.fill(0);
+  lastDiskEnd = 0;
   unreadHeader = {};
   clearCurrentDisk();
 }
@@ -288,6 +289,7 @@ bool D88Reader::open(const char* path) {
     }
     diskOffsets[static_cast<std::size_t>(disksFound++)] = diskStart;
     const std::uint32_t sizeField = readLe32(header.data() + kDiskSizeOffset);
+    lastDiskEnd = extentOf(diskStart, sizeField, file.size()).end;
     // A size that does not even cover its own header leaves the start of
     // the next disk unknown: nothing after this disk can be trusted.
     if (sizeField < kDiskHeaderSize) {

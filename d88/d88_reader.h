@@ -134,6 +134,10 @@ class D88Reader {
   // File offset of disk `index` as open found it; -1 for no such disk.
   [[nodiscard]] std::int64_t diskOffsetOf(int index) const;
 
+  // Where the last disk open found ends in the file (see the class
+  // comment); 0 when it found none.
+  [[nodiscard]] std::int64_t disksEnd() const { return lastDiskEnd; }
+
   // Sector numbers (R) of the first and last sector of every track: a run
   // of sectors steps from `last` to `first` on the next track index.
   void setSectorRange(int first, int last);
@@ -361,6 +365,7 @@ class D88Reader {
   int firstSector = 1;
   int lastSector = 16;
   std::array<std::int64_t, kMaxDisks> diskOffsets{};
+  std::int64_t lastDiskEnd = 0;
 
   // The current disk.
   std::uint32_t diskSize = 0;

@@ -14,6 +14,8 @@
 #include "damage_text.h"
 #include "disk_report.h"
 #include "disk_survey.h"
+#include "extract_plan.h"
+#include "image_verdict.h"
 #include "info_texts.h"
 #include "language.h"
 #include "program.h"
@@ -103,41 +105,51 @@ int parseArguments(int argc, char** argv, Options& options) {
   return -1;
 }
 
-// What d88cut would say of the image as a whole, from the signatures of
-// its disks: that no disk of it is one of the set, or that it is no D88
-// image at all; a disk header that could not be read; and bytes after the
-// last disk that are too few to be one, or past the most an image holds.
-void printImageNotes(const char* image, std::span<const d88cut::Signature> signatures) {
-  const int disks = reader.diskCount();
-  const d88::HeaderFailure& failure = reader.headerFailure();
-  if (failure) {
-    // The disks behind it are unknown: no verdict on the image, and no
-    // count of the bytes after the last disk found.
-    std::array<char, platform::kErrorTextSize> reason{};
-    console::print(console::Stream::out, texts->headerNote, image, d88info::describe(failure.error, reason, *texts),
-                   failure.disk);
-    return;
+// The disks of a part that a cut takes together, the first N of them.
+template <std::size_t N>
+struct DumpList {
+  std::array<d88cut::Dump, N> dumps{};
+  std::size_t count = 0;
+
+  void add(const d88cut::Dump& dump) {
+    if (count < N) {
+      dumps[count++] = dump;
+    }
   }
+  [[nodiscard]] std::span<const d88cut::Dump> list() const { return std::span(dumps).first(count); }
+};
+
+// What d88cut would say of the image as a whole, from the signatures of
+// its disks (see d88cut::judgeImage), and the bytes after its last disk.
+void printImageNotes(const char* image, std::span<const d88cut::Signature> signatures) {
   const bool recognised = std::any_of(signatures.begin(), signatures.end(), [](const d88cut::Signature& signature) {
     return d88cut::partOf(signature.byte, 0) != d88cut::DiskPart::none;
   });
-  if (!recognised) {
-    if (const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
-        verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
-      std::array<char, 160> why{};
-      d88cut::describeNotD88(why, verdict, texts->damage);
+  const d88cut::ImageVerdict verdict =
+      d88cut::judgeImage(reader, recognised, recognised ? d88::D88Verdict{} : d88::checkLooksLikeD88(reader), 0);
+  std::array<char, platform::kErrorTextSize> reason{};
+  std::array<char, 160> why{};
+  const int disks = verdict.disks;
+  switch (verdict.kind) {
+    case d88cut::ImageVerdict::Kind::headerUnreadable:
+      console::print(console::Stream::out, texts->headerNote, image,
+                     d88info::describe(verdict.header.error, reason, *texts), verdict.header.disk);
+      return;
+    case d88cut::ImageVerdict::Kind::notD88:
+      d88cut::describeNotD88(why, verdict.look, texts->damage);
       console::print(console::Stream::out, texts->notD88, image, why.data());
-    } else {
+      break;
+    case d88cut::ImageVerdict::Kind::noDiskOfTheSet:
       console::print(console::Stream::out, texts->noDiskOfTheSet, image, disks, disks == 1 ? "" : "s");
-    }
+      break;
+    case d88cut::ImageVerdict::Kind::ofTheSet:
+      break;
   }
-  if (disks > 0 && reader.selectDisk(disks - 1)) {
-    const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
-    if (rest > 0 && disks == d88::kMaxDisks) {
-      console::print(console::Stream::out, texts->pastMostDisks, rest, disks - 1, d88::kMaxDisks);
-    } else if (rest > 0) {
-      console::print(console::Stream::out, texts->pastLastDisk, rest, disks - 1);
-    }
+  const auto rest = static_cast<long long>(verdict.bytesAfterDisks);
+  if (rest > 0 && verdict.pastMostDisks) {
+    console::print(console::Stream::out, texts->pastMostDisks, rest, disks - 1, d88::kMaxDisks);
+  } else if (rest > 0) {
+    console::print(console::Stream::out, texts->pastLastDisk, rest, disks - 1);
   }
 }
 
@@ -168,48 +180,41 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   reported = true;
   std::array<d88cut::Signature, d88::kMaxDisks> signatures{};
   for (int i = 0; i < disks; ++i) {
-    reader.selectDisk(i);
-    reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
+    d88cut::selectSetDisk(reader, i);
     signatures[static_cast<std::size_t>(i)] = d88cut::readSignature(reader, transferBuffer);
   }
   printImageNotes(image, std::span(signatures).first(static_cast<std::size_t>(disks)));
   bool readable = !failure;
-  // The disks of each part that a cut takes together: every disk, but
-  // with --as 2 or 3 the first only, as d88cut's DiskNo takes them.
-  std::array<std::array<d88cut::Dump, d88::kMaxDisks>, 2> dumps{};
-  std::array<std::size_t, 2> dumpCount{};
+  d88cut::ByPlannedPart<DumpList<d88::kMaxDisks>> dumps;
   for (int i = 0; i < disks; ++i) {
-    if (options.disk < 0 || options.disk == i) {
-      const d88cut::Signature& signature = signatures[static_cast<std::size_t>(i)];
-      const d88cut::DiskPart part = d88cut::partOf(signature.byte, options.as);
-      const bool pooled = options.disk < 0 && (options.as <= 1 || i == 0) &&
-                          (part == d88cut::DiskPart::part1 || part == d88cut::DiskPart::part2);
-      if (pooled) {
-        const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
-        dumps[slot][dumpCount[slot]++] = {nullptr, 0, i};
+    if (options.disk >= 0 && options.disk != i) {
+      continue;
+    }
+    const d88cut::Signature& signature = signatures[static_cast<std::size_t>(i)];
+    const d88cut::DiskPart part = d88cut::partOf(signature.byte, options.as);
+    const bool pooled = options.disk < 0 && d88cut::takesDisk(options.as, i) && d88cut::hasPlan(part);
+    if (pooled) {
+      dumps[part].add({nullptr, 0, i});
+    }
+    console::write(console::Stream::out, "\n");
+    const bool shown =
+        d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, i, signature, options.as,
+                           options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr);
+    readable = shown && readable;
+    // A disk read across a change of the image is not shown: what it
+    // would show is of no one image.
+    if (const platform::Error check = shown ? platform::Error{} : reader.checkUnchanged()) {
+      if (check == platform::readFault(platform::ReadFault::changed)) {
+        console::print(console::Stream::err, texts->changed, image, i);
+      } else {
+        console::print(console::Stream::err, texts->cannotCheck, image, d88info::describe(check, reason, *texts), i);
       }
-      console::write(console::Stream::out, "\n");
-      const bool shown =
-          d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, i, signature, options.as,
-                             options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr);
-      readable = shown && readable;
-      // A disk read across a change of the image is not shown: what it
-      // would show is of no one image.
-      if (const platform::Error check = shown ? platform::Error{} : reader.checkUnchanged()) {
-        if (check == platform::readFault(platform::ReadFault::changed)) {
-          console::print(console::Stream::err, texts->changed, image, i);
-        } else {
-          console::print(console::Stream::err, texts->cannotCheck, image, d88info::describe(check, reason, *texts), i);
-        }
-        return 1;
-      }
+      return 1;
     }
   }
-  for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
-    const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
-    if (dumpCount[slot] > 1) {
-      d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part,
-                           std::span(dumps[slot]).first(dumpCount[slot]));
+  for (const d88cut::DiskPart part : d88cut::kPlannedParts) {
+    if (dumps[part].count > 1) {
+      d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part, dumps[part].list());
     }
   }
   return readable ? 0 : 1;
@@ -224,38 +229,32 @@ void reportTogether(const Options& options) {
   if (options.images.size() < 2 || options.disk >= 0) {
     return;
   }
-  constexpr std::size_t kNamedDumps = 256;
-  std::array<std::array<d88cut::Dump, kNamedDumps>, 2> dumps{};
-  std::array<std::size_t, 2> named{};
-  std::array<bool, 2> severalImages{};
+  d88cut::ByPlannedPart<DumpList<256>> dumps;
+  d88cut::ByPlannedPart<bool> severalImages;
   d88cut::dumpPool.clear();
   for (std::size_t k = 0; k < options.images.size(); ++k) {
     if (!reader.open(options.images[k])) {
       continue;
     }
-    for (int i = 0; i < reader.diskCount() && (options.as <= 1 || i == 0); ++i) {
-      if (!reader.selectDisk(i)) {
+    for (int i = 0; i < reader.diskCount() && d88cut::takesDisk(options.as, i); ++i) {
+      if (!d88cut::selectSetDisk(reader, i)) {
         continue;
       }
-      reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
       const d88cut::DiskPart part = d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, options.as);
-      if (part != d88cut::DiskPart::part1 && part != d88cut::DiskPart::part2) {
+      if (!d88cut::hasPlan(part)) {
         continue;
       }
-      const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
       const d88cut::Dump dump{options.images[k], static_cast<int>(k), i};
-      d88cut::dumpPool.checkDisk(part, dump, reader, transferBuffer);
-      severalImages[slot] = severalImages[slot] || (named[slot] > 0 && dumps[slot][0].imageIndex != dump.imageIndex);
-      if (named[slot] < kNamedDumps) {
-        dumps[slot][named[slot]++] = dump;
-      }
+      d88cut::PlanRun check{reader, transferBuffer, nullptr, nullptr, &d88cut::dumpPool, dump};
+      d88cut::runPlan(part, check);
+      severalImages[part] =
+          severalImages[part] || (dumps[part].count > 0 && dumps[part].dumps[0].imageIndex != dump.imageIndex);
+      dumps[part].add(dump);
     }
   }
-  for (const d88cut::DiskPart part : {d88cut::DiskPart::part1, d88cut::DiskPart::part2}) {
-    const std::size_t slot = part == d88cut::DiskPart::part1 ? 0 : 1;
-    if (severalImages[slot]) {
-      d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part,
-                           std::span(dumps[slot]).first(named[slot]));
+  for (const d88cut::DiskPart part : d88cut::kPlannedParts) {
+    if (severalImages[part]) {
+      d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part, dumps[part].list());
     }
   }
 }

@@ -276,7 +276,7 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
   std::array<char, platform::kErrorTextSize> reason{};
   // Everything is read before anything is printed, so that a report is
   // either of the image as it was opened or not printed at all.
-  if (!reader.selectDisk(index)) {
+  if (!d88cut::selectSetDisk(reader, index)) {
     const platform::Error headerError = reader.readError();
     if (reader.checkUnchanged()) {
       return false;
@@ -289,15 +289,10 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
     console::write(out, "\n");
     return false;
   }
-  reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
   const DiskSurvey survey = d88::surveyDisk(reader, buffer, listing);
   const DiskPart part = d88cut::partOf(signature.byte, as);
-  const bool hasPlan = part == DiskPart::part1 || part == DiskPart::part2;
-  d88cut::PlanReport plan{};
-  if (hasPlan) {
-    plan = pool != nullptr ? pool->checkDisk(part, {nullptr, 0, index}, reader, buffer).plan
-                           : d88cut::checkPlan(part, reader, buffer);
-  }
+  d88cut::PlanRun check{reader, buffer, nullptr, nullptr, pool, {nullptr, 0, index}};
+  const d88cut::PlanReport plan = d88cut::runPlan(part, check);
   if (reader.checkUnchanged()) {
     return false;
   }
@@ -339,7 +334,7 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
     console::print(out, texts.checkedAs, partName(part, texts));
   }
   console::write(out, "\n");
-  if (hasPlan) {
+  if (d88cut::hasPlan(part)) {
     printPlan(out, texts, plan);
     for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
       readable = readable && !outcome.reading.readError;
@@ -355,7 +350,7 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
 
 void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool& pool, d88cut::DiskPart part,
                  std::span<const d88cut::Dump> dumps) {
-  const int count = part == DiskPart::part1 ? d88cut::kPart1PlanFiles : d88cut::kPart2PlanFiles;
+  const auto count = static_cast<int>(d88cut::planOf(part).size());
   // The dumps are named by their images when they come from several.
   const bool withImage = !dumps.empty() && dumps.front().image != nullptr;
   std::array<char, 8192> names{};

@@ -60,8 +60,19 @@ d88cut::DiskPart expectedPart(const d88fuzz::ImageModel& model) {
   }
 }
 
+// The part the current disk is taken as: by its signature, or as `diskNo` forces it.
+d88cut::DiskPart recognise(d88::D88Reader& reader, int diskNo) {
+  return d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, diskNo);
+}
+
+// The plan for `part` run as d88info runs it: reading only.
+d88cut::PlanReport checkedPlan(d88cut::DiskPart part, d88::D88Reader& reader) {
+  d88cut::PlanRun check{reader, transferBuffer, nullptr, nullptr, nullptr, {}};
+  return d88cut::runPlan(part, check);
+}
+
 void checkPlan(d88cut::DiskPart part, d88::D88Reader& reader, const d88fuzz::ImageModel& model) {
-  const d88cut::PlanReport report = d88cut::checkPlan(part, reader, transferBuffer);
+  const d88cut::PlanReport report = checkedPlan(part, reader);
   const int files = part == d88cut::DiskPart::part1 ? kPart1Files : part == d88cut::DiskPart::part2 ? kPart2Files : 0;
   D88_FUZZ_CHECK(report.count == files);
   // The plan leaves only its last file in the buffer, so each file is cut
@@ -147,10 +158,10 @@ void checkNothingElsewhere(d88::D88Reader& reader, const d88fuzz::ImageModel& mo
   for (int diskNo = 0; diskNo <= 3; ++diskNo) {
     selectForCut(reader, index);
     selectForCut(elsewhere, index);
-    const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, diskNo);
-    D88_FUZZ_CHECK(part == d88cut::recogniseDisk(elsewhere, transferBuffer, diskNo));
-    const d88cut::PlanReport here = d88cut::checkPlan(part, reader, transferBuffer);
-    const d88cut::PlanReport there = d88cut::checkPlan(part, elsewhere, transferBuffer);
+    const d88cut::DiskPart part = recognise(reader, diskNo);
+    D88_FUZZ_CHECK(part == recognise(elsewhere, diskNo));
+    const d88cut::PlanReport here = checkedPlan(part, reader);
+    const d88cut::PlanReport there = checkedPlan(part, elsewhere);
     D88_FUZZ_CHECK(here.count == there.count);
     for (int i = 0; i < here.count; ++i) {
       const d88cut::FileReading& a = here.files[static_cast<std::size_t>(i)].reading;
@@ -187,19 +198,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     D88_FUZZ_CHECK(reader.selectDisk(i) && model.selectDisk(i));
     reader.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
     model.setSectorRange(d88cut::kFirstSector, d88cut::kLastSector);
-    const d88cut::DiskPart part = d88cut::recogniseDisk(reader, transferBuffer, 0);
+    const d88cut::DiskPart part = recognise(reader, 0);
     D88_FUZZ_CHECK(part == expectedPart(model));
     d88cut::readAheadForPlan(part, reader);
     checkPlan(part, reader, model);
     if (i < kForcedDisks) {
       checkNothingElsewhere(reader, model, outside, i);
-      D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 1) == d88cut::DiskPart::part1);
+      D88_FUZZ_CHECK(recognise(reader, 1) == d88cut::DiskPart::part1);
       d88cut::readAheadForPlan(d88cut::DiskPart::part1, reader);
       checkPlan(d88cut::DiskPart::part1, reader, model);
-      D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 2) == d88cut::DiskPart::part2);
+      D88_FUZZ_CHECK(recognise(reader, 2) == d88cut::DiskPart::part2);
       d88cut::readAheadForPlan(d88cut::DiskPart::part2, reader);
       checkPlan(d88cut::DiskPart::part2, reader, model);
-      D88_FUZZ_CHECK(d88cut::recogniseDisk(reader, transferBuffer, 3) == d88cut::DiskPart::part3);
+      D88_FUZZ_CHECK(recognise(reader, 3) == d88cut::DiskPart::part3);
     }
   }
   return 0;

@@ -58,8 +58,6 @@ using DumpText = std::array<char, 8192>;
 DumpText dumpText;
 DumpText otherDumpText;
 
-constexpr std::size_t slotOf(DiskPart part) { return part == DiskPart::part1 ? 0 : 1; }
-
 }  // namespace
 
 CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
@@ -73,13 +71,13 @@ CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool&
       diskNo(diskNo) {}
 
 void CutRun::note(DiskPart part, int file, FileState state) {
-  FileState& now = files[slotOf(part)][static_cast<std::size_t>(file)];
+  FileState& now = files[part][static_cast<std::size_t>(file)];
   now = now == FileState::written ? now : state;
 }
 
 int CutRun::count(FileState state) const {
   int n = 0;
-  for (const auto& plan : files) {
+  for (const auto& plan : files.slots) {
     n += static_cast<int>(std::count(plan.begin(), plan.end(), state));
   }
   return n;
@@ -134,12 +132,11 @@ void CutRun::complainOfImage(const char* image, platform::Error check, const cha
 
 // Prints what a plan did: the next image when the image changed, a stop
 // when no file can be written in the folder.
-CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image) {
+CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const char* image) {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  for (int i = 0; i < pooled.plan.count; ++i) {
-    const FileOutcome& outcome = pooled.plan.files[static_cast<std::size_t>(i)];
-    const PooledCopy& copy = pooled.copies[static_cast<std::size_t>(i)];
+  for (int i = 0; i < plan.count; ++i) {
+    const FileOutcome& outcome = plan.files[static_cast<std::size_t>(i)];
     const FileReading& reading = outcome.reading;
     const char* name = reading.file.name.data();
     if (outcome.imageCheck) {
@@ -158,10 +155,10 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
     } else if (!reading.whole()) {
       describeShortfall(text, reading, texts.damage);
       D88CUT_PRINT(console::Stream::err, texts, notWritten, name, reading.wholeSectors, reading.sectors, text.data());
-    } else if (copy.kept.exists()) {
+    } else if (outcome.kept.exists()) {
       describeMarks(text, reading, texts.damage);
       D88CUT_PRINT(console::Stream::err, texts, keptUnmarked, name, text.data(),
-                   describeDump(dumpText, copy.kept, true));
+                   describeDump(dumpText, outcome.kept, true));
     } else if (outcome.writeError) {
       D88CUT_PRINT(console::Stream::err, texts, cannotWrite, name, describe(outcome.writeError, reason, texts));
       failure = true;
@@ -169,14 +166,14 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PooledPlanReport& pooled, c
       announce(name);
     }
     // A copy not written because a better one was is neither.
-    if (!copy.kept.exists()) {
+    if (!outcome.kept.exists()) {
       note(part, i, reading.whole() && !outcome.writeError ? FileState::written : FileState::notWritten);
     }
-    if (reading.markedSectors > 0 && !copy.kept.exists()) {
+    if (reading.markedSectors > 0 && !outcome.kept.exists()) {
       describeMarks(text, reading, texts.damage);
       D88CUT_PRINT(console::Stream::err, texts, marked, name, text.data());
     }
-    if (const Disagreement& at = copy.disagreement; at.found()) {
+    if (const Disagreement& at = outcome.disagreement; at.found()) {
       D88CUT_PRINT(console::Stream::err, texts, dumpsDisagree, name, describeDump(dumpText, at.first, true),
                    describeDump(otherDumpText, at.other, true), at.place.track, at.place.id.c, at.place.id.h,
                    at.place.id.r);
@@ -207,8 +204,8 @@ void CutRun::putTogether() {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
   Assembly assembly;
-  for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
-    for (int i = 0; i < kMaxPlanFiles; ++i) {
+  for (const DiskPart part : kPlannedParts) {
+    for (int i = 0; i < static_cast<int>(planOf(part).size()); ++i) {
       if (!pool.assembly(part, i, assembly)) {
         continue;
       }
@@ -252,10 +249,9 @@ void CutRun::printSummary() const {
 // as any other, and says what it finds.
 bool CutRun::holdsDiskOfTheSet() {
   for (int i = 0; i < reader.diskCount(); ++i) {
-    if (!reader.selectDisk(i) && reader.readError()) {
+    if (!selectSetDisk(reader, i) && reader.readError()) {
       return true;
     }
-    reader.setSectorRange(kFirstSector, kLastSector);
     const Signature signature = readSignature(reader, buffer);
     if (signature.readError || partOf(signature.byte, 0) != DiskPart::none) {
       return true;
@@ -271,9 +267,8 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   // A forced DiskNo names the part, and so the tracks its reads want,
   // before the signature is read.
   readAheadForPlan(partOf(kNoSignature, diskNo), reader);
-  const bool selected = reader.selectDisk(index);
+  const bool selected = selectSetDisk(reader, index);
   const platform::Error headerError = reader.readError();
-  reader.setSectorRange(kFirstSector, kLastSector);
   const Signature signature = readSignature(reader, buffer);
   // One check covers the header and the signature, read since the last.
   if (const platform::Error check = reader.checkUnchanged()) {
@@ -303,24 +298,48 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
     stopped = true;
     return Next::stop;
   }
-  if (part == DiskPart::part1 || part == DiskPart::part2) {
+  if (hasPlan(part)) {
     readAheadForPlan(part, reader);
     if (planIsBlank(part, reader, buffer)) {
       D88CUT_PRINT(console::Stream::err, texts, blankDisk, index);
       for (int i = 0; i < static_cast<int>(planOf(part).size()); ++i) {
         note(part, i, FileState::notWritten);
       }
-    } else if (const Next next = reportPlan(
-                   part, pool.cutDisk(part, {image, images - 1, index}, reader, buffer, folder, output), image);
-               next != Next::disk) {
-      return next;
+    } else {
+      PlanRun plan{reader, buffer, &folder, &output, &pool, {image, images - 1, index}};
+      if (const Next next = reportPlan(part, runPlan(part, plan), image); next != Next::disk) {
+        return next;
+      }
     }
   }
-  if (const auto rest = static_cast<long long>(reader.fileSize() - reader.currentDiskEnd());
-      selected && index == d88::kMaxDisks - 1 && rest > 0) {
-    D88CUT_PRINT(console::Stream::err, texts, pastLastDisk, rest, index, d88::kMaxDisks);
-  }
   return Next::disk;
+}
+
+// What is said of the image as a whole: why disks are missing, or why
+// nothing was cut, and the bytes behind the most disks an image holds.
+void CutRun::reportImage(const char* image, const ImageVerdict& verdict) {
+  std::array<char, platform::kErrorTextSize> reason{};
+  std::array<char, 160> why{};
+  switch (verdict.kind) {
+    case ImageVerdict::Kind::headerUnreadable:
+      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(verdict.header.error, reason, texts),
+                   verdict.header.disk);
+      failure = true;
+      return;
+    case ImageVerdict::Kind::notD88:
+      describeNotD88(why, verdict.look, texts.damage);
+      D88CUT_PRINT(console::Stream::err, texts, notD88, image, why.data());
+      break;
+    case ImageVerdict::Kind::noDiskOfTheSet:
+      D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, image, verdict.disks, verdict.disks == 1 ? "" : "s");
+      break;
+    case ImageVerdict::Kind::ofTheSet:
+      break;
+  }
+  if (verdict.pastMostDisks && verdict.bytesAfterDisks > 0) {
+    D88CUT_PRINT(console::Stream::err, texts, pastLastDisk, static_cast<long long>(verdict.bytesAfterDisks),
+                 verdict.disks - 1, d88::kMaxDisks);
+  }
 }
 
 bool CutRun::cutImage(const char* image, bool named) {
@@ -339,10 +358,10 @@ bool CutRun::cutImage(const char* image, bool named) {
   // neither the file nor any disk: a text file, say) gets that verdict
   // alone, unless a disk of it still reads as one of the set: warnings
   // worked out from its bytes, as if they were disks, would only mislead.
-  const d88::D88Verdict verdict = d88::checkLooksLikeD88(reader);
+  const d88::D88Verdict look = d88::checkLooksLikeD88(reader);
   bool recognised = false;
-  if (verdict.kind != d88::D88Verdict::Kind::implausibleSize || diskNo != 0 || holdsDiskOfTheSet()) {
-    for (int i = 0; i < reader.diskCount(); ++i) {
+  if (look.kind != d88::D88Verdict::Kind::implausibleSize || diskNo != 0 || holdsDiskOfTheSet()) {
+    for (int i = 0; i < reader.diskCount() && takesDisk(diskNo, i); ++i) {
       const Next next = cutDisk(image, i, recognised);
       if (next == Next::stop) {
         return false;
@@ -351,31 +370,9 @@ bool CutRun::cutImage(const char* image, bool named) {
       if (next == Next::image) {
         return true;
       }
-      // A forced DiskNo 2 or 3 handles the first disk only; DiskNo 1 every disk.
-      if (diskNo > 1) {
-        break;
-      }
     }
   }
-  // The walk reached a disk whose header could not be read: it and any disk
-  // behind it are unknown, so no verdict on the image is given either.
-  const d88::HeaderFailure& unread = reader.headerFailure();
-  if (unread && (diskNo <= 1 || unread.disk == 0)) {
-    std::array<char, platform::kErrorTextSize> reason{};
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(unread.error, reason, texts),
-                 unread.disk);
-    failure = true;
-    return true;
-  }
-  // Silence would look like success on the wrong file.
-  if (!recognised && verdict.kind != d88::D88Verdict::Kind::looksLikeD88) {
-    std::array<char, 160> why{};
-    describeNotD88(why, verdict, texts.damage);
-    D88CUT_PRINT(console::Stream::err, texts, notD88, image, why.data());
-  } else if (!recognised) {
-    const int disks = reader.diskCount();
-    D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, image, disks, disks == 1 ? "" : "s");
-  }
+  reportImage(image, judgeImage(reader, recognised, look, diskNo));
   return true;
 }
 

@@ -11,7 +11,9 @@
 #include "d88_reader.h"
 #include "dump_pool.h"
 #include "extract_plan.h"
+#include "image_verdict.h"
 #include "output_file.h"
+#include "recognition.h"
 
 namespace d88cut {
 
@@ -59,7 +61,8 @@ class CutRun {
   enum class Next : std::uint8_t { disk, image, stop };  // what comes after a disk
 
   Next cutDisk(const char* image, int index, bool& recognised);
-  Next reportPlan(DiskPart part, const PooledPlanReport& pooled, const char* image);
+  Next reportPlan(DiskPart part, const PlanReport& plan, const char* image);
+  void reportImage(const char* image, const ImageVerdict& verdict);
   void putTogether();
   void complainOfImage(const char* image, platform::Error check, const char* name, int disk);
   bool holdsDiskOfTheSet();
@@ -79,7 +82,7 @@ class CutRun {
   bool failure = false;
   bool stopped = false;
   bool imageChanged = false;
-  std::array<std::array<FileState, kMaxPlanFiles>, 2> files{};  // PART-1, PART-2
+  ByPlannedPart<std::array<FileState, kMaxPlanFiles>> files;
 };
 
 }  // namespace d88cut

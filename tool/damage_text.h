@@ -9,7 +9,7 @@
 
 #include "d88_check.h"
 #include "d88_reader.h"
-#include "extract_plan.h"
+#include "file_reading.h"
 #include "system_error.h"
 
 namespace d88cut {

@@ -11,8 +11,6 @@ namespace d88cut {
 
 namespace {
 
-constexpr int partSlot(DiskPart part) { return part == DiskPart::part1 ? 0 : 1; }
-
 bool before(const Dump& a, const Dump& b) {
   return a.imageIndex != b.imageIndex ? a.imageIndex < b.imageIndex : a.disk < b.disk;
 }
@@ -54,7 +52,7 @@ DumpPool::DumpPool() {
   int file = 0;
   int byte = 0;
   int sector = 0;
-  for (const DiskPart part : {DiskPart::part1, DiskPart::part2}) {
+  for (const DiskPart part : kPlannedParts) {
     for (const PlannedFile& planned : planOf(part)) {
       File& f = files[static_cast<std::size_t>(file++)];
       f.planned = planned;
@@ -76,78 +74,42 @@ void DumpPool::clear() {
     file.records = Records::none;
     file.onlyCopy = {};
   }
-  dumps = {};
-}
-
-int DumpPool::dumpCount(DiskPart part) const {
-  return part == DiskPart::part1 || part == DiskPart::part2 ? dumps[static_cast<std::size_t>(partSlot(part))] : 0;
 }
 
 int DumpPool::slotOf(DiskPart part, int index) {
-  const int count = part == DiskPart::part1 ? kPart1PlanFiles : part == DiskPart::part2 ? kPart2PlanFiles : 0;
+  const int count = static_cast<int>(planOf(part).size());
   return index >= 0 && index < count ? (part == DiskPart::part1 ? 0 : kPart1PlanFiles) + index : -1;
 }
 
-PooledPlanReport DumpPool::cutDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
-                                   std::span<std::uint8_t> buffer, platform::OutputFolder& folder,
-                                   platform::OutputFiles& output) {
-  return takeDisk(part, dump, reader, buffer, &folder, &output);
+Dump DumpPool::keptUnmarked(DiskPart part, int index, const FileReading& reading) const {
+  const int slot = slotOf(part, index);
+  if (slot < 0 || !reading.whole() || reading.markedSectors == 0) {
+    return {};
+  }
+  const File& file = files[static_cast<std::size_t>(slot)];
+  return file.kept.exists() && file.keptReading.markedSectors == 0 ? file.kept : Dump{};
 }
 
-PooledPlanReport DumpPool::checkDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
-                                     std::span<std::uint8_t> buffer) {
-  return takeDisk(part, dump, reader, buffer, nullptr, nullptr);
+void DumpPool::keep(DiskPart part, int index, const Dump& dump, const FileReading& reading) {
+  if (const int slot = slotOf(part, index); slot >= 0) {
+    files[static_cast<std::size_t>(slot)].kept = dump;
+    files[static_cast<std::size_t>(slot)].keptReading = reading;
+  }
 }
 
-PooledPlanReport DumpPool::takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader,
-                                    std::span<std::uint8_t> buffer, platform::OutputFolder* folder,
-                                    platform::OutputFiles* output) {
-  // Made in place: a plan's report is large, and a copy of it is as deep
-  // again on the stack.
-  PooledPlanReport report{plannedFiles(part), {}};
-  if (part != DiskPart::part1 && part != DiskPart::part2) {
-    return report;
+Disagreement DumpPool::take(DiskPart part, int index, const Dump& dump, const FileReading& reading,
+                            std::span<const SectorCopy> copies, std::span<const std::uint8_t> bytes) {
+  const int slot = slotOf(part, index);
+  if (slot < 0) {
+    return {};
   }
-  ++dumps[static_cast<std::size_t>(partSlot(part))];
-  for (int i = 0; i < report.plan.count; ++i) {
-    File& file = files[static_cast<std::size_t>(slotOf(part, i))];
-    FileOutcome& outcome = report.plan.files[static_cast<std::size_t>(i)];
-    PooledCopy& copy = report.copies[static_cast<std::size_t>(i)];
-    std::array<SectorCopy, kMaxFileSectors> copies{};
-    outcome.reading = readFile(reader, buffer, file.planned, copies);
-    if (output != nullptr) {
-      // A cut checks that the image did not change while the file was read,
-      // as cutFile does; what was read across a change is of no one image.
-      outcome.imageCheck = reader.checkUnchanged();
-      if (outcome.imageCheck) {
-        report.plan.count = i + 1;
-        break;
-      }
-    }
-    const FileReading& reading = outcome.reading;
-    const std::span<const SectorCopy> read(copies.data(),
-                                           static_cast<std::size_t>(std::min(reading.sectors, file.sectors)));
-    if (reading.whole()) {
-      file.fewestWholeMarks =
-          file.fewestWholeMarks < 0 ? reading.markedSectors : std::min(file.fewestWholeMarks, reading.markedSectors);
-      if (reading.markedSectors > 0 && file.kept.exists() && file.keptReading.markedSectors == 0) {
-        copy.kept = file.kept;
-      } else {
-        if (folder != nullptr && output != nullptr) {
-          outcome.writeError = folder->save(file.planned.name.data(),
-                                            buffer.first(static_cast<std::size_t>(file.planned.length())), *output);
-        }
-        if (!outcome.writeError) {
-          file.kept = dump;
-          file.keptReading = reading;
-        }
-      }
-    }
-    // Taken after the write: a copy kept clean leaves nothing to put
-    // together, and the pool keeps no bytes of it.
-    take(file, dump, read, buffer, copy);
+  File& file = files[static_cast<std::size_t>(slot)];
+  if (reading.whole()) {
+    file.fewestWholeMarks =
+        file.fewestWholeMarks < 0 ? reading.markedSectors : std::min(file.fewestWholeMarks, reading.markedSectors);
   }
-  return report;
+  const auto read = static_cast<std::size_t>(std::clamp(reading.sectors, 0, file.sectors));
+  return takeSectors(file, dump, copies.first(std::min(read, copies.size())), bytes);
 }
 
 void DumpPool::recordSectors(File& file) {
@@ -163,8 +125,8 @@ void DumpPool::recordSectors(File& file) {
 // unmarked already: an unmarked copy over a marked one, and of two marked
 // ones the later, as the later whole file replaces the earlier. Two
 // unmarked copies are compared, never replaced.
-void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> copies,
-                    std::span<const std::uint8_t> read, PooledCopy& copy) {
+Disagreement DumpPool::takeSectors(File& file, const Dump& dump, std::span<const SectorCopy> copies,
+                                   std::span<const std::uint8_t> read) {
   const bool keptClean = file.kept.exists() && file.keptReading.markedSectors == 0;
   const auto digested =
       std::span(digests).subspan(static_cast<std::size_t>(file.firstSector), static_cast<std::size_t>(file.sectors));
@@ -182,11 +144,12 @@ void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> co
     }
     file.records = Records::onlyDigests;
     file.onlyCopy = dump;
-    return;
+    return {};
   }
   if (file.records != Records::sectors) {
     recordSectors(file);
   }
+  Disagreement found;
   for (std::size_t i = 0; i < copies.size(); ++i) {
     const SectorCopy& c = copies[i];
     Sector& s = sectorOf(file, static_cast<int>(i));
@@ -201,7 +164,7 @@ void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> co
       if (!file.disagreement.found() &&
           !(s.held ? std::equal(from.begin(), from.end(), to.begin()) : digested[i] == digestOf(from))) {
         file.disagreement = {s.from, dump, c.place};
-        copy.disagreement = file.disagreement;
+        found = file.disagreement;
       }
       continue;
     }
@@ -219,6 +182,7 @@ void DumpPool::take(File& file, const Dump& dump, std::span<const SectorCopy> co
     s.status = c.status;
     s.deletedMark = c.deletedMark;
   }
+  return found;
 }
 
 bool DumpPool::assembly(DiskPart part, int index, Assembly& out) const {

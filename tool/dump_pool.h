@@ -8,8 +8,8 @@
 #include <span>
 
 #include "d88_reader.h"
-#include "extract_plan.h"
-#include "output_file.h"
+#include "file_reading.h"
+#include "plan_tables.h"
 #include "recognition.h"
 
 namespace d88cut {
@@ -33,20 +33,6 @@ struct Disagreement {
   d88::SectorPlace place;
 
   [[nodiscard]] bool found() const { return other.exists(); }
-};
-
-// One disk's copy of a file, taken into the pool, beside what its reading
-// found.
-struct PooledCopy {
-  // When it exists, this copy was whole but marked and is not written:
-  // the copy of `kept`, written before in the run, has no marks.
-  Dump kept;
-  Disagreement disagreement;  // found with this copy: the first of the file
-};
-
-struct PooledPlanReport {
-  PlanReport plan;
-  std::array<PooledCopy, kMaxPlanFiles> copies;
 };
 
 // A file no disk gave as well as the dumps together hold it, put together
@@ -85,22 +71,24 @@ class DumpPool {
  public:
   DumpPool();
 
-  // Cuts every file of the plan for `part` from the current disk, `dump`,
-  // into `folder` as runPlan does, and takes each copy into the pool: a
-  // whole copy with marks is not written over an unmarked one written
-  // before in the run. As runPlan, stops after a file whose image check
-  // failed, and takes nothing of that file.
-  PooledPlanReport cutDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                           platform::OutputFolder& folder, platform::OutputFiles& output);
+  // The dump whose whole, unmarked copy of file `index` of the plan for
+  // `part` was kept before, when `reading`, whole, has marks: this copy is
+  // then not to be written over it. None otherwise.
+  [[nodiscard]] Dump keptUnmarked(DiskPart part, int index, const FileReading& reading) const;
 
-  // cutDisk that writes nothing, taking every copy a cut would write as written.
-  PooledPlanReport checkDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer);
+  // `dump`'s whole copy of the file, read as `reading`, was written (or, for
+  // a report, would be): the copy a cut of the dumps keeps, until a better.
+  void keep(DiskPart part, int index, const Dump& dump, const FileReading& reading);
+
+  // Takes `dump`'s copy of the file, read as `reading`: the sectors of
+  // `copies` read whole, their bytes in `bytes` (the file as read). Returns
+  // the first sector where it disagrees with a dump taken before, when it is
+  // the first disagreement of the file.
+  Disagreement take(DiskPart part, int index, const Dump& dump, const FileReading& reading,
+                    std::span<const SectorCopy> copies, std::span<const std::uint8_t> bytes);
 
   // Forgets every dump taken, as a new pool.
   void clear();
-
-  // The disks of `part` taken so far.
-  [[nodiscard]] int dumpCount(DiskPart part) const;
 
   // File `index` of the plan for `part` put together from the dumps, when
   // that is better than what any disk gave whole: every sector held whole
@@ -156,10 +144,8 @@ class DumpPool {
   static constexpr int kBytes = kPart1PlanBytes + kPart2PlanBytes;
   static constexpr int kSectors = kBytes / kSectorSize;
 
-  PooledPlanReport takeDisk(DiskPart part, const Dump& dump, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-                            platform::OutputFolder* folder, platform::OutputFiles* output);
-  void take(File& file, const Dump& dump, std::span<const SectorCopy> copies, std::span<const std::uint8_t> read,
-            PooledCopy& copy);
+  Disagreement takeSectors(File& file, const Dump& dump, std::span<const SectorCopy> copies,
+                           std::span<const std::uint8_t> read);
   // Gives `file` a record for each of its sectors, as what it holds says.
   void recordSectors(File& file);
   // Where file `index` of the plan for `part` lies in `files`; -1 for none.
@@ -172,7 +158,6 @@ class DumpPool {
   [[nodiscard]] const Sector& sectorOf(const File& file, int i) const { return sectors[sectorSlot(file, i)].sector; }
   Sector& sectorOf(const File& file, int i) { return sectors[sectorSlot(file, i)].sector; }
 
-  std::array<int, 2> dumps{};  // PART-1, PART-2
   std::array<File, kFiles> files{};
   // None of the arrays below is set up when made: the pool lies in static
   // storage, where what a run does not touch costs it no memory.

@@ -30,9 +30,9 @@ inline constexpr char kPart1RecognisedUtf8[] = "PART-1 を認識しました.\n"
 inline constexpr char kPart2RecognisedUtf8[] = "PART-2 を認識しました.\n";
 inline constexpr char kPart3RecognisedUtf8[] = "PART-3 を認識しました.\n";
 
-// One line for every file written: this, its name and a newline. Written
-// piece by piece, not formatted: the printf machinery, kept off the path of
-// a cut that goes well, is a large part of the C library's code a run
+// One line for every file written: this, its name and a newline, put
+// together by hand, not formatted: the printf machinery, kept off the path
+// of a cut that goes well, is a large part of the C library's code a run
 // touches, and so of its memory.
 inline constexpr char kCutting[] = "cutting ... ";
 

@@ -1,4 +1,4 @@
-// The signature test.
+// The signature test, and a disk made current as the set's disks are read.
 #include "recognition.h"
 
 #include <algorithm>
@@ -12,6 +12,12 @@ constexpr std::uint8_t kPart2Signature = 0x00;
 constexpr std::uint8_t kPart3Signature = 0x8A;
 
 }  // namespace
+
+bool selectSetDisk(d88::D88Reader& reader, int index) {
+  const bool selected = reader.selectDisk(index);
+  reader.setSectorRange(kFirstSector, kLastSector);
+  return selected;
+}
 
 Signature readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
   const d88::SectorRead read = reader.readSectorRecord(kSignatureTrack, kSignatureSector, buffer.data(),
