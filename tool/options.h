@@ -19,7 +19,7 @@ template <typename Id>
 struct OptionRow {
   char shortName;         // '\0': long only
   const char* longName;   // without its dashes; whole, never abbreviated
-  const char* valueName;  // its value as messages name it ("DIR"); nullptr: it takes none
+  const char* valueName;  // its value as help and messages name it ("DIR"); nullptr: it takes none
   Id id;
 };
 
@@ -57,10 +57,10 @@ class OptionParser {
   OptionParser(std::span<const OptionRow<Id>> table, std::span<char* const> args, Operands operands)
       : table(table), args(args), operands(operands) {}
 
-  // The next option, operand or fault, in the order of the arguments, then
-  // ArgumentKind::end for good; so does a fault. A value is taken whole, whatever
-  // it looks like: the rest of the argument (--name=VALUE, -xVALUE) or the
-  // next argument.
+  // The next option, operand or fault, in the order of the arguments; at
+  // the end, and after a fault, ArgumentKind::end for good. A value is
+  // taken whole, whatever it looks like: the rest of the argument
+  // (--name=VALUE, -xVALUE) or the next argument.
   ParsedArgument<Id> next() {
     if (letters != nullptr) {
       return nextLetter();
