@@ -4,8 +4,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <span>
 
 #include "console.h"
@@ -18,6 +18,7 @@
 #include "image_verdict.h"
 #include "info_texts.h"
 #include "language.h"
+#include "options.h"
 #include "program.h"
 #include "program_entry.h"
 #include "recognition.h"
@@ -43,9 +44,49 @@ struct Options {
   bool sectors = false;
 };
 
+enum class OptionId { disk, as, sectors, help, version };
+
+// clang-format off
+constexpr d88cut::OptionRow<OptionId> kOptions[] = {
+    {'\0', "disk",    "INDEX", OptionId::disk},
+    {'\0', "as",      "PART",  OptionId::as},
+    {'\0', "sectors", nullptr, OptionId::sectors},
+    {'h',  "help",    nullptr, OptionId::help},
+    {'\0', "version", nullptr, OptionId::version},
+};
+// clang-format on
+
+using Argument = d88cut::ParsedArgument<OptionId>;
+
 // A bad command line: `format` with the argument at fault, then the hint.
 int usageError(const char* format, const char* argument) {
   console::print(console::Stream::err, format, d88info::showPath(argument, shownPath));
+  console::write(console::Stream::err, texts->tryHelp);
+  return 2;
+}
+
+// The option of a fault as it was written, "--name" or "-x", cut to fit.
+std::array<char, 4096> writtenOption;
+
+// An option that is wrong: what is wrong with it, then the hint.
+int refuse(const Argument& fault) {
+  std::snprintf(writtenOption.data(), writtenOption.size(), "%s%.*s", fault.shortOption ? "-" : "",
+                static_cast<int>(fault.written.size()), fault.written.data());
+  const char* option = d88info::showPath(writtenOption.data(), shownPath);
+  switch (fault.fault) {
+    case d88cut::OptionFault::unknown:
+      console::print(console::Stream::err, texts->unknownOption, option);
+      break;
+    case d88cut::OptionFault::missingValue:
+      console::print(console::Stream::err, texts->valueMustFollow, option, fault.option->valueName, option);
+      break;
+    case d88cut::OptionFault::emptyValue:
+      console::print(console::Stream::err, texts->emptyValue, option, fault.option->valueName);
+      break;
+    case d88cut::OptionFault::unexpectedValue:
+      console::print(console::Stream::err, texts->takesNoValue, option);
+      break;
+  }
   console::write(console::Stream::err, texts->tryHelp);
   return 2;
 }
@@ -61,39 +102,45 @@ int parseNumber(const char* text, int low, int high) {
   return static_cast<int>(value);
 }
 
-// Parses the command line into `options`; returns -1 to go on, else the
-// exit status. The images are gathered at the front of argv, in their
-// order, as getopt gathers its operands.
-int parseArguments(int argc, char** argv, Options& options) {
-  bool optionsEnd = false;
-  std::size_t images = 0;
-  for (int i = 1; i < argc; ++i) {
-    char* arg = argv[i];
-    if (optionsEnd || arg[0] != '-' || arg[1] == '\0') {
-      // Never past argument i, which has been read.
-      argv[1 + images++] = arg;
-    } else if (std::strcmp(arg, "--") == 0) {
-      optionsEnd = true;
-    } else if (std::strcmp(arg, "--help") == 0) {
+// Takes in what an option says; returns -1 to go on, else the exit status.
+int apply(const Argument& option, Options& options) {
+  switch (option.option->id) {
+    case OptionId::disk:
+      options.disk = parseNumber(option.value, 0, d88::kMaxDisks - 1);
+      return options.disk < 0 ? usageError(texts->badIndex, option.value) : -1;
+    case OptionId::as:
+      options.as = parseNumber(option.value, 1, 3);
+      return options.as < 0 ? usageError(texts->badPart, option.value) : -1;
+    case OptionId::sectors:
+      options.sectors = true;
+      return -1;
+    case OptionId::help:
       console::write(console::Stream::out, texts->help);
       return d88cut::finishOutput("d88info", 0, texts->writeError);
-    } else if (std::strcmp(arg, "--version") == 0) {
+    case OptionId::version:
       console::print(console::Stream::out, "d88info %s\n", D88CUT_VERSION);
       return d88cut::finishOutput("d88info", 0, texts->writeError);
-    } else if (std::strcmp(arg, "--sectors") == 0) {
-      options.sectors = true;
-    } else if (std::strcmp(arg, "--disk") == 0 || std::strcmp(arg, "--as") == 0) {
-      const bool disk = arg[2] == 'd';
-      if (i + 1 == argc) {
-        return usageError(disk ? texts->indexMustFollow : texts->partMustFollow, arg);
-      }
-      const int value = disk ? parseNumber(argv[++i], 0, d88::kMaxDisks - 1) : parseNumber(argv[++i], 1, 3);
-      if (value < 0) {
-        return usageError(disk ? texts->badIndex : texts->badPart, argv[i]);
-      }
-      (disk ? options.disk : options.as) = value;
-    } else {
-      return usageError(texts->unknownOption, arg);
+  }
+  return -1;
+}
+
+// Parses the command line into `options`; returns -1 to go on, else the
+// exit status. The options may stand anywhere among the images, which are
+// gathered at the front of argv, in their order, as getopt gathers its
+// operands.
+int parseArguments(int argc, char** argv, Options& options) {
+  const std::span<char*> args(argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
+  d88cut::OptionParser<OptionId> parser(kOptions, args, d88cut::Operands::amongOptions);
+  std::size_t images = 0;
+  for (Argument arg = parser.next(); arg.kind != d88cut::ArgumentKind::end; arg = parser.next()) {
+    if (arg.kind == d88cut::ArgumentKind::fault) {
+      return refuse(arg);
+    }
+    if (arg.kind == d88cut::ArgumentKind::operand) {
+      // Never past the operand, which the parser has read.
+      args[images++] = args[arg.index];
+    } else if (const int status = apply(arg, options); status >= 0) {
+      return status;
     }
   }
   if (images == 0) {
@@ -101,7 +148,7 @@ int parseArguments(int argc, char** argv, Options& options) {
     console::write(console::Stream::err, texts->tryHelp);
     return 2;
   }
-  options.images = {argv + 1, images};
+  options.images = args.first(images);
   return -1;
 }
 

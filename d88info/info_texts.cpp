@@ -13,18 +13,23 @@ constexpr Texts kEnglishTexts = {
         "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
         "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
         "\n"
-        "  --disk INDEX  show only disk INDEX of the image (the first disk is 0)\n"
-        "  --as PART     check the files of each disk as disk PART of the set (1-3),\n"
-        "                as d88cut's DiskNo argument forces it\n"
-        "  --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
-        "                with their data bytes\n"
-        "  --help        show this help and exit\n"
-        "  --version     show the version and exit\n",
-    .indexMustFollow = "d88info: INDEX must follow %s\n",
-    .partMustFollow = "d88info: PART must follow %s\n",
+        "      --disk=INDEX  show only disk INDEX of the image (the first disk is 0)\n"
+        "      --as=PART     check the files of each disk as disk PART of the set (1-3),\n"
+        "                    as d88cut's DiskNo argument forces it\n"
+        "      --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
+        "                    with their data bytes\n"
+        "  -h, --help        show this help and exit\n"
+        "      --version     show the version and exit\n"
+        "\n"
+        "A value follows its option after '=' or as the next argument (--disk=1 or\n"
+        "--disk 1). The options may stand anywhere among the images; '--' ends them,\n"
+        "for an image whose name starts with '-'.\n",
+    .valueMustFollow = "d88info: %.0s%s must follow %s\n",
+    .emptyValue = "d88info: %s %s is empty\n",
+    .takesNoValue = "d88info: %s takes no value\n",
+    .unknownOption = "d88info: unknown option %s\n",
     .badIndex = "d88info: --disk INDEX takes a disk of the image, 0-63: %s\n",
     .badPart = "d88info: --as PART takes a disk of the set, 1-3: %s\n",
-    .unknownOption = "d88info: unknown option %s\n",
     .noImage = "d88info: no image given\n",
     .tryHelp = "Try 'd88info --help'.\n",
     .cannotOpen = "d88info: cannot open %s: %s\n",
@@ -95,18 +100,23 @@ constexpr Texts kJapaneseTexts = {
         "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
         "何も書き込みません。\n"
         "\n"
-        "  --disk INDEX  イメージのディスク INDEX だけを表示する (最初のディスクは 0)\n"
-        "  --as PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
-        "                調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
-        "  --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
-        "                バイト数とともに一覧する\n"
-        "  --help        このヘルプを表示して終了する\n"
-        "  --version     バージョンを表示して終了する\n",
-    .indexMustFollow = "d88info: %s の後に INDEX が必要です\n",
-    .partMustFollow = "d88info: %s の後に PART が必要です\n",
+        "      --disk=INDEX  イメージのディスク INDEX だけを表示する (最初は 0)\n"
+        "      --as=PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
+        "                    調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
+        "      --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
+        "                    バイト数とともに一覧する\n"
+        "  -h, --help        このヘルプを表示して終了する\n"
+        "      --version     バージョンを表示して終了する\n"
+        "\n"
+        "値はオプションの '=' の後か、次の引数に指定します (--disk=1 または --disk 1)。\n"
+        "オプションはイメージの前後どこに置いてもかまいません。'--' はオプションの\n"
+        "終わりを示します ('-' で始まる名前のイメージ用)。\n",
+    .valueMustFollow = "d88info: %s の後に %s が必要です%.0s\n",
+    .emptyValue = "d88info: %s の %s が空です\n",
+    .takesNoValue = "d88info: %s には値を付けられません\n",
+    .unknownOption = "d88info: 不明なオプションです: %s\n",
     .badIndex = "d88info: --disk INDEX にはイメージのディスク 0-63 を指定してください: %s\n",
     .badPart = "d88info: --as PART にはセットのディスク 1-3 を指定してください: %s\n",
-    .unknownOption = "d88info: 不明なオプションです: %s\n",
     .noImage = "d88info: イメージが指定されていません\n",
     .tryHelp = "詳しくは 'd88info --help' を見てください。\n",
     .cannotOpen = "d88info: %s を開けません: %s\n",

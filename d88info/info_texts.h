@@ -14,13 +14,19 @@ namespace d88info {
 
 struct Texts {
   const char* help;
-  // A bad command line: the option (or the argument) at fault; then the hint.
-  const char* indexMustFollow;
-  const char* partMustFollow;
+  // A bad command line, then the hint: an option without its value (the
+  // option, the name of its value and the option again, so that a language
+  // can name them in either order); an option with an empty value (the
+  // option, the name of its value); a value given to an option that takes
+  // none, an unknown option (the option); a value that is no disk the
+  // option takes (the value); no image.
+  const char* valueMustFollow;
+  const char* emptyValue;
+  const char* takesNoValue;
+  const char* unknownOption;
   const char* badIndex;
   const char* badPart;
-  const char* unknownOption;
-  const char* noImage;  // no argument
+  const char* noImage;
   const char* tryHelp;
   // An image that cannot be opened: the image, the system's reason.
   const char* cannotOpen;

@@ -1,6 +1,7 @@
+// The option parser both programs use, on a table of its own; then
 // d88cut's command line: which arguments are options, images and a DiskNo,
-// and what is refused, read from tables of cases; the files that exist are
-// a list the test gives.
+// and what is refused. Each read from tables of cases; the files that
+// exist are a list the test gives.
 #include "command_line.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "options.h"
 
 namespace {
 
@@ -39,11 +42,142 @@ class Arguments {
     }
   }
   [[nodiscard]] CommandLine parse() const { return d88cut::parseCommandLine(pointers, existing); }
+  [[nodiscard]] std::span<char* const> get() const { return pointers; }
 
  private:
   std::vector<std::string> words;
   std::vector<char*> pointers;
 };
+
+// --- the option parser ------------------------------------------------------------
+
+enum class TestOption { all, output, level, quiet };
+
+// clang-format off
+constexpr d88cut::OptionRow<TestOption> kTestOptions[] = {
+    {'a',  "all",    nullptr, TestOption::all},
+    {'o',  "output", "FILE",  TestOption::output},
+    {'\0', "level",  "N",     TestOption::level},
+    {'\0', "quiet",  nullptr, TestOption::quiet},
+};
+// clang-format on
+
+std::string faultName(d88cut::OptionFault fault) {
+  switch (fault) {
+    case d88cut::OptionFault::unknown:
+      return "unknown";
+    case d88cut::OptionFault::missingValue:
+      return "missingValue";
+    case d88cut::OptionFault::emptyValue:
+      return "emptyValue";
+    case d88cut::OptionFault::unexpectedValue:
+      return "unexpectedValue";
+  }
+  return "?";
+}
+
+// Each step of a parse in a word: "all", "output=VALUE"; "3:NAME", an
+// operand and its place; a fault, its option as written and, for a known
+// option, the name of its value (a flag's is "-").
+std::vector<std::string> steps(const std::vector<std::string>& words, d88cut::Operands operands) {
+  const Arguments args(words);
+  d88cut::OptionParser<TestOption> parser(kTestOptions, args.get(), operands);
+  std::vector<std::string> said;
+  // A parse ends: more steps than arguments and letters would be a fault.
+  for (int i = 0; i < 64; ++i) {
+    const d88cut::ParsedArgument<TestOption> arg = parser.next();
+    if (arg.kind == d88cut::ArgumentKind::end) {
+      return said;
+    }
+    if (arg.kind == d88cut::ArgumentKind::operand) {
+      EXPECT_EQ(arg.operand, args.get()[arg.index]);
+      said.push_back(std::to_string(arg.index) + ":" + arg.operand);
+    } else if (arg.kind == d88cut::ArgumentKind::option) {
+      said.push_back(std::string(arg.option->longName) + (arg.value != nullptr ? std::string("=") + arg.value : ""));
+      EXPECT_EQ(arg.value != nullptr, arg.option->valueName != nullptr) << said.back();
+    } else {
+      std::string fault = faultName(arg.fault) + " " + (arg.shortOption ? "-" : "") + std::string(arg.written);
+      if (arg.option != nullptr) {
+        fault += std::string(" (") + (arg.option->valueName != nullptr ? arg.option->valueName : "-") + ")";
+      }
+      said.push_back(fault);
+    }
+  }
+  ADD_FAILURE() << "the parse does not end";
+  return said;
+}
+
+struct ParserCase {
+  std::vector<std::string> args;
+  std::vector<std::string> afterOptions;  // the steps when the first operand ends the options
+  std::vector<std::string> amongOptions;  // when operands stand anywhere; none: the same
+};
+
+TEST(OptionParserTest, ReadsEachFormOfAnOption) {
+  const std::vector<std::string> same;
+  const ParserCase cases[] = {
+      {{}, {}, same},
+      // A value after '=' or as the next argument, whatever it looks like.
+      {{"--output=out", "a"}, {"output=out", "1:a"}, same},
+      {{"--output", "out", "a"}, {"output=out", "2:a"}, same},
+      {{"--output=a=b"}, {"output=a=b"}, same},
+      {{"--output", "--all"}, {"output=--all"}, same},
+      {{"--level", "-"}, {"level=-"}, same},
+      {{"-o", "out"}, {"output=out"}, same},
+      {{"-oout"}, {"output=out"}, same},
+      {{"-o", "-a"}, {"output=-a"}, same},
+      // Letters together: a value takes the rest of the argument, or the next.
+      {{"-aa"}, {"all", "all"}, same},
+      {{"-ao", "out", "a"}, {"all", "output=out", "2:a"}, same},
+      {{"-aoout"}, {"all", "output=out"}, same},
+      {{"-oa"}, {"output=a"}, same},
+      {{"--all", "--quiet", "--level=2"}, {"all", "quiet", "level=2"}, same},
+      // `--` ends the options; "-" alone is an operand.
+      {{"--", "--all", "-"}, {"1:--all", "2:-"}, same},
+      {{"--all", "--", "--"}, {"all", "2:--"}, same},
+      {{"-", "--all"}, {"0:-", "1:--all"}, {"0:-", "all"}},
+      // Options after an operand.
+      {{"a", "--all", "-o", "x"}, {"0:a", "1:--all", "2:-o", "3:x"}, {"0:a", "all", "output=x"}},
+      {{"a", "--output", "b", "c"}, {"0:a", "1:--output", "2:b", "3:c"}, {"0:a", "output=b", "3:c"}},
+      {{"a", "--", "--all", "b"}, {"0:a", "1:--", "2:--all", "3:b"}, {"0:a", "2:--all", "3:b"}},
+      {{"a", "--bogus"}, {"0:a", "1:--bogus"}, {"0:a", "unknown --bogus"}},
+  };
+  for (const ParserCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(steps(c.args, d88cut::Operands::afterOptions), c.afterOptions);
+    EXPECT_EQ(steps(c.args, d88cut::Operands::amongOptions), c.amongOptions.empty() ? c.afterOptions : c.amongOptions);
+  }
+}
+
+TEST(OptionParserTest, AFaultNamesTheOptionAndEndsTheParse) {
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"--output"}, {"missingValue --output (FILE)"}},
+      {{"-o"}, {"missingValue -o (FILE)"}},
+      {{"-ao"}, {"all", "missingValue -o (FILE)"}},
+      {{"--output="}, {"emptyValue --output (FILE)"}},
+      {{"--output", ""}, {"emptyValue --output (FILE)"}},
+      {{"-o", "", "a"}, {"emptyValue -o (FILE)"}},
+      {{"--all=1"}, {"unexpectedValue --all (-)"}},
+      {{"--quiet=", "a"}, {"unexpectedValue --quiet (-)"}},
+      {{"--bogus"}, {"unknown --bogus"}},
+      {{"--bogus=1"}, {"unknown --bogus"}},
+      // Long names are whole and as written: no abbreviations, no other case.
+      {{"--out=x"}, {"unknown --out"}},
+      {{"--ALL"}, {"unknown --ALL"}},
+      {{"-x"}, {"unknown -x"}},
+      {{"-ax", "--all"}, {"all", "unknown -x"}},
+      // A long-only option has no letter.
+      {{"-q"}, {"unknown -q"}},
+      {{"--bogus", "--all", "a"}, {"unknown --bogus"}},
+  };
+  for (const auto& [args, said] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_EQ(steps(args, d88cut::Operands::afterOptions), said);
+    EXPECT_EQ(steps(args, d88cut::Operands::amongOptions), said);
+  }
+}
+
+// --- d88cut's command line ---------------------------------------------------------
 
 void expectParsed(const std::vector<Case>& cases) {
   for (const Case& c : cases) {

@@ -100,13 +100,17 @@ const std::string kEnglishHelp =
     "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
     "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
     "\n"
-    "  --disk INDEX  show only disk INDEX of the image (the first disk is 0)\n"
-    "  --as PART     check the files of each disk as disk PART of the set (1-3),\n"
-    "                as d88cut's DiskNo argument forces it\n"
-    "  --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
-    "                with their data bytes\n"
-    "  --help        show this help and exit\n"
-    "  --version     show the version and exit\n";
+    "      --disk=INDEX  show only disk INDEX of the image (the first disk is 0)\n"
+    "      --as=PART     check the files of each disk as disk PART of the set (1-3),\n"
+    "                    as d88cut's DiskNo argument forces it\n"
+    "      --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
+    "                    with their data bytes\n"
+    "  -h, --help        show this help and exit\n"
+    "      --version     show the version and exit\n"
+    "\n"
+    "A value follows its option after '=' or as the next argument (--disk=1 or\n"
+    "--disk 1). The options may stand anywhere among the images; '--' ends them,\n"
+    "for an image whose name starts with '-'.\n";
 
 const std::string kJapaneseHelp =
     "使い方: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
@@ -115,13 +119,17 @@ const std::string kJapaneseHelp =
     "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
     "何も書き込みません。\n"
     "\n"
-    "  --disk INDEX  イメージのディスク INDEX だけを表示する (最初のディスクは 0)\n"
-    "  --as PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
-    "                調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
-    "  --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
-    "                バイト数とともに一覧する\n"
-    "  --help        このヘルプを表示して終了する\n"
-    "  --version     バージョンを表示して終了する\n";
+    "      --disk=INDEX  イメージのディスク INDEX だけを表示する (最初は 0)\n"
+    "      --as=PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
+    "                    調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
+    "      --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
+    "                    バイト数とともに一覧する\n"
+    "  -h, --help        このヘルプを表示して終了する\n"
+    "      --version     バージョンを表示して終了する\n"
+    "\n"
+    "値はオプションの '=' の後か、次の引数に指定します (--disk=1 または --disk 1)。\n"
+    "オプションはイメージの前後どこに置いてもかまいません。'--' はオプションの\n"
+    "終わりを示します ('-' で始まる名前のイメージ用)。\n";
 
 // The columns a line takes on a terminal: a character of three or four
 // UTF-8 bytes (the Japanese ones here) takes two, any other one.
@@ -141,6 +149,7 @@ TEST_F(D88infoLanguageTest, HelpAndCommandLineErrors) {
   const std::string tryJapanese = "詳しくは 'd88info --help' を見てください。\n";
   expectCases({
       {"help", {"--help"}, 0, kEnglishHelp, "", kJapaneseHelp, ""},
+      {"help, short", {"image.d88", "-h"}, 0, kEnglishHelp, "", kJapaneseHelp, ""},
       {"unknown option",
        {"--bogus", "image.d88"},
        2,
@@ -169,6 +178,34 @@ TEST_F(D88infoLanguageTest, HelpAndCommandLineErrors) {
        "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryEnglish,
        "",
        "d88info: --as PART にはセットのディスク 1-3 を指定してください: 4\n" + tryJapanese},
+      {"bad value after '='",
+       {"--as=4", "image.d88"},
+       2,
+       "",
+       "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryEnglish,
+       "",
+       "d88info: --as PART にはセットのディスク 1-3 を指定してください: 4\n" + tryJapanese},
+      {"empty value",
+       {"--disk=", "image.d88"},
+       2,
+       "",
+       "d88info: --disk INDEX is empty\n" + tryEnglish,
+       "",
+       "d88info: --disk の INDEX が空です\n" + tryJapanese},
+      {"value given to an option that takes none",
+       {"image.d88", "--sectors=1"},
+       2,
+       "",
+       "d88info: --sectors takes no value\n" + tryEnglish,
+       "",
+       "d88info: --sectors には値を付けられません\n" + tryJapanese},
+      {"unknown letter",
+       {"-x", "image.d88"},
+       2,
+       "",
+       "d88info: unknown option -x\n" + tryEnglish,
+       "",
+       "d88info: 不明なオプションです: -x\n" + tryJapanese},
   });
   std::istringstream lines(kJapaneseHelp);
   for (std::string line; std::getline(lines, line);) {

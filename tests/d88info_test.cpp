@@ -372,6 +372,27 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
       {{"--as", "4", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryHelp},
       {{"--as", "0", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
       {{"--disk", "1", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 1\n"},
+      // The forms with '=', and a value empty or given where none is taken.
+      {{"--disk=x", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: x\n" + tryHelp},
+      {{"image.d88", "--as=0"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
+      {{"--disk=1", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 1\n"},
+      {{"--disk=", "image.d88"}, 2, "d88info: --disk INDEX is empty\n" + tryHelp},
+      {{"--disk", "", "image.d88"}, 2, "d88info: --disk INDEX is empty\n" + tryHelp},
+      {{"image.d88", "--as="}, 2, "d88info: --as PART is empty\n" + tryHelp},
+      {{"--sectors=1", "image.d88"}, 2, "d88info: --sectors takes no value\n" + tryHelp},
+      {{"--sectors=", "image.d88"}, 2, "d88info: --sectors takes no value\n" + tryHelp},
+      {{"--help=yes"}, 2, "d88info: --help takes no value\n" + tryHelp},
+      {{"--bogus=1", "image.d88"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
+      {{"--Disk=1", "image.d88"}, 2, "d88info: unknown option --Disk\n" + tryHelp},
+      {{"--dis", "1", "image.d88"}, 2, "d88info: unknown option --dis\n" + tryHelp},
+      {{"-d", "1", "image.d88"}, 2, "d88info: unknown option -d\n" + tryHelp},
+      {{"-xh"}, 2, "d88info: unknown option -x\n" + tryHelp},
+      // The first option that is wrong is the one named, even before --help.
+      {{"image.d88", "--bogus", "--help"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
+      {{"--disk", "--help", "image.d88"},
+       2,
+       "d88info: --disk INDEX takes a disk of the image, 0-63: --help\n" + tryHelp},
+      {{"--", "--disk"}, 1, "d88info: cannot open --disk: No such file or directory\n"},
       {{"missing.d88"}, 1, "d88info: cannot open missing.d88: No such file or directory\n"},
       // The Windows C runtime refuses to open a directory with EACCES.
       {{"."},
@@ -387,6 +408,36 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
     EXPECT_EQ(result.err, c.err);
   }
   EXPECT_EQ(info({"--", "image.d88"}).exitCode, 0) << "-- ends the options";
+}
+
+// A value after '=' is the value the next argument gives; -h is --help;
+// the options stand anywhere among the images.
+TEST_F(D88infoTest, EachFormOfAnOptionDoesWhatTheOthersDo) {
+  writeImage({fixture::signedDisk(fixture::kPart1Signature, 1), fixture::signedDisk(fixture::kPart2Signature, 2)});
+  const auto disk1 = info({"--disk", "1", "image.d88"});
+  ASSERT_EQ(disk1.exitCode, 0);
+  ASSERT_EQ(disk1.out.rfind("image.d88: 2 disks\n\ndisk 1  offset ", 0), 0u) << disk1.out;
+  ASSERT_EQ(disk1.out.find("disk 0"), std::string::npos) << disk1.out;
+  const auto asPart1 = info({"--as", "1", "--disk", "1", "image.d88"});
+  ASSERT_NE(asPart1.out.find("  signature  0x00 PART-2; checked as PART-1\n"), std::string::npos) << asPart1.out;
+  const auto sectors = info({"--sectors", "--disk", "0", "image.d88"});
+  ASSERT_NE(sectors.out.find("  sector IDs C,H,R,N and data bytes, in stored order:\n"), std::string::npos)
+      << sectors.out;
+  const auto help = info({"--help"});
+  ASSERT_EQ(help.out.rfind("Usage: d88info ", 0), 0u) << help.out;
+  testing_support::expectRuns([this](const std::vector<std::string>& args) { return info(args); },
+                              {
+                                  {{"--disk=1", "image.d88"}, 0, disk1.out, ""},
+                                  {{"image.d88", "--disk=1"}, 0, disk1.out, ""},
+                                  {{"image.d88", "--disk", "1"}, 0, disk1.out, ""},
+                                  {{"--as=1", "--disk=1", "image.d88"}, 0, asPart1.out, ""},
+                                  {{"image.d88", "--disk=1", "--as", "1"}, 0, asPart1.out, ""},
+                                  {{"--disk=0", "image.d88", "--sectors"}, 0, sectors.out, ""},
+                                  {{"-h"}, 0, help.out, ""},
+                                  {{"image.d88", "-h"}, 0, help.out, ""},
+                                  {{"--disk=1", "-h", "--bogus"}, 0, help.out, ""},
+                                  {{"-hx"}, 0, help.out, ""},
+                              });
 }
 
 // Several images are each reported as they are alone, one after another,
@@ -763,7 +814,7 @@ TEST_F(D88infoTest, DumpsInSeveralImagesAreShownTogetherAfterThem) {
   Disk a = good;
   a.removeSector(5, 3);  // MA100
   Disk b = good;
-  b.removeSector(6, 10);                                      // MA100
+  b.removeSector(6, 10);                                     // MA100
   b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release
   writeImage({a}, "a.d88");
   writeImage({b, fixture::signedDisk(fixture::kPart2Signature, 2)}, "b b.d88");

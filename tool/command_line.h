@@ -1,29 +1,24 @@
-// d88cut's command line, GNU style: options first (a table of them, so
-// that one more is one more row), `--` to end them, then the images and
-// an optional DiskNo. Parsing only reads the arguments: what the program
-// does with them is its main's.
+// d88cut's command line, GNU style (options.h): options first (a table of
+// them, so that one more is one more row), `--` to end them, then the
+// images and an optional DiskNo. Parsing only reads the arguments: what
+// the program does with them is its main's.
 #pragma once
 
 #include <span>
 #include <string_view>
 
+#include "options.h"
+
 namespace d88cut {
 
 enum class OptionId { directory, sync, help, version };
 
-struct OptionRow {
-  char shortName;        // '\0': long only
-  const char* longName;  // without its dashes
-  bool takesValue;
-  OptionId id;
-};
-
 // clang-format off
-inline constexpr OptionRow kOptions[] = {
-    {'d', "directory", true,  OptionId::directory},
-    {'\0', "sync",     false, OptionId::sync},
-    {'h', "help",      false, OptionId::help},
-    {'\0', "version",  false, OptionId::version},
+inline constexpr OptionRow<OptionId> kOptions[] = {
+    {'d',  "directory", "DIR",   OptionId::directory},
+    {'\0', "sync",      nullptr, OptionId::sync},
+    {'h',  "help",      nullptr, OptionId::help},
+    {'\0', "version",   nullptr, OptionId::version},
 };
 // clang-format on
 
