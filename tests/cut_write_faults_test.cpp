@@ -201,8 +201,10 @@ TEST_F(CutWriteFaultTest, SyncFlushesEachFileBeforeItsMoveAndTheFolderAfterTheLa
     for (std::size_t d = 0; d < 2; ++d) {
       for (const disk_set::File& file : d == 0 ? disk_set::part1Files() : disk_set::part2Files()) {
         const std::string temporary = in + "(temporary of " + file.name + ")";
-        calls += c.options.sync ? "flush " + temporary + "\n" : "";
-        calls += "move " + temporary + " over " + in + file.name + "\n";
+        if (c.options.sync) {
+          calls.append("flush ").append(temporary).append("\n");
+        }
+        calls.append("move ").append(temporary).append(" over ").append(in).append(file.name).append("\n");
         expected[file.name] = disk_set::contents(disks[d], file);
       }
     }
