@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <map>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "d88_image_builder.h"
@@ -151,10 +151,17 @@ TEST_F(CutWriteFaultTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheRunStops) {
   }
 }
 
-// A temporary's path in the log, as "(temporary of NAME)" behind its folder.
+// A temporary's path in the log (".NAME.d88cut-" and 12 hex digits) as
+// "(temporary of NAME)" behind its folder; any other path as it is.
 std::string shown(const std::string& path) {
-  static const std::regex temporary(R"((^|/)\.([A-Z0-9]+)\.d88cut-[0-9a-f]{12}$)");
-  return std::regex_replace(path, temporary, "$1(temporary of $2)");
+  const std::size_t start = path.rfind('/') + 1;  // 0 with no folder
+  const std::string_view name = std::string_view(path).substr(start);
+  const std::size_t mark = name.find(".d88cut-");
+  if (!name.starts_with('.') || mark == std::string_view::npos || name.size() != mark + 8 + 12 ||
+      name.find_first_not_of("0123456789abcdef", mark + 8) != std::string_view::npos) {
+    return path;
+  }
+  return path.substr(0, start) + "(temporary of " + std::string(name.substr(1, mark - 1)) + ")";
 }
 
 // The flushes and moves of the log, in order.
