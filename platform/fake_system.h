@@ -47,13 +47,14 @@ struct Logged {
   std::size_t size = 0;
 };
 
-// What a path names besides a regular file: anything else opens, and is
-// then found to be no regular file.
+// What a path names: a regular file, a folder, or something else, which
+// opens and is then found to be no regular file.
 enum class Kind : std::uint8_t { regular, folder, pipe, device };
 
 // No file but the current directory, no fault, an empty log and console.
 // Paths take '/' and '\' alike; "" and "." are the current directory,
-// always a folder; a file's folder must exist.
+// always a folder. What the halves make needs its folder; what a test puts
+// there does not.
 void reset();
 
 // A new regular file of `bytes` under `path`, in place of whatever was
@@ -70,9 +71,10 @@ std::map<std::string, Bytes> filesIn(const std::string& folder);
 void failReads(const std::string& path, std::int64_t from, std::int64_t to, Error error);
 
 // The first read of `path` that touches bytes [from, to) finds it
-// rewritten in place with `bytes` (fewer: cut short), as a program that
-// writes the file while it is read leaves it: the same file, its size and
-// times changed. That read and every later one get the new bytes.
+// rewritten in place with `bytes` (fewer: cut short; more: grown), as a
+// program that writes the file while it is read leaves it: the same file,
+// its size and times changed. That read and every later one get the new
+// bytes.
 void changeAtRead(const std::string& path, std::int64_t from, std::int64_t to, const Bytes& bytes);
 
 // From the first read of `path` that touches bytes [from, to) on, its
