@@ -99,10 +99,7 @@ void put(Stream stream, std::span<const char> bytes) {
 // whole UTF-8 character.
 void putConverted(Stream stream, std::span<const char> utf8) {
   while (!utf8.empty()) {
-    std::size_t piece = std::min(utf8.size(), logLine.size());
-    while (piece < utf8.size() && piece > 0 && (static_cast<unsigned char>(utf8[piece]) & 0xC0) == 0x80) {
-      --piece;
-    }
+    std::size_t piece = wholeCharacters(utf8, logLine.size());
     if (piece == 0) {  // no character ends in the room: bytes that start none, converted to '?' each
       piece = std::min(utf8.size(), logLine.size());
     }
@@ -113,6 +110,14 @@ void putConverted(Stream stream, std::span<const char> utf8) {
 }
 
 }  // namespace
+
+std::size_t wholeCharacters(std::span<const char> utf8, std::size_t room) {
+  std::size_t piece = std::min(utf8.size(), room);
+  while (piece < utf8.size() && piece > 0 && (static_cast<unsigned char>(utf8[piece]) & 0xC0) == 0x80) {
+    --piece;
+  }
+  return piece;
+}
 
 void setLogEncoding(LogEncoding encoding) { logEncoding = encoding; }
 

@@ -1,8 +1,21 @@
 // What console.cpp asks of each system's console file: how a stream shows
-// text, and the writing to a console that bypasses stdio.
+// text, and the writing to a console that bypasses stdio; and what it gives
+// them.
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "console.h"
+
+namespace console {
+
+// The longest start of `utf8`, at most `room` bytes, that splits no UTF-8
+// character: what a conversion in pieces takes next; 0 when no character
+// boundary lies within the room.
+std::size_t wholeCharacters(std::span<const char> utf8, std::size_t room);
+
+}  // namespace console
 
 namespace console::native {
 

@@ -44,10 +44,7 @@ platform::Error writeConsole(Stream stream, const char* utf8) {
   std::array<wchar_t, kPiece> wide{};
   std::size_t left = std::strlen(utf8);
   while (left > 0) {
-    std::size_t piece = left < kPiece ? left : kPiece;
-    while (piece < left && piece > 0 && (static_cast<unsigned char>(utf8[piece]) & 0xC0) == 0x80) {
-      --piece;
-    }
+    const std::size_t piece = wholeCharacters({utf8, left}, kPiece);
     const int units =
         MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(piece), wide.data(), static_cast<int>(wide.size()));
     DWORD written = 0;

@@ -46,10 +46,7 @@ class ImageFile {
   // Copies up to `size` bytes from `offset` to `dest`. Returns how many
   // arrived, fewer at the end of the file; `error` is set when the system
   // failed to read.
-  std::size_t readAt(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
-    readSinceCheck = true;
-    return readFrom(offset, dest, size, error);
-  }
+  std::size_t readAt(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error);
 
   // None while every byte read so far was read while the file was as it
   // was when it was opened (they are then all of one file);
@@ -57,28 +54,11 @@ class ImageFile {
   // the system's reason when its state cannot be read. One system call,
   // and none when nothing was read since a check that passed: every byte
   // was then read before that check.
-  [[nodiscard]] Error checkUnchanged() {
-    if (!readSinceCheck) {
-      return {};
-    }
-    FileState now;
-    const Error error = readState(now);
-    if (error) {
-      return error;
-    }
-    if (now != opened) {
-      return readFault(ReadFault::changed);
-    }
-    readSinceCheck = false;
-    return {};
-  }
+  [[nodiscard]] Error checkUnchanged();
 
  private:
-  std::size_t readFrom(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error);
-  Error readState(FileState& state) const;
-
   static constexpr std::intptr_t kNoHandle = -1;
-  std::intptr_t handle = kNoHandle;  // a descriptor on POSIX systems, a FILE* on Windows
+  std::intptr_t handle = kNoHandle;  // the system's (image_file_native.h)
   FileState opened;
   bool readSinceCheck = false;
 };

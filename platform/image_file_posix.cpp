@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "image_file.h"
+#include "image_file_native.h"
 
-namespace platform {
+namespace platform::native {
 
 namespace {
 
@@ -17,72 +17,53 @@ std::int64_t nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * kPerSecond + time.tv_nsec;
 }
 
-Error stateOf(int fd, FileState& state, mode_t& type) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0) {
-    return lastCRuntimeError();
-  }
-  type = status.st_mode & S_IFMT;
-  state = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), status.st_size,
-           nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
-  return {};
-}
-
-// Why a file of this type cannot be an image; none for a regular file.
-Error refusal(mode_t type) {
-  switch (type) {
+FileKind kindOf(mode_t mode) {
+  switch (mode & S_IFMT) {
     case S_IFREG:
-      return {};
+      return FileKind::regular;
     case S_IFDIR:
-      return cRuntimeError(EISDIR);
+      return FileKind::directory;
     case S_IFIFO:
     case S_IFSOCK:
-      // Every read seeks, so a pipe cannot serve: refused here, it does not
-      // look like an empty image.
-      return readFault(ReadFault::notSeekable);
+      return FileKind::pipe;
     default:
-      // A device's size is no image's: /dev/zero has none and yields zeros
-      // without end, a terminal waits for a user.
-      return readFault(ReadFault::notRegular);
+      return FileKind::device;
   }
 }
 
 }  // namespace
 
-Error ImageFile::open(const char* utf8Path) {
-  close();
+Error openForReading(const char* utf8Path, ReadHandle& file) {
   const int fd = ::open(utf8Path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return lastCRuntimeError();
   }
-  mode_t type = 0;
-  Error error = stateOf(fd, opened, type);
-  if (!error) {
-    error = refusal(type);
-  }
-  if (error) {
-    ::close(fd);
-    opened = {};
-    return error;
-  }
-  handle = fd;
+  file = fd;
   return {};
 }
 
-void ImageFile::close() {
-  if (handle != kNoHandle) {
-    ::close(static_cast<int>(handle));
-    handle = kNoHandle;
+// One fstat tells both.
+Error inspect(ReadHandle file, FileKind& kind, FileState& state) {
+  struct stat status {};
+  if (fstat(static_cast<int>(file), &status) != 0) {
+    return lastCRuntimeError();
   }
-  opened = {};
-  readSinceCheck = false;
+  kind = kindOf(status.st_mode);
+  state = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), status.st_size,
+           nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+  return {};
 }
 
-std::size_t ImageFile::readFrom(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
+Error stateOf(ReadHandle file, FileState& state) {
+  FileKind kind = FileKind::regular;
+  return inspect(file, kind, state);
+}
+
+std::size_t readAt(ReadHandle file, std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
   std::size_t got = 0;
   while (got < size) {
     const ssize_t piece =
-        pread(static_cast<int>(handle), dest + got, size - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+        pread(static_cast<int>(file), dest + got, size - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
     if (piece < 0 && errno == EINTR) {
       continue;
     }
@@ -97,9 +78,6 @@ std::size_t ImageFile::readFrom(std::int64_t offset, std::uint8_t* dest, std::si
   return got;
 }
 
-Error ImageFile::readState(FileState& state) const {
-  mode_t type = 0;
-  return stateOf(static_cast<int>(handle), state, type);
-}
+void closeReading(ReadHandle file) { ::close(static_cast<int>(file)); }
 
-}  // namespace platform
+}  // namespace platform::native

@@ -10,15 +10,15 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "image_file.h"
+#include "image_file_native.h"
 
-namespace platform {
+namespace platform::native {
 
 namespace {
 
-std::FILE* fileOf(std::intptr_t handle) { return reinterpret_cast<std::FILE*>(handle); }
+std::FILE* fileOf(ReadHandle file) { return reinterpret_cast<std::FILE*>(file); }
 
-HANDLE systemHandleOf(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
+HANDLE systemHandleOf(ReadHandle file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fileOf(file)))); }
 
 std::int64_t joined(DWORD high, DWORD low) { return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low); }
 
@@ -27,11 +27,50 @@ Error lastError() {
   return windowsError(error != 0 ? error : ERROR_READ_FAULT);
 }
 
-Error stateOf(HANDLE file, FileState& state) {
+FileKind kindOf(DWORD type) {
+  switch (type) {
+    case FILE_TYPE_DISK:
+      return FileKind::regular;
+    case FILE_TYPE_PIPE:
+      return FileKind::pipe;
+    default:
+      // NUL, CON, a serial port.
+      return FileKind::device;
+  }
+}
+
+}  // namespace
+
+Error openForReading(const char* utf8Path, ReadHandle& file) {
+  // The longest path Windows accepts, in UTF-16 units, with its NUL.
+  std::array<wchar_t, 32768> wide{};
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path, -1, wide.data(), static_cast<int>(wide.size())) ==
+      0) {
+    return cRuntimeError(GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EINVAL);
+  }
+  errno = 0;
+  std::FILE* opened = _wfopen(wide.data(), L"rb");
+  if (opened == nullptr) {
+    return cRuntimeError(errno != 0 ? errno : ENOENT);
+  }
+  // The reader keeps its own window of the file: a stream buffer would
+  // only copy every byte twice.
+  std::setvbuf(opened, nullptr, _IONBF, 0);
+  file = reinterpret_cast<ReadHandle>(opened);
+  return {};
+}
+
+// The kind first: a pipe or a device has no state to ask for.
+Error inspect(ReadHandle file, FileKind& kind, FileState& state) {
+  kind = kindOf(GetFileType(systemHandleOf(file)));
+  return kind == FileKind::regular ? stateOf(file, state) : Error{};
+}
+
+Error stateOf(ReadHandle file, FileState& state) {
   BY_HANDLE_FILE_INFORMATION information{};
   FILE_BASIC_INFO times{};
-  if (GetFileInformationByHandle(file, &information) == 0 ||
-      GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times) == 0) {
+  if (GetFileInformationByHandle(systemHandleOf(file), &information) == 0 ||
+      GetFileInformationByHandleEx(systemHandleOf(file), FileBasicInfo, &times, sizeof times) == 0) {
     return lastError();
   }
   state = {information.dwVolumeSerialNumber,
@@ -41,76 +80,21 @@ Error stateOf(HANDLE file, FileState& state) {
   return {};
 }
 
-// Why a file of this type cannot be an image; none for a file on a disk.
-Error refusal(HANDLE file) {
-  switch (GetFileType(file)) {
-    case FILE_TYPE_DISK:
-      return {};
-    case FILE_TYPE_PIPE:
-      // Every read seeks, so a pipe cannot serve: refused here, it does not
-      // look like an empty image.
-      return readFault(ReadFault::notSeekable);
-    default:
-      // NUL, CON, a serial port: their size is no image's.
-      return readFault(ReadFault::notRegular);
-  }
-}
-
-}  // namespace
-
-Error ImageFile::open(const char* utf8Path) {
-  close();
-  // The longest path Windows accepts, in UTF-16 units, with its NUL.
-  std::array<wchar_t, 32768> wide{};
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path, -1, wide.data(), static_cast<int>(wide.size())) ==
-      0) {
-    return cRuntimeError(GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EINVAL);
-  }
+std::size_t readAt(ReadHandle file, std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
+  std::FILE* stream = fileOf(file);
   errno = 0;
-  std::FILE* file = _wfopen(wide.data(), L"rb");
-  if (file == nullptr) {
-    return cRuntimeError(errno != 0 ? errno : ENOENT);
-  }
-  // The reader keeps its own window of the file: a stream buffer would
-  // only copy every byte twice.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  Error error = refusal(systemHandleOf(file));
-  if (!error) {
-    error = stateOf(systemHandleOf(file), opened);
-  }
-  if (error) {
-    std::fclose(file);
-    opened = {};
-    return error;
-  }
-  handle = reinterpret_cast<std::intptr_t>(file);
-  return {};
-}
-
-void ImageFile::close() {
-  if (handle != kNoHandle) {
-    std::fclose(fileOf(handle));
-    handle = kNoHandle;
-  }
-  opened = {};
-  readSinceCheck = false;
-}
-
-std::size_t ImageFile::readFrom(std::int64_t offset, std::uint8_t* dest, std::size_t size, Error& error) {
-  std::FILE* file = fileOf(handle);
-  errno = 0;
-  if (_fseeki64(file, offset, SEEK_SET) != 0) {
+  if (_fseeki64(stream, offset, SEEK_SET) != 0) {
     error = lastCRuntimeError();
     return 0;
   }
-  const std::size_t got = std::fread(dest, 1, size, file);
-  if (std::ferror(file) != 0) {
+  const std::size_t got = std::fread(dest, 1, size, stream);
+  if (std::ferror(stream) != 0) {
     error = lastCRuntimeError();
-    std::clearerr(file);
+    std::clearerr(stream);
   }
   return got;
 }
 
-Error ImageFile::readState(FileState& state) const { return stateOf(systemHandleOf(fileOf(handle)), state); }
+void closeReading(ReadHandle file) { std::fclose(fileOf(file)); }
 
-}  // namespace platform
+}  // namespace platform::native

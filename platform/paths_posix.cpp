@@ -2,9 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "paths.h"
+#include "paths_native.h"
 
 namespace platform {
 
@@ -13,18 +12,16 @@ bool pathExists(const char* utf8Path) {
   return ::stat(utf8Path, &status) == 0;
 }
 
-std::size_t folderPartLength(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
+namespace native {
 
-const char* separatorAfter(std::string_view folder) { return folder.empty() || folder.back() == '/' ? "" : "/"; }
+bool isSeparator(char c) { return c == '/'; }
 
-const char* currentDirectory(std::span<char> text) {
-  if (::getcwd(text.data(), text.size()) == nullptr) {
-    std::snprintf(text.data(), text.size(), ".");
-  }
-  return text.data();
-}
+const char* separator() { return "/"; }
+
+std::size_t driveLength(std::string_view /*path*/) { return 0; }
+
+bool currentDirectory(std::span<char> text) { return ::getcwd(text.data(), text.size()) != nullptr; }
+
+}  // namespace native
 
 }  // namespace platform

@@ -1,7 +1,8 @@
-// The byte layout of Shift_JIS and the walk through UTF-8 text, the same
-// on every system.
+// The byte layout of Shift_JIS, the walk through UTF-8 text and the checks
+// around the conversion of one character, the same on every system.
 #include "shift_jis.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -116,6 +117,21 @@ std::size_t shiftJisCharacterSize(std::span<const std::uint8_t> bytes) {
     return 1;
   }
   return isLeadByte(bytes[0]) && bytes.size() > 1 && isTrailByte(bytes[1]) ? 2 : 0;
+}
+
+int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out) {
+  std::array<char, 2> in{};
+  if (character.empty() || character.size() > in.size()) {
+    return 0;
+  }
+  std::copy(character.begin(), character.end(), in.begin());
+  std::array<char, kMaxUtf8CharSize> utf8{};
+  const std::size_t length = native::utf8OfCodePage932(std::span(in).first(character.size()), utf8);
+  if (length == 0 || length > out.size()) {
+    return 0;
+  }
+  std::copy_n(utf8.begin(), length, out.begin());
+  return static_cast<int>(length);
 }
 
 std::size_t utf8ToShiftJis(std::span<const char> utf8, std::span<char> out) {

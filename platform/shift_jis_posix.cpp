@@ -86,25 +86,14 @@ std::size_t codePage932Of(char32_t codePoint, std::span<char, 2> out) {
   return written;
 }
 
-}  // namespace native
-
-int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out) {
+std::size_t utf8OfCodePage932(std::span<char> character, std::span<char, kMaxUtf8CharSize> utf8) {
   if (!converterOpened) {
     converter = openConverter(true);
     converterOpened = true;
   }
-  std::array<char, 2> in{};
-  if (converter == noConverter() || character.empty() || character.size() > in.size()) {
-    return 0;
-  }
-  std::copy(character.begin(), character.end(), in.begin());
-  std::array<char, kMaxUtf8CharSize> utf8{};
-  const std::size_t length = convert(converter, std::span(in).first(character.size()), utf8);
-  if (length == 0 || length > out.size()) {
-    return 0;
-  }
-  std::copy_n(utf8.begin(), length, out.begin());
-  return static_cast<int>(length);
+  return converter == noConverter() ? 0 : convert(converter, character, utf8);
 }
+
+}  // namespace native
 
 }  // namespace platform

@@ -38,29 +38,21 @@ std::size_t codePage932Of(char32_t codePoint, std::span<char, 2> out) {
   return length <= 0 || usedDefault != FALSE ? 0 : static_cast<std::size_t>(length);
 }
 
-}  // namespace native
-
-int shiftJisToUtf8(std::span<const std::uint8_t> character, std::span<char> out) {
+std::size_t utf8OfCodePage932(std::span<char> character, std::span<char, kMaxUtf8CharSize> utf8) {
   std::array<wchar_t, 2> wide{};
-  if (character.empty() || character.size() > wide.size()) {
-    return 0;
-  }
   // Without MB_ERR_INVALID_CHARS a pair the code page lacks would come
   // back as a default character instead of a failure.
   const int wideLength =
-      MultiByteToWideChar(kShiftJisCodePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(character.data()),
-                          static_cast<int>(character.size()), wide.data(), static_cast<int>(wide.size()));
+      MultiByteToWideChar(kShiftJisCodePage, MB_ERR_INVALID_CHARS, character.data(), static_cast<int>(character.size()),
+                          wide.data(), static_cast<int>(wide.size()));
   if (wideLength <= 0) {
     return 0;
   }
-  std::array<char, kMaxUtf8CharSize> utf8{};
   const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(),
                                          static_cast<int>(utf8.size()), nullptr, nullptr);
-  if (length <= 0 || static_cast<std::size_t>(length) > out.size()) {
-    return 0;
-  }
-  std::copy_n(utf8.begin(), length, out.begin());
-  return length;
+  return length <= 0 ? 0 : static_cast<std::size_t>(length);
 }
+
+}  // namespace native
 
 }  // namespace platform

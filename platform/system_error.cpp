@@ -1,5 +1,5 @@
 // What every system words the same way: errno values through the C library,
-// and the programs' own faults.
+// the programs' own faults, and a Windows code the system has no words for.
 #include "system_error.h"
 
 #include <cerrno>
@@ -37,7 +37,11 @@ const char* describe(Error error, std::span<char> text) {
       words = std::strerror(error.code);
       break;
     case ErrorDomain::windows:
-      return describeWindowsError(error.code, text);
+      if (describeWindowsError(error.code, text)) {
+        return text.data();
+      }
+      std::snprintf(text.data(), text.size(), "system error %d", error.code);
+      return text.data();
     case ErrorDomain::readFault:
       words = readFaultWords(static_cast<ReadFault>(error.code));
       break;

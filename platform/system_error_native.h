@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// A Windows system error code in the system's words, in UTF-8.
-const char* describeWindowsError(int code, std::span<char> text);
+// Writes a Windows system error code in the system's words, in UTF-8, to
+// `text`; false when the system has no words for it.
+bool describeWindowsError(int code, std::span<char> text);
 
 }  // namespace platform

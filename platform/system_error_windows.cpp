@@ -2,13 +2,12 @@
 #include <windows.h>
 
 #include <array>
-#include <cstdio>
 
 #include "system_error_native.h"
 
 namespace platform {
 
-const char* describeWindowsError(int code, std::span<char> text) {
+bool describeWindowsError(int code, std::span<char> text) {
   std::array<wchar_t, 512> wide{};
   const DWORD units =
       FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0,
@@ -19,8 +18,7 @@ const char* describeWindowsError(int code, std::span<char> text) {
                                 static_cast<int>(text.size()) - 1, nullptr, nullptr);
   }
   if (bytes <= 0) {
-    std::snprintf(text.data(), text.size(), "system error %d", code);
-    return text.data();
+    return false;
   }
   // The system's messages end in a line break, which the programs' messages have already.
   auto last = [&] { return text[static_cast<std::size_t>(bytes) - 1]; };
@@ -28,7 +26,7 @@ const char* describeWindowsError(int code, std::span<char> text) {
     --bytes;
   }
   text[static_cast<std::size_t>(bytes)] = '\0';
-  return text.data();
+  return true;
 }
 
 }  // namespace platform

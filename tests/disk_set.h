@@ -78,6 +78,12 @@ inline const std::string kPart1 = "PART-1" + kRecognisedSuffix;
 inline const std::string kPart2 = "PART-2" + kRecognisedSuffix;
 inline const std::string kPart3 = "PART-3" + kRecognisedSuffix;
 
+// The same, as a terminal or a console that shows UTF-8 is given them.
+inline const std::string kCannotOpenUtf8 = "ファイルをオープンできません.\n";
+inline const std::string kPart1Utf8 = "PART-1 を認識しました.\n";
+inline const std::string kPart2Utf8 = "PART-2 を認識しました.\n";
+inline const std::string kPart3Utf8 = "PART-3 を認識しました.\n";
+
 inline std::string cuttingLines(const std::vector<File>& files) {
   std::string lines;
   for (const File& file : files) {
