@@ -290,12 +290,13 @@ BENCHMARK(BM_Part2Dumps)->Arg(1)->Arg(8);
 // Baseline of the plans: only the writing, the same files and sizes saved
 // from memory the way the plans save them (temporary file and rename).
 void writeOnly(benchmark::State& state, const std::vector<disk_set::File>& files) {
+  platform::OutputFolder here;
   platform::OutputFiles output{platform::TemporaryNames(platform::systemRandomSeed())};
   inOutputDirectory([&] {
     for (auto _ : state) {
       for (const disk_set::File& file : files) {
         const auto length = static_cast<std::size_t>(disk_set::length(file));
-        if (platform::saveBuffer(file.name.c_str(), std::span(transferBuffer).first(length), output)) {
+        if (here.save(file.name.c_str(), std::span(transferBuffer).first(length), output)) {
           state.SkipWithError("a file was not written");
         }
       }

@@ -126,9 +126,4 @@ Error OutputFolder::sync(OutputFiles& output) const {
   return native::flushFolder(*folder == '\0' ? "." : folder);
 }
 
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
-  OutputFolder here;
-  return here.save(name, data, output);
-}
-
 }  // namespace platform

@@ -78,8 +78,4 @@ class OutputFolder {
   Error folderFailure;
 };
 
-// Writes `data` as the file `name` in the current directory, as
-// OutputFolder::save does.
-Error saveBuffer(const char* name, std::span<const std::uint8_t> data, OutputFiles& output);
-
 }  // namespace platform

@@ -15,7 +15,7 @@ namespace {
 
 using fixture::Bytes;
 
-// The name saveBuffer first tries for `name` with names from `seed`.
+// The name OutputFolder::save first tries for `name` with names from `seed`.
 std::string firstTemporary(const std::string& name, std::uint64_t seed) {
   platform::TemporaryNames names(seed);
   char text[64];
@@ -60,7 +60,8 @@ TEST(OutputFileTest, ALeftoverUnderTheTemporarysNameIsPassedOver) {
   platform::Error error;
   inDirectory(scratch.path(), [&] {
     platform::OutputFiles output{platform::TemporaryNames(kSeed)};
-    error = platform::saveBuffer("MA100", data, output);
+    platform::OutputFolder here;
+    error = here.save("MA100", data, output);
   });
   EXPECT_FALSE(error) << error.code;
   EXPECT_TRUE(testing_support::sameFiles({{"MA100", data}, {leftover, old}},
@@ -82,7 +83,8 @@ TEST(OutputFileTest, ALinkUnderTheTemporarysNameIsNeverFollowed) {
   platform::Error error;
   inDirectory(scratch / "work", [&] {
     platform::OutputFiles output{platform::TemporaryNames(kSeed)};
-    error = platform::saveBuffer("DRIVER", data, output);
+    platform::OutputFolder here;
+    error = here.save("DRIVER", data, output);
   });
   EXPECT_FALSE(error) << error.code;
   EXPECT_TRUE(testing_support::sameBytes(victim, fixture::readFile(scratch / "victim")));
