@@ -171,14 +171,15 @@ class D88Reader {
   // Returns the bytes of the whole pieces read before the first piece that
   // could not be read whole: `length` when the run is complete.
   int readSectors(int track, SectorId first, std::uint8_t* dest, int length) {
-    return readRun(track, first, dest, length, [](const RunPiece& piece) { return piece.read.bytes == piece.size; });
+    return readSectors(track, first, dest, length,
+                       [](const RunPiece& piece) { return piece.read.bytes == piece.size; });
   }
 
-  // The run readSectors reads, handing every piece to `visit` as it is
-  // read; the run goes on while visit returns true. Returns what
-  // readSectors returns.
+  // The same run, handing every piece to `visit` as it is read; the run
+  // goes on while visit returns true. Returns what the run without `visit`
+  // returns.
   template <class Visit>
-  int readRun(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit);
+  int readSectors(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit);
 
   // Lists the IDs (C, H, R, N; 4 bytes each) of `track`'s records in
   // stored order, as many whole IDs as fit in `max` bytes. Returns the
@@ -379,7 +380,7 @@ class D88Reader {
 };
 
 template <class Visit>
-int D88Reader::readRun(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit) {
+int D88Reader::readSectors(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit) {
   // Size codes beyond 23 name sectors larger than any run, so the only
   // piece is the whole length; a negative one matches no record.
   const std::int64_t nominal = first.n >= 0 && first.n < 24 ? std::int64_t{128} << first.n : std::int64_t{1} << 31;
