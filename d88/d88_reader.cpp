@@ -4,6 +4,7 @@
 #include "d88_reader.h"
 
 #include <limits>
+#include <span>
 
 namespace d88 {
 
@@ -74,33 +75,12 @@ void D88Reader::close() {
 }
 
 void D88Reader::clearCurrentDisk() {
-  diskOffset = -1;
-  diskSize = 0;
+  table.clear();
   extent = {};
-  trackOffsets.fill(0);
   mediaTypeByte = -1;
   writeProtectByte = -1;
   name.fill('\0');
-  startsSorted = false;
   index.clear();
-}
-
-void D88Reader::sortTrackStarts() {
-  startsSorted = true;
-  startCount = 0;
-  for (int t = 0; t < kTrackCount; ++t) {
-    const std::uint32_t offset = trackOffsets[static_cast<std::size_t>(t)];
-    if (offset == 0 || offset > diskSize) {
-      continue;
-    }
-    // Insertion: the tracks of most disks lie in order already.
-    const TrackStart start{diskOffset + offset, t};
-    auto at = static_cast<std::size_t>(startCount++);
-    for (; at > 0 && starts[at - 1].position > start.position; --at) {
-      starts[at] = starts[at - 1];
-    }
-    starts[at] = start;
-  }
 }
 
 D88Reader::DiskExtent D88Reader::extentOf(std::int64_t offset, std::uint32_t sizeField, std::int64_t fileBytes) {
@@ -147,14 +127,12 @@ bool D88Reader::fillWindow() {
 D88Reader::Stretch D88Reader::aheadStretch() {
   // Before a disk is current its header is read, alone: which of its
   // tracks the reads want is known only once its track table is.
-  if (diskOffset < 0) {
+  if (!table.hasDisk()) {
     return {position, position + static_cast<std::int64_t>(kDiskHeaderSize)};
   }
-  if (!startsSorted) {
-    sortTrackStarts();
-  }
+  const std::span<const TrackStart> starts = table.byPosition();
   const TrackStart* begin = starts.data();
-  const TrackStart* end = begin + startCount;
+  const TrackStart* end = begin + starts.size();
   const RecordIndex& known = index;
   struct Place {
     bool wanted = false;
@@ -319,12 +297,8 @@ bool D88Reader::selectDisk(int index) {
     extent = {};
     return false;
   }
-  for (std::size_t t = 0; t < trackOffsets.size(); ++t) {
-    trackOffsets[t] = readLe32(header.data() + kTrackTableOffset + t * kTrackEntrySize);
-  }
-  diskOffset = offset;
-  diskSize = readLe32(header.data() + kDiskSizeOffset);
-  extent = extentOf(offset, diskSize, file.size());
+  table.load(offset, header.data());
+  extent = extentOf(offset, table.diskSize(), file.size());
   mediaTypeByte = header[kMediaTypeOffset];
   writeProtectByte = header[kWriteProtectOffset];
   const auto* nameBytes = header.data() + kDiskNameOffset;
@@ -337,27 +311,18 @@ std::int64_t D88Reader::diskOffsetOf(int index) const {
   return index >= 0 && index < disksFound ? diskOffsets[static_cast<std::size_t>(index)] : -1;
 }
 
-std::uint32_t D88Reader::trackOffset(int track) const {
-  return track >= 0 && track < kTrackCount ? trackOffsets[static_cast<std::size_t>(track)] : 0;
-}
-
 void D88Reader::setSectorRange(int first, int last) {
   firstSector = first;
   lastSector = last;
 }
 
 SectorFault D88Reader::seekTrack(int track) {
-  if (!file.isOpen() || diskOffset < 0 || track < 0 || track >= kTrackCount) {
-    return SectorFault::noTrack;
+  std::int64_t first = 0;
+  const SectorFault fault = table.firstRecord(track, first);
+  if (fault == SectorFault::none) {
+    seekTo(first);
   }
-  const std::uint32_t offset = trackOffsets[static_cast<std::size_t>(track)];
-  if (offset == 0) {
-    return SectorFault::trackAbsent;
-  }
-  if (offset > diskSize || !seekTo(diskOffset + offset)) {
-    return SectorFault::trackBeyondDisk;
-  }
-  return SectorFault::none;
+  return fault;
 }
 
 const IndexedTrack& D88Reader::indexedWalk(int track) {
@@ -383,9 +348,6 @@ const IndexedTrack& D88Reader::indexedWalk(int track) {
 // Tracks the index cannot hold (it is full, or the image could not be
 // read) are left to a walk for each read.
 void D88Reader::indexFrom(int track) {
-  if (!startsSorted) {
-    sortTrackStarts();
-  }
   // The tracks this walk carries, in the order their walks began.
   struct Live {
     std::int64_t from;  // the place of its first record in this walk
@@ -437,8 +399,9 @@ void D88Reader::indexFrom(int track) {
 
   // Takes on the tracks whose first record is at `at`, the walk's record
   // `place`; returns a track already indexed there that the walk can join.
+  const std::span<const TrackStart> starts = table.byPosition();
   const TrackStart* startsBegin = starts.data();
-  const TrackStart* startsEnd = startsBegin + startCount;
+  const TrackStart* startsEnd = startsBegin + starts.size();
   const TrackStart* next = startsBegin;
   std::int64_t nextStart = 0;  // the position of `next`, or past every one when none is left
   auto arrive = [&](std::int64_t at, std::int64_t place) -> const IndexedTrack* {
@@ -462,7 +425,9 @@ void D88Reader::indexFrom(int track) {
     return joined;
   };
 
-  const std::int64_t start = diskOffset + trackOffsets[static_cast<std::size_t>(track)];
+  std::int64_t start = 0;
+  table.firstRecord(track, start);
+  const std::int64_t diskOffset = table.diskOffset();
   next = std::lower_bound(startsBegin, startsEnd, start,
                           [](const TrackStart& a, std::int64_t position) { return a.position < position; });
   arrive(start, 0);
@@ -538,7 +503,7 @@ SectorRead D88Reader::lookUpRecord(int track, SectorId id, std::uint8_t* dest, i
     result.fault = walk.end == SectorFault::imageEnded ? SectorFault::imageEnded : SectorFault::notFound;
     return result;
   }
-  const std::int64_t at = diskOffset + index.record(entry).offset;
+  const std::int64_t at = table.diskOffset() + index.record(entry).offset;
   if (!recordInWindow(at, max)) {
     // Filled from the track's first record, as a walk would fill it, the
     // window holds the other sectors of the track too, which the reads of

@@ -12,6 +12,7 @@
 #include "record_index.h"
 #include "sector_read.h"
 #include "system_error.h"
+#include "track_table.h"
 
 namespace d88 {
 
@@ -166,10 +167,10 @@ class D88Reader {
   [[nodiscard]] int writeProtect() const { return writeProtectByte; }
 
   // File offset of the current disk's header, -1 when no disk is current.
-  [[nodiscard]] std::int64_t currentDiskOffset() const { return diskOffset; }
+  [[nodiscard]] std::int64_t currentDiskOffset() const { return table.diskOffset(); }
 
   // The current disk's size field as stored, 0 when no disk is current.
-  [[nodiscard]] std::uint32_t currentDiskSize() const { return diskSize; }
+  [[nodiscard]] std::uint32_t currentDiskSize() const { return table.diskSize(); }
 
   // Where the current disk's bytes end in the file (see the class comment).
   [[nodiscard]] std::int64_t currentDiskEnd() const { return extent.end; }
@@ -180,7 +181,7 @@ class D88Reader {
 
   // The current disk's track table entry for `track`; 0 when absent or
   // outside the table.
-  [[nodiscard]] std::uint32_t trackOffset(int track) const;
+  [[nodiscard]] std::uint32_t trackOffset(int track) const { return table.offsetOf(track); }
 
  private:
   // Where a disk's bytes end, by the one rule of the class comment.
@@ -198,15 +199,8 @@ class D88Reader {
     SectorFault end = SectorFault::none;
   };
 
-  // A track's first record, in the order of the file.
-  struct TrackStart {
-    std::int64_t position;
-    int track;
-  };
-
   void close();
   void clearCurrentDisk();
-  void sortTrackStarts();
   // The index's walk of `track`, whose lookup has passed: walked at the
   // first call for the track of the current disk.
   const IndexedTrack& indexedWalk(int track);
@@ -227,7 +221,7 @@ class D88Reader {
       return false;
     }
     const int entry = known.find(known.track(track), packed);
-    const std::int64_t at = entry >= 0 ? diskOffset + known.record(entry).offset : 0;
+    const std::int64_t at = entry >= 0 ? table.diskOffset() + known.record(entry).offset : 0;
     const std::int64_t data = at + static_cast<std::int64_t>(kSectorHeaderSize);
     const std::int64_t windowEnd = windowStart + static_cast<std::int64_t>(windowLength);
     if (entry < 0 || at < windowStart || data > windowEnd) {
@@ -329,18 +323,11 @@ class D88Reader {
   std::array<std::int64_t, kMaxDisks> diskOffsets{};
 
   // The current disk.
-  std::uint32_t diskSize = 0;
-  std::int64_t diskOffset = -1;
   DiskExtent extent;
-  std::array<std::uint32_t, kTrackCount> trackOffsets{};
   int mediaTypeByte = -1;
   int writeProtectByte = -1;
   std::array<char, kDiskNameLength + 1> name{};
-  // The tracks that have a first record, by its position; sorted when a
-  // disk's first track is walked.
-  std::array<TrackStart, kTrackCount> starts;
-  int startCount = 0;
-  bool startsSorted = false;
+  TrackTable table;
   RecordIndex index;
 };
 
