@@ -3,6 +3,7 @@
 // track's walk.
 #include "d88_reader.h"
 
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -35,8 +36,8 @@ template <class Visit>
 D88Reader::WalkEnd D88Reader::walkChain(Visit&& visit) {
   std::array<std::uint8_t, kSectorHeaderSize> header{};
   for (std::int64_t place = 0;; ++place) {
-    if (!readExactly(header.data(), header.size())) {
-      return {false, endFault()};
+    if (!window.readExactly(header.data(), header.size())) {
+      return {false, window.endFault()};
     }
     if (recordCountOf(header.data()) == 0) {
       return {};
@@ -44,8 +45,8 @@ D88Reader::WalkEnd D88Reader::walkChain(Visit&& visit) {
     if (!visit(static_cast<const std::uint8_t*>(header.data()), place)) {
       return {true, SectorFault::none};
     }
-    if (!skip(readLe16(header.data() + kDataSizeOffset))) {
-      return {false, endFault()};
+    if (!window.skip(readLe16(header.data() + kDataSizeOffset))) {
+      return {false, window.endFault()};
     }
   }
 }
@@ -63,11 +64,7 @@ D88Reader::WalkEnd D88Reader::walkTrack(Visit&& visit) {
 }
 
 void D88Reader::close() {
-  file.close();
-  readFailure = {};
-  position = 0;
-  windowLength = 0;
-  readsAhead = false;
+  window.reset();
   disksFound = 0;
   diskOffsets.fill(0);
   unreadHeader = {};
@@ -76,7 +73,7 @@ void D88Reader::close() {
 
 void D88Reader::clearCurrentDisk() {
   table.clear();
-  extent = {};
+  setExtent({});
   mediaTypeByte = -1;
   writeProtectByte = -1;
   name.fill('\0');
@@ -93,149 +90,9 @@ D88Reader::DiskExtent D88Reader::extentOf(std::int64_t offset, std::uint32_t siz
   return {fileBytes, sizeField >= kDiskHeaderSize ? bySize - fileBytes : 0, true};
 }
 
-SectorFault D88Reader::endFault() const {
-  if (readFailure) {
-    return SectorFault::readError;
-  }
-  return extent.endsWithFile ? SectorFault::imageEnded : SectorFault::diskEnded;
-}
-
-bool D88Reader::seekTo(std::int64_t target) {
-  if (target < 0) {
-    return false;
-  }
-  position = target;
-  return true;
-}
-
-bool D88Reader::fillWindow() {
-  // Never past the disk's end, which no read reaches: at the end of the
-  // file, a read that asked for more would ask again to learn that.
-  const Stretch stretch = readsAhead ? aheadStretch() : Stretch{position, extent.end};
-  windowStart = stretch.start;
-  const auto wanted = static_cast<std::size_t>(
-      std::clamp<std::int64_t>(std::min(stretch.end, extent.end) - windowStart, 0, std::int64_t{kWindowSize}));
-  windowLength = file.readAt(windowStart, window.data(), wanted, readFailure);
-  if (readFailure) {
-    windowLength = 0;
-  }
-  return inWindow(position, 1);
-}
-
-// Tracks are told apart by where they are stored; several that start at
-// one place (which only a hostile disk has) count as wanted when one is.
-D88Reader::Stretch D88Reader::aheadStretch() {
-  // Before a disk is current its header is read, alone: which of its
-  // tracks the reads want is known only once its track table is.
-  if (!table.hasDisk()) {
-    return {position, position + static_cast<std::int64_t>(kDiskHeaderSize)};
-  }
-  const std::span<const TrackStart> starts = table.byPosition();
-  const TrackStart* begin = starts.data();
-  const TrackStart* end = begin + starts.size();
-  const RecordIndex& known = index;
-  struct Place {
-    bool wanted = false;
-    bool walked = false;               // a wanted track there has been walked
-    const TrackStart* next = nullptr;  // the first track stored after it
-  };
-  auto placeAt = [&](const TrackStart* at) {
-    Place place;
-    for (const std::int64_t start = at->position; at != end && at->position == start; ++at) {
-      if (ahead[static_cast<std::size_t>(at->track)]) {
-        place.wanted = true;
-        place.walked = place.walked || known.track(at->track).state != IndexedTrack::State::unknown;
-      }
-    }
-    place.next = at;
-    return place;
-  };
-  auto placeBefore = [begin](const TrackStart* at) {
-    const std::int64_t start = (at - 1)->position;
-    while (at != begin && (at - 1)->position == start) {
-      --at;
-    }
-    return at;
-  };
-  const TrackStart* next = std::upper_bound(
-      begin, end, position, [](std::int64_t at, const TrackStart& start) { return at < start.position; });
-  // Before the first track lies the disk's header, which counts as wanted.
-  const TrackStart* own = next != begin ? placeBefore(next) : nullptr;
-  if (own != nullptr && !placeAt(own).wanted) {
-    return {position, extent.end};
-  }
-  // On from the position over the tracks as they lie in the file, to the
-  // end of the last wanted one before a stretch too long to read through.
-  const std::int64_t limit = position + static_cast<std::int64_t>(kWindowSize);
-  Stretch stretch{position, position};
-  bool wanted = true;
-  for (const TrackStart* at = next;;) {
-    const std::int64_t placeEnd = at != end ? at->position : extent.end;
-    if (wanted) {
-      stretch.end = std::min(placeEnd, limit);
-    }
-    if (at == end || placeEnd >= limit || placeEnd - stretch.end > kReadThrough) {
-      break;
-    }
-    const Place place = placeAt(at);
-    wanted = place.wanted;
-    at = place.next;
-  }
-  // From the first record of the position's own track, whose records a
-  // read may want in any order, and back over the wanted tracks before it
-  // that no read has walked yet, which a plan that goes back for them will
-  // find here; as far as the window has room.
-  auto fits = [&stretch](const TrackStart* at) {
-    return stretch.end - at->position <= static_cast<std::int64_t>(kWindowSize);
-  };
-  if (own == nullptr || !fits(own)) {
-    return stretch;
-  }
-  stretch.start = own->position;
-  for (const TrackStart* at = own; at != begin;) {
-    at = placeBefore(at);
-    const Place place = placeAt(at);
-    if (!place.wanted || place.walked || !fits(at)) {
-      break;
-    }
-    stretch.start = at->position;
-  }
-  return stretch;
-}
-
-std::size_t D88Reader::readDirect(std::uint8_t* dest, std::size_t size) {
-  platform::Error error;
-  const std::size_t got = file.readAt(position, dest, size, error);
-  // What failed before may have lain in the window's other bytes.
-  readFailure = error;
-  position += static_cast<std::int64_t>(got);
-  return got;
-}
-
-std::size_t D88Reader::readAtPosition(std::uint8_t* dest, std::size_t size) {
-  if (position >= extent.end) {
-    return 0;
-  }
-  size = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), extent.end - position));
-  std::size_t copied = 0;
-  while (copied < size) {
-    if (position < windowStart || position - windowStart >= static_cast<std::int64_t>(windowLength)) {
-      if (!fillWindow()) {
-        // A failing stretch of the file spoils the whole window; the bytes
-        // wanted may still be readable on their own.
-        if (readFailure) {
-          copied += readDirect(dest + copied, size - copied);
-        }
-        break;  // the file ends here, or cannot be read
-      }
-    }
-    const auto offset = static_cast<std::size_t>(position - windowStart);
-    const std::size_t piece = std::min(size - copied, windowLength - offset);
-    std::memcpy(dest + copied, window.data() + offset, piece);
-    copied += piece;
-    position += static_cast<std::int64_t>(piece);
-  }
-  return copied;
+void D88Reader::setExtent(const DiskExtent& disk) {
+  extent = disk;
+  window.endAt(disk.end, disk.endsWithFile ? SectorFault::imageEnded : SectorFault::diskEnded);
 }
 
 bool D88Reader::open(const char* path) {
@@ -244,6 +101,7 @@ bool D88Reader::open(const char* path) {
   if (path == nullptr) {
     return true;
   }
+  platform::ImageFile& file = window.file();
   openFailure = file.open(path);
   if (openFailure) {
     return false;
@@ -277,7 +135,7 @@ bool D88Reader::open(const char* path) {
 }
 
 bool D88Reader::selectDisk(int index) {
-  if (!file.isOpen()) {
+  if (!window.file().isOpen()) {
     return false;
   }
   clearCurrentDisk();
@@ -286,19 +144,19 @@ bool D88Reader::selectDisk(int index) {
   }
   const std::int64_t offset = diskOffsets[static_cast<std::size_t>(index)];
   std::array<std::uint8_t, kDiskHeaderSize> header{};
-  readFailure = {};
-  extent = extentOf(offset, 0, file.size());  // until the header says where the disk ends
-  if (!seekTo(offset) || !readExactly(header.data(), header.size())) {
+  window.forgetFailure();
+  setExtent(extentOf(offset, 0, fileSize()));  // until the header says where the disk ends
+  if (!window.seekTo(offset) || !window.readExactly(header.data(), header.size())) {
     // Open read this header whole: if it no longer can be, the file is
     // shorter than it was.
-    if (!readFailure) {
-      readFailure = platform::readFault(platform::ReadFault::changed);
+    if (!window.failure()) {
+      window.fail(platform::readFault(platform::ReadFault::changed));
     }
-    extent = {};
+    setExtent({});
     return false;
   }
   table.load(offset, header.data());
-  extent = extentOf(offset, table.diskSize(), file.size());
+  setExtent(extentOf(offset, table.diskSize(), fileSize()));
   mediaTypeByte = header[kMediaTypeOffset];
   writeProtectByte = header[kWriteProtectOffset];
   const auto* nameBytes = header.data() + kDiskNameOffset;
@@ -320,7 +178,7 @@ SectorFault D88Reader::seekTrack(int track) {
   std::int64_t first = 0;
   const SectorFault fault = table.firstRecord(track, first);
   if (fault == SectorFault::none) {
-    seekTo(first);
+    window.seekTo(first);
   }
   return fault;
 }
@@ -331,7 +189,7 @@ const IndexedTrack& D88Reader::indexedWalk(int track) {
     indexFrom(track);
     // What failed in the walk is for the reads of the tracks it left to
     // walking to find again.
-    readFailure = {};
+    window.forgetFailure();
     seekTrack(track);
   }
   return walk;
@@ -436,9 +294,9 @@ void D88Reader::indexFrom(int track) {
   std::int64_t passed = 0;  // records of this walk so far
   bool stopped = false;
   index.beginWalk();
-  seekTo(start);
+  window.seekTo(start);
   const WalkEnd end = walkChain([&](const std::uint8_t* header, std::int64_t place) {
-    const std::int64_t at = position - static_cast<std::int64_t>(kSectorHeaderSize);
+    const std::int64_t at = window.position() - static_cast<std::int64_t>(kSectorHeaderSize);
     stopped = true;
     if (const IndexedTrack* joined = at >= nextStart ? arrive(at, place) : nullptr) {
       // From here each walk goes on as the joined one did, to its own count.
@@ -477,18 +335,18 @@ void D88Reader::copyRecord(const std::uint8_t* header, std::uint8_t* dest, int m
   // Data may be shorter or longer than the size code says; a disk cut off
   // inside the data yields only the bytes that are there.
   const auto wanted = static_cast<std::size_t>(std::clamp(max, 0, int{result.dataSize}));
-  result.bytes = static_cast<int>(readUpTo(dest, wanted));
+  result.bytes = static_cast<int>(window.readUpTo(dest, wanted));
   if (static_cast<std::size_t>(result.bytes) < wanted) {
-    result.fault = endFault();
+    result.fault = window.endFault();
   } else {
     result.fault = result.dataSize < max ? SectorFault::shortData : SectorFault::none;
   }
-  result.error = readFailure;
+  result.error = window.failure();
 }
 
 SectorRead D88Reader::lookUpRecord(int track, SectorId id, std::uint8_t* dest, int max) {
   SectorRead result;
-  readFailure = {};
+  window.forgetFailure();
   result.fault = seekTrack(track);
   if (result.fault != SectorFault::none) {
     return result;
@@ -504,23 +362,15 @@ SectorRead D88Reader::lookUpRecord(int track, SectorId id, std::uint8_t* dest, i
     return result;
   }
   const std::int64_t at = table.diskOffset() + index.record(entry).offset;
-  if (!recordInWindow(at, max)) {
-    // Filled from the track's first record, as a walk would fill it, the
-    // window holds the other sectors of the track too, which the reads of
-    // a run want next.
-    if (const std::int64_t first = position; at - first < static_cast<std::int64_t>(kWindowSize / 2)) {
-      fillWindow();
-      readFailure = {};  // the record's own read says what failed
-    }
-  }
+  window.fillAroundRecord(at, max);
   std::array<std::uint8_t, kSectorHeaderSize> header{};
-  if (seekTo(at) && readExactly(header.data(), header.size())) {
+  if (window.seekTo(at) && window.readExactly(header.data(), header.size())) {
     copyRecord(header.data(), dest, max, result);
     return result;
   }
   // Read once, the header could not be read again: the walk says what that
   // means.
-  readFailure = {};
+  window.forgetFailure();
   seekTrack(track);
   return walkToRecord(id, dest, max);
 }
@@ -540,7 +390,7 @@ SectorRead D88Reader::walkToRecord(SectorId id, std::uint8_t* dest, int max) {
     // of the disk; one cut off by the image's end may have missed the
     // sector there.
     result.fault = end.end == SectorFault::none || end.end == SectorFault::diskEnded ? SectorFault::notFound : end.end;
-    result.error = readFailure;
+    result.error = window.failure();
     return result;
   }
   copyRecord(found.data(), dest, max, result);
@@ -548,7 +398,7 @@ SectorRead D88Reader::walkToRecord(SectorId id, std::uint8_t* dest, int max) {
 }
 
 int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
-  readFailure = {};
+  window.forgetFailure();
   if (max < static_cast<int>(kSectorIdSize) || seekTrack(track) != SectorFault::none) {
     return 0;
   }
@@ -573,7 +423,7 @@ int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
 
 TrackWalk D88Reader::walkRecords(int track) {
   TrackWalk result;
-  readFailure = {};
+  window.forgetFailure();
   result.end = seekTrack(track);
   if (result.end != SectorFault::none) {
     return result;
@@ -588,7 +438,7 @@ TrackWalk D88Reader::walkRecords(int track) {
                  ++result.records;
                  return false;
                }).end;
-  result.error = readFailure;
+  result.error = window.failure();
   return result;
 }
 

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "d88_format.h"
-#include "image_file.h"
+#include "file_window.h"
 #include "record_index.h"
 #include "sector_read.h"
 #include "system_error.h"
@@ -79,17 +78,17 @@ class D88Reader {
 
   // None while the image is as it was when it was opened, so that what was
   // read of it is of one image; see platform::ImageFile::checkUnchanged.
-  [[nodiscard]] platform::Error checkUnchanged() { return file.checkUnchanged(); }
+  [[nodiscard]] platform::Error checkUnchanged() { return window.file().checkUnchanged(); }
 
   // The failure of a read of the image in the last selectDisk or sector
   // read; none when the image could be read.
-  [[nodiscard]] platform::Error readError() const { return readFailure; }
+  [[nodiscard]] platform::Error readError() const { return window.failure(); }
 
   // Number of disks found by open, 0 to kMaxDisks.
   [[nodiscard]] int diskCount() const { return disksFound; }
 
   // Bytes in the open file.
-  [[nodiscard]] std::int64_t fileSize() const { return file.size(); }
+  [[nodiscard]] std::int64_t fileSize() const { return window.file().size(); }
 
   // Makes disk `index` current. On failure no disk is current and every
   // sector read fails until a later selectDisk succeeds; for an index
@@ -111,10 +110,7 @@ class D88Reader {
   // byte fetched is copied, and an unwanted track costs as much as a
   // wanted one. Until it is called for the open file, each fetch fills the
   // whole window. What the reads find is the same either way.
-  void readAhead(const TrackSet& tracks) {
-    ahead = tracks;
-    readsAhead = true;
-  }
+  void readAhead(const TrackSet& tracks) { window.readAhead(tracks); }
 
   // Copies the data of the first record with ID `id` on `track` of the
   // current disk: at most `max` bytes and at most its data size. Returns
@@ -221,21 +217,18 @@ class D88Reader {
       return false;
     }
     const int entry = known.find(known.track(track), packed);
-    const std::int64_t at = entry >= 0 ? table.diskOffset() + known.record(entry).offset : 0;
-    const std::int64_t data = at + static_cast<std::int64_t>(kSectorHeaderSize);
-    const std::int64_t windowEnd = windowStart + static_cast<std::int64_t>(windowLength);
-    if (entry < 0 || at < windowStart || data > windowEnd) {
+    const std::int64_t at = entry >= 0 ? table.diskOffset() + known.record(entry).offset : -1;
+    const std::uint8_t* header = at >= 0 ? window.held(at, kSectorHeaderSize) : nullptr;
+    if (header == nullptr) {
       return false;
     }
-    const std::uint8_t* header = window.data() + (at - windowStart);
     const std::uint16_t dataSize = readLe16(header + kDataSizeOffset);
     const int wanted = std::clamp(max, 0, int{dataSize});
-    if (data + wanted > windowEnd || data + wanted > extent.end) {
+    if (window.held(at, kSectorHeaderSize + static_cast<std::size_t>(wanted)) == nullptr) {
       return false;
     }
-    std::copy_n(window.data() + (data - windowStart), wanted, dest);
-    position = data + wanted;
-    readFailure = {};
+    std::copy_n(header + kSectorHeaderSize, wanted, dest);
+    window.forgetFailure();
     result = {wanted,
               dataSize < max ? SectorFault::shortData : SectorFault::none,
               dataSize,
@@ -252,71 +245,16 @@ class D88Reader {
   // readSectorRecord by a walk from the track's first record, where the
   // position is.
   SectorRead walkToRecord(SectorId id, std::uint8_t* dest, int max);
-  bool seekTo(std::int64_t target);
-  bool skip(std::uint16_t size) { return seekTo(position + size); }
-  std::size_t readAtPosition(std::uint8_t* dest, std::size_t size);
-  std::size_t readDirect(std::uint8_t* dest, std::size_t size);
-  [[nodiscard]] bool inWindow(std::int64_t at, std::size_t size) const {
-    const std::int64_t offset = at - windowStart;
-    return offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength;
-  }
-  // Whether the window holds the record at `at` whole, as far as a read of
-  // `max` bytes wants its data.
-  [[nodiscard]] bool recordInWindow(std::int64_t at, int max) const {
-    if (!inWindow(at, kSectorHeaderSize)) {
-      return false;
-    }
-    const std::uint16_t dataSize = readLe16(window.data() + (at - windowStart) + kDataSizeOffset);
-    return inWindow(at + static_cast<std::int64_t>(kSectorHeaderSize),
-                    static_cast<std::size_t>(std::clamp(max, 0, int{dataSize})));
-  }
-  // Reads up to `size` bytes at the position; returns how many arrived.
-  // Inline for the many small reads that the window already holds.
-  std::size_t readUpTo(std::uint8_t* dest, std::size_t size) {
-    if (inWindow(position, size) && position + static_cast<std::int64_t>(size) <= extent.end) {
-      std::copy_n(window.data() + (position - windowStart), size, dest);  // dest may be null when size is 0
-      position += static_cast<std::int64_t>(size);
-      return size;
-    }
-    return readAtPosition(dest, size);
-  }
-  bool readExactly(std::uint8_t* dest, std::size_t size) { return readUpTo(dest, size) == size; }
-  bool fillWindow();
-  // The bytes a fill of the window reads once readAhead has been told the
-  // tracks wanted; it holds the position, and a position in an unwanted
-  // track fills the whole window.
-  struct Stretch {
-    std::int64_t start;
-    std::int64_t end;
-  };
-  Stretch aheadStretch();
   SectorFault seekTrack(int track);
   template <class Visit>
   WalkEnd walkChain(Visit&& visit);
   template <class Visit>
   WalkEnd walkTrack(Visit&& visit);
-  // Why a walk or a copy came short of what it wanted at the disk's end:
-  // the read failed, or the image or the disk ended there.
-  [[nodiscard]] SectorFault endFault() const;
+  void setExtent(const DiskExtent& disk);
 
-  platform::ImageFile file;
   platform::Error openFailure;
   HeaderFailure unreadHeader;
-  platform::Error readFailure;  // of a read in the current operation
 
-  // The reader keeps its own position and a window of the file, which
-  // holds a whole track and its neighbours, and goes to the file
-  // (unbuffered: this is its buffer) only for bytes outside it.
-  static constexpr std::size_t kWindowSize = std::size_t{48} * 1024;
-  std::int64_t position = 0;  // where the next read starts
-  std::int64_t windowStart = 0;
-  std::size_t windowLength = 0;  // bytes of `window` that hold the file from windowStart
-  std::array<std::uint8_t, kWindowSize> window;
-  // Unwanted bytes between wanted tracks that a fill reads through: about
-  // what another read of the file costs.
-  static constexpr std::int64_t kReadThrough = std::int64_t{12} * 1024;
-  TrackSet ahead{};
-  bool readsAhead = false;
   int disksFound = 0;
   int firstSector = 1;
   int lastSector = 16;
@@ -329,6 +267,9 @@ class D88Reader {
   std::array<char, kDiskNameLength + 1> name{};
   TrackTable table;
   RecordIndex index;
+  // The file, read through a window that holds the tracks around the one
+  // read, and the index's view of which tracks it has walked.
+  FileWindow window{table, index};
 };
 
 template <class Visit>
