@@ -8,9 +8,9 @@
 
 #include "d88_format.h"
 #include "file_window.h"
-#include "record_index.h"
 #include "sector_read.h"
 #include "system_error.h"
+#include "track_index.h"
 #include "track_table.h"
 
 namespace d88 {
@@ -44,7 +44,7 @@ struct HeaderFailure {
 // read is checked, and no walk or copy reaches past the current disk's end.
 // Each track of the current disk is walked once, at its first read, and
 // its records kept in an index that every later read of it consults (see
-// RecordIndex); the results are exactly those of a walk for each read.
+// TrackIndex); the results are exactly those of a walk for each read.
 // A disk ends at its offset plus its size field, unless that field is below
 // a header's size or runs past the end of the file: then the disk ends with
 // the file, and a record cut off there is cut off by the image's end. (A
@@ -120,13 +120,7 @@ class D88Reader {
   }
 
   // readSector, with what the record says of itself and why it fell short.
-  // Inline for what nearly every read of a run is: a record of a track
-  // walked before, which the window holds.
-  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max) {
-    SectorRead result;
-    readRecordInto(result, track, id, dest, max);
-    return result;
-  }
+  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max);
 
   // Reads `length` bytes that start at sector `first` of `track` and go on
   // over the following sectors, each counted as its nominal size 128 << N.
@@ -188,73 +182,12 @@ class D88Reader {
   };
   static DiskExtent extentOf(std::int64_t offset, std::uint32_t sizeField, std::int64_t fileBytes);
 
-  // How a walk through a track ended: stopped by its visitor, or at `end`
-  // as TrackWalk::end tells it.
-  struct WalkEnd {
-    bool stopped = false;
-    SectorFault end = SectorFault::none;
-  };
-
   void close();
   void clearCurrentDisk();
-  // The index's walk of `track`, whose lookup has passed: walked at the
-  // first call for the track of the current disk.
-  const IndexedTrack& indexedWalk(int track);
-  void indexFrom(int track);
-  // readSectorRecord into `result`, which the reads of a run fill in place.
-  void readRecordInto(SectorRead& result, int track, SectorId id, std::uint8_t* dest, int max) {
-    if (!readHeld(track, id, dest, max, result)) {
-      result = lookUpRecord(track, id, dest, max);
-    }
-  }
-  // readSectorRecord where the index knows the track and the window holds
-  // the record whole: true when it could be read so.
-  bool readHeld(int track, SectorId id, std::uint8_t* dest, int max, SectorRead& result) {
-    const RecordIndex& known = index;
-    std::uint32_t packed = 0;
-    if (track < 0 || track >= kTrackCount || known.track(track).state != IndexedTrack::State::indexed ||
-        !packSectorId(id, packed)) {
-      return false;
-    }
-    const int entry = known.find(known.track(track), packed);
-    const std::int64_t at = entry >= 0 ? table.diskOffset() + known.record(entry).offset : -1;
-    const std::uint8_t* header = at >= 0 ? window.held(at, kSectorHeaderSize) : nullptr;
-    if (header == nullptr) {
-      return false;
-    }
-    const std::uint16_t dataSize = readLe16(header + kDataSizeOffset);
-    const int wanted = std::clamp(max, 0, int{dataSize});
-    if (window.held(at, kSectorHeaderSize + static_cast<std::size_t>(wanted)) == nullptr) {
-      return false;
-    }
-    std::copy_n(header + kSectorHeaderSize, wanted, dest);
-    window.forgetFailure();
-    result = {wanted,
-              dataSize < max ? SectorFault::shortData : SectorFault::none,
-              dataSize,
-              header[kDeletedMarkOffset],
-              header[kStatusOffset],
-              {}};
-    return true;
-  }
-  // readSectorRecord in every other case: the track walked first, or the
-  // record read from the file.
-  SectorRead lookUpRecord(int track, SectorId id, std::uint8_t* dest, int max);
-  // Copies the data of the record whose header was just read.
-  void copyRecord(const std::uint8_t* header, std::uint8_t* dest, int max, SectorRead& result);
-  // readSectorRecord by a walk from the track's first record, where the
-  // position is.
-  SectorRead walkToRecord(SectorId id, std::uint8_t* dest, int max);
-  SectorFault seekTrack(int track);
-  template <class Visit>
-  WalkEnd walkChain(Visit&& visit);
-  template <class Visit>
-  WalkEnd walkTrack(Visit&& visit);
   void setExtent(const DiskExtent& disk);
 
   platform::Error openFailure;
   HeaderFailure unreadHeader;
-
   int disksFound = 0;
   int firstSector = 1;
   int lastSector = 16;
@@ -266,10 +199,10 @@ class D88Reader {
   int writeProtectByte = -1;
   std::array<char, kDiskNameLength + 1> name{};
   TrackTable table;
-  RecordIndex index;
+  TrackIndex tracks{window, table};
   // The file, read through a window that holds the tracks around the one
   // read, and the index's view of which tracks it has walked.
-  FileWindow window{table, index};
+  FileWindow window{table, tracks.walks()};
 };
 
 template <class Visit>
@@ -281,16 +214,15 @@ int D88Reader::readSectors(int track, SectorId first, std::uint8_t* dest, int le
   bool whole = true;
   SectorPlace at{track, first};
   for (int offset = 0; offset < length;) {
-    RunPiece piece{at, offset, static_cast<int>(std::min<std::int64_t>(nominal, length - offset)), {}};
-    readRecordInto(piece.read, at.track, at.id, dest + offset, piece.size);
+    const int size = static_cast<int>(std::min<std::int64_t>(nominal, length - offset));
+    const RunPiece piece{at, offset, size, readSectorRecord(at.track, at.id, dest + offset, size)};
     whole = whole && piece.read.bytes == piece.size;
     total += whole ? piece.size : 0;
     offset += piece.size;
     // Past the last track, or with C or R beyond any value a record holds,
     // no later piece can be read either; ending there keeps the steps
     // below from overflowing.
-    if (!visit(static_cast<const RunPiece&>(piece)) || at.track >= kTrackCount || at.id.c > 0xFF ||
-        (at.id.r > 0xFF && at.id.r > lastSector)) {
+    if (!visit(piece) || at.track >= kTrackCount || at.id.c > 0xFF || (at.id.r > 0xFF && at.id.r > lastSector)) {
       break;
     }
     if (at.id.r == lastSector) {
