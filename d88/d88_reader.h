@@ -110,7 +110,7 @@ class D88Reader {
   // byte fetched is copied, and an unwanted track costs as much as a
   // wanted one. Until it is called for the open file, each fetch fills the
   // whole window. What the reads find is the same either way.
-  void readAhead(const TrackSet& tracks) { window.readAhead(tracks); }
+  void readAhead(const TrackSet& wanted) { window.readAhead(wanted, table, tracks.walks()); }
 
   // Copies the data of the first record with ID `id` on `track` of the
   // current disk: at most `max` bytes and at most its data size. Returns
@@ -186,6 +186,9 @@ class D88Reader {
   void clearCurrentDisk();
   void setExtent(const DiskExtent& disk);
 
+  // The file, read through a window that holds the tracks around the one
+  // read.
+  FileWindow window;
   platform::Error openFailure;
   HeaderFailure unreadHeader;
   int disksFound = 0;
@@ -200,9 +203,6 @@ class D88Reader {
   std::array<char, kDiskNameLength + 1> name{};
   TrackTable table;
   TrackIndex tracks{window, table};
-  // The file, read through a window that holds the tracks around the one
-  // read, and the index's view of which tracks it has walked.
-  FileWindow window{table, tracks.walks()};
 };
 
 template <class Visit>

@@ -18,12 +18,10 @@ namespace d88 {
 // The window holds a whole track and its neighbours, and goes to the file
 // (unbuffered: this is its buffer) only for bytes outside it. No read
 // reaches the end it is given (the current disk's); what a read could not
-// get is for the caller to tell by failure() and endFault(). To read ahead
-// it looks at where the disk's tracks lie (`table`) and which of them have
-// been walked (`walks`).
+// get is for the caller to tell by failure() and endFault().
 class FileWindow {
  public:
-  FileWindow(TrackTable& table, const RecordIndex& walks) : table(&table), walks(&walks) {}
+  FileWindow() = default;
   FileWindow(const FileWindow&) = delete;
   FileWindow& operator=(const FileWindow&) = delete;
 
@@ -37,10 +35,13 @@ class FileWindow {
   // (diskEnded or imageEnded), as endFault() says.
   void endAt(std::int64_t end, SectorFault cut);
 
-  // The tracks (of whichever disk is current) that the next reads want: see
-  // D88Reader::readAhead.
-  void readAhead(const TrackSet& tracks) {
+  // The tracks (of whichever disk is current) that the next reads want (see
+  // D88Reader::readAhead), where the disk's tracks lie and which of them
+  // have been walked: both are looked at for every fill from then on.
+  void readAhead(const TrackSet& tracks, TrackTable& layout, const RecordIndex& walked) {
     ahead = tracks;
+    table = &layout;
+    walks = &walked;
     readsAhead = true;
   }
 
@@ -112,8 +113,8 @@ class FileWindow {
   // what another read of the file costs.
   static constexpr std::int64_t kReadThrough = std::int64_t{12} * 1024;
 
-  TrackTable* table;
-  const RecordIndex* walks;
+  TrackTable* table = nullptr;         // when readsAhead
+  const RecordIndex* walks = nullptr;  // when readsAhead
   platform::ImageFile image;
   platform::Error readFailure;
   std::int64_t cursor = 0;  // where the next read starts
