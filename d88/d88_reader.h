@@ -201,6 +201,7 @@ class D88Reader {
   int mediaTypeByte = -1;
   int writeProtectByte = -1;
   std::array<char, kDiskNameLength + 1> name{};
+  // Where its tracks lie, and what their walks found.
   TrackTable table;
   TrackIndex tracks{window, table};
 };

@@ -31,9 +31,9 @@ class FileWindow {
   // Holds nothing and reads ahead as told nothing: for the next file.
   void reset();
 
-  // No read reaches `end`; a read cut short there is cut by `cut`
+  // No read reaches `bytesEnd`; a read cut short there is cut by `cut`
   // (diskEnded or imageEnded), as endFault() says.
-  void endAt(std::int64_t end, SectorFault cut);
+  void endAt(std::int64_t bytesEnd, SectorFault cut);
 
   // The tracks (of whichever disk is current) that the next reads want (see
   // D88Reader::readAhead), where the disk's tracks lie and which of them

@@ -46,7 +46,7 @@ class TrackTable {
 
   // The tracks that have a first record, by its position (those at one
   // position in the order of the table); sorted at the first call for a
-  // disk, since most disks are read only once it is needed.
+  // disk, which a disk that is only looked at never makes.
   std::span<const TrackStart> byPosition();
 
  private:
