@@ -1,72 +1,11 @@
-// D88Reader: disk enumeration, where a disk ends, track lookup, the one
-// record walk that every sector read goes through, and the index of each
-// track's walk.
+// D88Reader: the disks of an image and where each ends, and the reads of
+// the current disk's sectors through its track index and the window.
 #include "d88_reader.h"
-
-#include <limits>
 
 namespace d88 {
 
-namespace {
-
-bool idMatches(const std::uint8_t* header, SectorId id) {
-  // A wanted value outside 0-255 matches no record.
-  return sectorIdAt(header) == id;
-}
-
-// The record count rule: the record at `place` of a walk (0 for the
-// track's first) ends it when its count is place + 1. The count is read
-// again from every header, so with counts that disagree a walk goes on
-// through whatever records follow.
-bool endsWalk(std::uint16_t recordCount, std::int64_t place) { return place == std::int64_t{recordCount} - 1; }
-
-std::uint16_t recordCountOf(const std::uint8_t* header) { return readLe16(header + kRecordCountOffset); }
-
-}  // namespace
-
-// The walk over records from the current position: each 16-byte header is
-// handed to `visit` with its place (0 for the first), which returns true to
-// go on; then its data is skipped. Every walk ends at a record count of 0,
-// and where a whole header no longer fits before the disk's end. Each step
-// moves at least 16 bytes on, so no walk is endless, and none reads another
-// disk's records.
-template <class Visit>
-D88Reader::WalkEnd D88Reader::walkChain(Visit&& visit) {
-  std::array<std::uint8_t, kSectorHeaderSize> header{};
-  for (std::int64_t place = 0;; ++place) {
-    if (!readExactly(header.data(), header.size())) {
-      return {false, endFault()};
-    }
-    if (recordCountOf(header.data()) == 0) {
-      return {};
-    }
-    if (!visit(static_cast<const std::uint8_t*>(header.data()), place)) {
-      return {true, SectorFault::none};
-    }
-    if (!skip(readLe16(header.data() + kDataSizeOffset))) {
-      return {false, endFault()};
-    }
-  }
-}
-
-// The walk of one track from its first record, which also ends at the
-// record count rule: `visit` returns true to stop at a header.
-template <class Visit>
-D88Reader::WalkEnd D88Reader::walkTrack(Visit&& visit) {
-  bool stopped = false;
-  const WalkEnd end = walkChain([&](const std::uint8_t* header, std::int64_t place) {
-    stopped = visit(header);
-    return !stopped && !endsWalk(recordCountOf(header), place);
-  });
-  return {stopped, stopped ? SectorFault::none : end.end};
-}
-
 void D88Reader::close() {
-  file.close();
-  readFailure = {};
-  position = 0;
-  windowLength = 0;
-  readsAhead = false;
+  window.reset();
   disksFound = 0;
   diskOffsets.fill(0);
   lastDiskEnd = 0;
@@ -75,33 +14,12 @@ void D88Reader::close() {
 }
 
 void D88Reader::clearCurrentDisk() {
-  diskOffset = -1;
-  diskSize = 0;
-  extent = {};
-  trackOffsets.fill(0);
+  table.clear();
+  tracks.clear();
+  setExtent({});
   mediaTypeByte = -1;
   writeProtectByte = -1;
   name.fill('\0');
-  startsSorted = false;
-  index.clear();
-}
-
-void D88Reader::sortTrackStarts() {
-  startsSorted = true;
-  startCount = 0;
-  for (int t = 0; t < kTrackCount; ++t) {
-    const std::uint32_t offset = trackOffsets[static_cast<std::size_t>(t)];
-    if (offset == 0 || offset > diskSize) {
-      continue;
-    }
-    // Insertion: the tracks of most disks lie in order already.
-    const TrackStart start{diskOffset + offset, t};
-    auto at = static_cast<std::size_t>(startCount++);
-    for (; at > 0 && starts[at - 1].position > start.position; --at) {
-      starts[at] = starts[at - 1];
-    }
-    starts[at] = start;
-  }
 }
 
 D88Reader::DiskExtent D88Reader::extentOf(std::int64_t offset, std::uint32_t sizeField, std::int64_t fileBytes) {
@@ -114,151 +32,9 @@ D88Reader::DiskExtent D88Reader::extentOf(std::int64_t offset, std::uint32_t siz
   return {fileBytes, sizeField >= kDiskHeaderSize ? bySize - fileBytes : 0, true};
 }
 
-SectorFault D88Reader::endFault() const {
-  if (readFailure) {
-    return SectorFault::readError;
-  }
-  return extent.endsWithFile ? SectorFault::imageEnded : SectorFault::diskEnded;
-}
-
-bool D88Reader::seekTo(std::int64_t target) {
-  if (target < 0) {
-    return false;
-  }
-  position = target;
-  return true;
-}
-
-bool D88Reader::fillWindow() {
-  // Never past the disk's end, which no read reaches: at the end of the
-  // file, a read that asked for more would ask again to learn that.
-  const Stretch stretch = readsAhead ? aheadStretch() : Stretch{position, extent.end};
-  windowStart = stretch.start;
-  const auto wanted = static_cast<std::size_t>(
-      std::clamp<std::int64_t>(std::min(stretch.end, extent.end) - windowStart, 0, std::int64_t{kWindowSize}));
-  windowLength = file.readAt(windowStart, window.data(), wanted, readFailure);
-  if (readFailure) {
-    windowLength = 0;
-  }
-  return inWindow(position, 1);
-}
-
-// Tracks are told apart by where they are stored; several that start at
-// one place (which only a hostile disk has) count as wanted when one is.
-D88Reader::Stretch D88Reader::aheadStretch() {
-  // Before a disk is current its header is read, alone: which of its
-  // tracks the reads want is known only once its track table is.
-  if (diskOffset < 0) {
-    return {position, position + static_cast<std::int64_t>(kDiskHeaderSize)};
-  }
-  if (!startsSorted) {
-    sortTrackStarts();
-  }
-  const TrackStart* begin = starts.data();
-  const TrackStart* end = begin + startCount;
-  const RecordIndex& known = index;
-  struct Place {
-    bool wanted = false;
-    bool walked = false;               // a wanted track there has been walked
-    const TrackStart* next = nullptr;  // the first track stored after it
-  };
-  auto placeAt = [&](const TrackStart* at) {
-    Place place;
-    for (const std::int64_t start = at->position; at != end && at->position == start; ++at) {
-      if (ahead[static_cast<std::size_t>(at->track)]) {
-        place.wanted = true;
-        place.walked = place.walked || known.track(at->track).state != IndexedTrack::State::unknown;
-      }
-    }
-    place.next = at;
-    return place;
-  };
-  auto placeBefore = [begin](const TrackStart* at) {
-    const std::int64_t start = (at - 1)->position;
-    while (at != begin && (at - 1)->position == start) {
-      --at;
-    }
-    return at;
-  };
-  const TrackStart* next = std::upper_bound(
-      begin, end, position, [](std::int64_t at, const TrackStart& start) { return at < start.position; });
-  // Before the first track lies the disk's header, which counts as wanted.
-  const TrackStart* own = next != begin ? placeBefore(next) : nullptr;
-  if (own != nullptr && !placeAt(own).wanted) {
-    return {position, extent.end};
-  }
-  // On from the position over the tracks as they lie in the file, to the
-  // end of the last wanted one before a stretch too long to read through.
-  const std::int64_t limit = position + static_cast<std::int64_t>(kWindowSize);
-  Stretch stretch{position, position};
-  bool wanted = true;
-  for (const TrackStart* at = next;;) {
-    const std::int64_t placeEnd = at != end ? at->position : extent.end;
-    if (wanted) {
-      stretch.end = std::min(placeEnd, limit);
-    }
-    if (at == end || placeEnd >= limit || placeEnd - stretch.end > kReadThrough) {
-      break;
-    }
-    const Place place = placeAt(at);
-    wanted = place.wanted;
-    at = place.next;
-  }
-  // From the first record of the position's own track, whose records a
-  // read may want in any order, and back over the wanted tracks before it
-  // that no read has walked yet, which a plan that goes back for them will
-  // find here; as far as the window has room.
-  auto fits = [&stretch](const TrackStart* at) {
-    return stretch.end - at->position <= static_cast<std::int64_t>(kWindowSize);
-  };
-  if (own == nullptr || !fits(own)) {
-    return stretch;
-  }
-  stretch.start = own->position;
-  for (const TrackStart* at = own; at != begin;) {
-    at = placeBefore(at);
-    const Place place = placeAt(at);
-    if (!place.wanted || place.walked || !fits(at)) {
-      break;
-    }
-    stretch.start = at->position;
-  }
-  return stretch;
-}
-
-std::size_t D88Reader::readDirect(std::uint8_t* dest, std::size_t size) {
-  platform::Error error;
-  const std::size_t got = file.readAt(position, dest, size, error);
-  // What failed before may have lain in the window's other bytes.
-  readFailure = error;
-  position += static_cast<std::int64_t>(got);
-  return got;
-}
-
-std::size_t D88Reader::readAtPosition(std::uint8_t* dest, std::size_t size) {
-  if (position >= extent.end) {
-    return 0;
-  }
-  size = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), extent.end - position));
-  std::size_t copied = 0;
-  while (copied < size) {
-    if (position < windowStart || position - windowStart >= static_cast<std::int64_t>(windowLength)) {
-      if (!fillWindow()) {
-        // A failing stretch of the file spoils the whole window; the bytes
-        // wanted may still be readable on their own.
-        if (readFailure) {
-          copied += readDirect(dest + copied, size - copied);
-        }
-        break;  // the file ends here, or cannot be read
-      }
-    }
-    const auto offset = static_cast<std::size_t>(position - windowStart);
-    const std::size_t piece = std::min(size - copied, windowLength - offset);
-    std::memcpy(dest + copied, window.data() + offset, piece);
-    copied += piece;
-    position += static_cast<std::int64_t>(piece);
-  }
-  return copied;
+void D88Reader::setExtent(const DiskExtent& disk) {
+  extent = disk;
+  window.endAt(disk.end, disk.endsWithFile ? SectorFault::imageEnded : SectorFault::diskEnded);
 }
 
 bool D88Reader::open(const char* path) {
@@ -267,6 +43,7 @@ bool D88Reader::open(const char* path) {
   if (path == nullptr) {
     return true;
   }
+  platform::ImageFile& file = window.file();
   openFailure = file.open(path);
   if (openFailure) {
     return false;
@@ -301,7 +78,7 @@ bool D88Reader::open(const char* path) {
 }
 
 bool D88Reader::selectDisk(int index) {
-  if (!file.isOpen()) {
+  if (!window.file().isOpen()) {
     return false;
   }
   clearCurrentDisk();
@@ -310,23 +87,19 @@ bool D88Reader::selectDisk(int index) {
   }
   const std::int64_t offset = diskOffsets[static_cast<std::size_t>(index)];
   std::array<std::uint8_t, kDiskHeaderSize> header{};
-  readFailure = {};
-  extent = extentOf(offset, 0, file.size());  // until the header says where the disk ends
-  if (!seekTo(offset) || !readExactly(header.data(), header.size())) {
+  window.forgetFailure();
+  setExtent(extentOf(offset, 0, fileSize()));  // until the header says where the disk ends
+  if (!window.seekTo(offset) || !window.readExactly(header.data(), header.size())) {
     // Open read this header whole: if it no longer can be, the file is
     // shorter than it was.
-    if (!readFailure) {
-      readFailure = platform::readFault(platform::ReadFault::changed);
+    if (!window.failure()) {
+      window.fail(platform::readFault(platform::ReadFault::changed));
     }
-    extent = {};
+    setExtent({});
     return false;
   }
-  for (std::size_t t = 0; t < trackOffsets.size(); ++t) {
-    trackOffsets[t] = readLe32(header.data() + kTrackTableOffset + t * kTrackEntrySize);
-  }
-  diskOffset = offset;
-  diskSize = readLe32(header.data() + kDiskSizeOffset);
-  extent = extentOf(offset, diskSize, file.size());
+  table.load(offset, header.data());
+  setExtent(extentOf(offset, table.diskSize(), fileSize()));
   mediaTypeByte = header[kMediaTypeOffset];
   writeProtectByte = header[kWriteProtectOffset];
   const auto* nameBytes = header.data() + kDiskNameOffset;
@@ -339,294 +112,43 @@ std::int64_t D88Reader::diskOffsetOf(int index) const {
   return index >= 0 && index < disksFound ? diskOffsets[static_cast<std::size_t>(index)] : -1;
 }
 
-std::uint32_t D88Reader::trackOffset(int track) const {
-  return track >= 0 && track < kTrackCount ? trackOffsets[static_cast<std::size_t>(track)] : 0;
-}
-
 void D88Reader::setSectorRange(int first, int last) {
   firstSector = first;
   lastSector = last;
 }
 
-SectorFault D88Reader::seekTrack(int track) {
-  if (!file.isOpen() || diskOffset < 0 || track < 0 || track >= kTrackCount) {
-    return SectorFault::noTrack;
+SectorRead D88Reader::readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max) {
+  window.forgetFailure();
+  // Nearly every read of a run: a record of a track walked before, which
+  // the window holds whole, as far as the read wants its data.
+  const std::int64_t at = tracks.indexedRecord(track, id);
+  const std::uint8_t* header = at >= 0 ? window.held(at, kSectorHeaderSize) : nullptr;
+  if (header == nullptr) {
+    return tracks.readRecord(track, id, dest, max);
   }
-  const std::uint32_t offset = trackOffsets[static_cast<std::size_t>(track)];
-  if (offset == 0) {
-    return SectorFault::trackAbsent;
+  const std::uint16_t dataSize = readLe16(header + kDataSizeOffset);
+  const int wanted = std::min(std::max(max, 0), int{dataSize});
+  if (window.held(at, kSectorHeaderSize + static_cast<std::size_t>(wanted)) == nullptr) {
+    return tracks.readRecord(track, id, dest, max);
   }
-  if (offset > diskSize || !seekTo(diskOffset + offset)) {
-    return SectorFault::trackBeyondDisk;
-  }
-  return SectorFault::none;
-}
-
-const IndexedTrack& D88Reader::indexedWalk(int track) {
-  const IndexedTrack& walk = index.track(track);
-  if (walk.state == IndexedTrack::State::unknown) {
-    indexFrom(track);
-    // What failed in the walk is for the reads of the tracks it left to
-    // walking to find again.
-    readFailure = {};
-    seekTrack(track);
-  }
-  return walk;
-}
-
-// One walk from `track`'s first record that indexes its records, and those
-// of every other track not yet walked whose first record it passes: a
-// track's walk runs on the same records from its first, with its own places
-// for the record count rule, so the walks of tracks that share records
-// (every track at one chain, or each starting deeper into it) are one walk.
-// Where it reaches the first record of a track already indexed whose walk
-// ended where every walk through it ends (a record count of 0, the disk's
-// end), it goes on over that track's entries instead of reading them again.
-// Tracks the index cannot hold (it is full, or the image could not be
-// read) are left to a walk for each read.
-void D88Reader::indexFrom(int track) {
-  if (!startsSorted) {
-    sortTrackStarts();
-  }
-  // The tracks this walk carries, in the order their walks began.
-  struct Live {
-    std::int64_t from;  // the place of its first record in this walk
-    int track;          // -1 once its walk has ended
-  };
-  std::array<Live, kTrackCount> live;  // NOLINT(cppcoreguidelines-pro-type-member-init): used up to liveEnd
-  Live* liveEnd = live.data();
-  int going = 0;  // walks not yet ended
-  // Ends `walk` as `ended` says, whose records and own entries are counted
-  // as places of this walk.
-  auto finish = [&](Live& walk, const IndexedTrack& ended) {
-    if (walk.track < 0) {
-      return;
-    }
-    IndexedTrack& kept = index.track(walk.track);
-    const int firstEntry = kept.first;
-    kept = ended;
-    kept.first = firstEntry;
-    if (ended.state == IndexedTrack::State::indexed) {
-      kept.records = static_cast<int>(ended.records - walk.from);
-      kept.own = static_cast<int>(ended.own - walk.from);
-    }
-    walk.track = -1;
-    --going;
-  };
-  // Ends the walks that began at `from`, a place where one began.
-  auto finishFrom = [&](std::int64_t from, const IndexedTrack& ended) {
-    Live* walk =
-        std::lower_bound(live.data(), liveEnd, from, [](const Live& a, std::int64_t place) { return a.from < place; });
-    for (; walk != liveEnd && walk->from == from; ++walk) {
-      finish(*walk, ended);
-    }
-  };
-  // Most records end no walk (a count of 1 only ends one that began
-  // there), so the places between the first and the last where one began
-  // are told apart first.
-  std::int64_t firstFrom = std::numeric_limits<std::int64_t>::max();
-  std::int64_t lastFrom = -1;
-  auto finishAll = [&](const IndexedTrack& ended) {
-    for (Live* walk = live.data(); walk != liveEnd; ++walk) {
-      finish(*walk, ended);
-    }
-  };
-  auto ending = [](SectorFault end, std::int64_t records, std::int64_t own, bool byCount, int tail) {
-    return IndexedTrack{IndexedTrack::State::indexed, end, byCount, static_cast<int>(records),
-                        static_cast<int>(own),        0,   tail};
-  };
-  const IndexedTrack walked{IndexedTrack::State::walked};
-
-  // Takes on the tracks whose first record is at `at`, the walk's record
-  // `place`; returns a track already indexed there that the walk can join.
-  const TrackStart* startsBegin = starts.data();
-  const TrackStart* startsEnd = startsBegin + startCount;
-  const TrackStart* next = startsBegin;
-  std::int64_t nextStart = 0;  // the position of `next`, or past every one when none is left
-  auto arrive = [&](std::int64_t at, std::int64_t place) -> const IndexedTrack* {
-    const IndexedTrack* joined = nullptr;
-    for (; next != startsEnd && next->position <= at; ++next) {
-      IndexedTrack& other = index.track(next->track);
-      if (next->position < at) {
-        continue;  // its first record is not on this walk
-      }
-      if (other.state == IndexedTrack::State::unknown) {
-        other.first = index.size();
-        *liveEnd++ = {place, next->track};
-        ++going;
-        firstFrom = std::min(firstFrom, place);
-        lastFrom = place;
-      } else if (other.state == IndexedTrack::State::indexed && other.own == other.records && !other.endedByCount) {
-        joined = &other;
-      }
-    }
-    nextStart = next != startsEnd ? next->position : std::numeric_limits<std::int64_t>::max();
-    return joined;
-  };
-
-  const std::int64_t start = diskOffset + trackOffsets[static_cast<std::size_t>(track)];
-  next = std::lower_bound(startsBegin, startsEnd, start,
-                          [](const TrackStart& a, std::int64_t position) { return a.position < position; });
-  arrive(start, 0);
-  // The index keeps a record's offset from the disk's first byte in 32 bits.
-  const std::int64_t storable = diskOffset + std::int64_t{std::numeric_limits<std::uint32_t>::max()};
-  std::int64_t passed = 0;  // records of this walk so far
-  bool stopped = false;
-  index.beginWalk();
-  seekTo(start);
-  const WalkEnd end = walkChain([&](const std::uint8_t* header, std::int64_t place) {
-    const std::int64_t at = position - static_cast<std::int64_t>(kSectorHeaderSize);
-    stopped = true;
-    if (const IndexedTrack* joined = at >= nextStart ? arrive(at, place) : nullptr) {
-      // From here each walk goes on as the joined one did, to its own count.
-      for (int i = 0; i < joined->records && going > 0; ++i) {
-        const std::int64_t from = place + i - index.record(joined->first + i).recordCount + 1;
-        if (from >= firstFrom && from <= lastFrom) {
-          finishFrom(from, ending(SectorFault::none, place + i + 1, place, true, joined->first));
-        }
-      }
-      finishAll(ending(joined->end, place + joined->records, place, false, joined->first));
-      return false;
-    }
-    if (index.full() || at > storable) {
-      finishAll(walked);
-      return false;
-    }
-    index.add(header, static_cast<std::uint32_t>(at - diskOffset));
-    passed = place + 1;
-    if (const std::int64_t from = place - recordCountOf(header) + 1; from >= firstFrom && from <= lastFrom) {
-      finishFrom(from, ending(SectorFault::none, passed, passed, true, 0));
-      stopped = going == 0;
-    } else {
-      stopped = false;
-    }
-    return !stopped;
-  });
-  if (!stopped) {
-    finishAll(end.end == SectorFault::readError ? walked : ending(end.end, passed, passed, false, 0));
-  }
-}
-
-void D88Reader::copyRecord(const std::uint8_t* header, std::uint8_t* dest, int max, SectorRead& result) {
-  result.dataSize = readLe16(header + kDataSizeOffset);
-  result.deletedMark = header[kDeletedMarkOffset];
-  result.status = header[kStatusOffset];
-  // Data may be shorter or longer than the size code says; a disk cut off
-  // inside the data yields only the bytes that are there.
-  const auto wanted = static_cast<std::size_t>(std::clamp(max, 0, int{result.dataSize}));
-  result.bytes = static_cast<int>(readUpTo(dest, wanted));
-  if (static_cast<std::size_t>(result.bytes) < wanted) {
-    result.fault = endFault();
-  } else {
-    result.fault = result.dataSize < max ? SectorFault::shortData : SectorFault::none;
-  }
-  result.error = readFailure;
-}
-
-SectorRead D88Reader::lookUpRecord(int track, SectorId id, std::uint8_t* dest, int max) {
-  SectorRead result;
-  readFailure = {};
-  result.fault = seekTrack(track);
-  if (result.fault != SectorFault::none) {
-    return result;
-  }
-  const IndexedTrack& walk = indexedWalk(track);
-  if (walk.state != IndexedTrack::State::indexed) {
-    return walkToRecord(id, dest, max);
-  }
-  std::uint32_t packed = 0;
-  const int entry = packSectorId(id, packed) ? index.find(walk, packed) : -1;
-  if (entry < 0) {
-    result.fault = walk.end == SectorFault::imageEnded ? SectorFault::imageEnded : SectorFault::notFound;
-    return result;
-  }
-  const std::int64_t at = diskOffset + index.record(entry).offset;
-  if (!recordInWindow(at, max)) {
-    // Filled from the track's first record, as a walk would fill it, the
-    // window holds the other sectors of the track too, which the reads of
-    // a run want next.
-    if (const std::int64_t first = position; at - first < static_cast<std::int64_t>(kWindowSize / 2)) {
-      fillWindow();
-      readFailure = {};  // the record's own read says what failed
-    }
-  }
-  std::array<std::uint8_t, kSectorHeaderSize> header{};
-  if (seekTo(at) && readExactly(header.data(), header.size())) {
-    copyRecord(header.data(), dest, max, result);
-    return result;
-  }
-  // Read once, the header could not be read again: the walk says what that
-  // means.
-  readFailure = {};
-  seekTrack(track);
-  return walkToRecord(id, dest, max);
-}
-
-SectorRead D88Reader::walkToRecord(SectorId id, std::uint8_t* dest, int max) {
-  SectorRead result;
-  std::array<std::uint8_t, kSectorHeaderSize> found{};
-  const WalkEnd end = walkTrack([&](const std::uint8_t* header) {
-    if (!idMatches(header, id)) {
-      return false;
-    }
-    std::copy_n(header, found.size(), found.begin());
-    return true;
-  });
-  if (!end.stopped) {
-    // A walk that reached the end the disk's size field gives has seen all
-    // of the disk; one cut off by the image's end may have missed the
-    // sector there.
-    result.fault = end.end == SectorFault::none || end.end == SectorFault::diskEnded ? SectorFault::notFound : end.end;
-    result.error = readFailure;
-    return result;
-  }
-  copyRecord(found.data(), dest, max, result);
-  return result;
+  SectorRead read{wanted,
+                  dataSize < max ? SectorFault::shortData : SectorFault::none,
+                  dataSize,
+                  header[kDeletedMarkOffset],
+                  header[kStatusOffset],
+                  {}};
+  std::copy_n(header + kSectorHeaderSize, wanted, dest);
+  return read;
 }
 
 int D88Reader::readSectorIds(int track, std::uint8_t* dest, int max) {
-  readFailure = {};
-  if (max < static_cast<int>(kSectorIdSize) || seekTrack(track) != SectorFault::none) {
-    return 0;
-  }
-  if (const IndexedTrack& walk = indexedWalk(track); walk.state == IndexedTrack::State::indexed) {
-    const int listed = std::min(walk.records, max / static_cast<int>(kSectorIdSize));
-    for (int i = 0; i < listed; ++i) {
-      const std::uint32_t id = index.idOf(RecordIndex::entryOf(walk, i));
-      for (std::size_t b = 0; b < kSectorIdSize; ++b) {
-        dest[static_cast<std::size_t>(i) * kSectorIdSize + b] = static_cast<std::uint8_t>(id >> (8 * b));
-      }
-    }
-    return listed * static_cast<int>(kSectorIdSize);
-  }
-  int count = 0;
-  walkTrack([&](const std::uint8_t* header) {
-    std::memcpy(dest + count, header + kSectorCOffset, kSectorIdSize);
-    count += static_cast<int>(kSectorIdSize);
-    return max - count < static_cast<int>(kSectorIdSize);
-  });
-  return count;
+  window.forgetFailure();
+  return tracks.readSectorIds(track, dest, max);
 }
 
 TrackWalk D88Reader::walkRecords(int track) {
-  TrackWalk result;
-  readFailure = {};
-  result.end = seekTrack(track);
-  if (result.end != SectorFault::none) {
-    return result;
-  }
-  if (const IndexedTrack& walk = indexedWalk(track); walk.state == IndexedTrack::State::indexed) {
-    result.records = walk.records;
-    result.end = walk.end;
-    return result;
-  }
-  seekTrack(track);
-  result.end = walkTrack([&](const std::uint8_t*) {
-                 ++result.records;
-                 return false;
-               }).end;
-  result.error = readFailure;
-  return result;
+  window.forgetFailure();
+  return tracks.walkRecords(track);
 }
 
 }  // namespace d88

@@ -5,37 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "d88_format.h"
-#include "image_file.h"
-#include "record_index.h"
+#include "file_window.h"
+#include "sector_read.h"
 #include "system_error.h"
+#include "track_index.h"
+#include "track_table.h"
 
 namespace d88 {
-
-// Why a sector could not be read whole, as far as the image tells.
-enum class SectorFault : std::uint8_t {
-  none,             // read whole: every byte asked for was copied
-  noTrack,          // no disk is current, or the track index is outside 0-163
-  trackAbsent,      // the track table gives no offset for the track
-  trackBeyondDisk,  // the track table points past the disk's size
-  notFound,         // no record of the track has the ID
-  shortData,        // the record holds fewer data bytes than asked for
-  diskEnded,        // the record runs past the end its disk's size field gives
-  imageEnded,       // the image file ends before the record does
-  readError,        // the file could not be read: see SectorRead::error
-};
-
-// What one sector read found, beside the bytes it copied.
-struct SectorRead {
-  int bytes = 0;  // data bytes copied
-  SectorFault fault = SectorFault::noTrack;
-  std::uint16_t dataSize = 0;    // the record's data size field, when one was found
-  std::uint8_t deletedMark = 0;  // the record's deleted-data mark (0x10: deleted)
-  std::uint8_t status = 0;       // the status the dumping controller reported (0: read normally)
-  platform::Error error;         // for readError
-};
 
 // Where a sector lies: the track index and the ID sought there.
 struct SectorPlace {
@@ -52,19 +30,6 @@ struct RunPiece {
   SectorRead read;
 };
 
-// A set of track indices: entry t for track index t.
-using TrackSet = std::array<bool, kTrackCount>;
-
-// How a walk through a track's records ended.
-struct TrackWalk {
-  int records = 0;  // whole record headers passed, in stored order
-  // none: at the record count the track gives; diskEnded or imageEnded:
-  // where the disk's bytes end (see D88Reader), before the count was
-  // reached; readError; or why the track has no records at all.
-  SectorFault end = SectorFault::noTrack;
-  platform::Error error;  // for readError
-};
-
 // A disk header that the enumeration of an image's disks could not read:
 // the disks before it are found, none behind it can be.
 struct HeaderFailure {
@@ -79,7 +44,7 @@ struct HeaderFailure {
 // read is checked, and no walk or copy reaches past the current disk's end.
 // Each track of the current disk is walked once, at its first read, and
 // its records kept in an index that every later read of it consults (see
-// RecordIndex); the results are exactly those of a walk for each read.
+// TrackIndex); the results are exactly those of a walk for each read.
 // A disk ends at its offset plus its size field, unless that field is below
 // a header's size or runs past the end of the file: then the disk ends with
 // the file, and a record cut off there is cut off by the image's end. (A
@@ -113,17 +78,17 @@ class D88Reader {
 
   // None while the image is as it was when it was opened, so that what was
   // read of it is of one image; see platform::ImageFile::checkUnchanged.
-  [[nodiscard]] platform::Error checkUnchanged() { return file.checkUnchanged(); }
+  [[nodiscard]] platform::Error checkUnchanged() { return window.file().checkUnchanged(); }
 
   // The failure of a read of the image in the last selectDisk or sector
   // read; none when the image could be read.
-  [[nodiscard]] platform::Error readError() const { return readFailure; }
+  [[nodiscard]] platform::Error readError() const { return window.failure(); }
 
   // Number of disks found by open, 0 to kMaxDisks.
   [[nodiscard]] int diskCount() const { return disksFound; }
 
   // Bytes in the open file.
-  [[nodiscard]] std::int64_t fileSize() const { return file.size(); }
+  [[nodiscard]] std::int64_t fileSize() const { return window.file().size(); }
 
   // Makes disk `index` current. On failure no disk is current and every
   // sector read fails until a later selectDisk succeeds; for an index
@@ -149,10 +114,7 @@ class D88Reader {
   // byte fetched is copied, and an unwanted track costs as much as a
   // wanted one. Until it is called for the open file, each fetch fills the
   // whole window. What the reads find is the same either way.
-  void readAhead(const TrackSet& tracks) {
-    ahead = tracks;
-    readsAhead = true;
-  }
+  void readAhead(const TrackSet& wanted) { window.readAhead(wanted, table, tracks.walks()); }
 
   // Copies the data of the first record with ID `id` on `track` of the
   // current disk: at most `max` bytes and at most its data size. Returns
@@ -162,27 +124,22 @@ class D88Reader {
   }
 
   // readSector, with what the record says of itself and why it fell short.
-  // Inline for what nearly every read of a run is: a record of a track
-  // walked before, which the window holds.
-  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max) {
-    SectorRead result;
-    readRecordInto(result, track, id, dest, max);
-    return result;
-  }
+  SectorRead readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max);
 
   // Reads `length` bytes that start at sector `first` of `track` and go on
   // over the following sectors, each counted as its nominal size 128 << N.
   // Returns the bytes of the whole pieces read before the first piece that
   // could not be read whole: `length` when the run is complete.
   int readSectors(int track, SectorId first, std::uint8_t* dest, int length) {
-    return readRun(track, first, dest, length, [](const RunPiece& piece) { return piece.read.bytes == piece.size; });
+    return readSectors(track, first, dest, length,
+                       [](const RunPiece& piece) { return piece.read.bytes == piece.size; });
   }
 
-  // The run readSectors reads, handing every piece to `visit` as it is
-  // read; the run goes on while visit returns true. Returns what
-  // readSectors returns.
+  // The same run, handing every piece to `visit` as it is read; the run
+  // goes on while visit returns true. Returns what the run without `visit`
+  // returns.
   template <class Visit>
-  int readRun(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit);
+  int readSectors(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit);
 
   // Lists the IDs (C, H, R, N; 4 bytes each) of `track`'s records in
   // stored order, as many whole IDs as fit in `max` bytes. Returns the
@@ -204,10 +161,10 @@ class D88Reader {
   [[nodiscard]] int writeProtect() const { return writeProtectByte; }
 
   // File offset of the current disk's header, -1 when no disk is current.
-  [[nodiscard]] std::int64_t currentDiskOffset() const { return diskOffset; }
+  [[nodiscard]] std::int64_t currentDiskOffset() const { return table.diskOffset(); }
 
   // The current disk's size field as stored, 0 when no disk is current.
-  [[nodiscard]] std::uint32_t currentDiskSize() const { return diskSize; }
+  [[nodiscard]] std::uint32_t currentDiskSize() const { return table.diskSize(); }
 
   // Where the current disk's bytes end in the file (see the class comment).
   [[nodiscard]] std::int64_t currentDiskEnd() const { return extent.end; }
@@ -218,7 +175,7 @@ class D88Reader {
 
   // The current disk's track table entry for `track`; 0 when absent or
   // outside the table.
-  [[nodiscard]] std::uint32_t trackOffset(int track) const;
+  [[nodiscard]] std::uint32_t trackOffset(int track) const { return table.offsetOf(track); }
 
  private:
   // Where a disk's bytes end, by the one rule of the class comment.
@@ -229,138 +186,15 @@ class D88Reader {
   };
   static DiskExtent extentOf(std::int64_t offset, std::uint32_t sizeField, std::int64_t fileBytes);
 
-  // How a walk through a track ended: stopped by its visitor, or at `end`
-  // as TrackWalk::end tells it.
-  struct WalkEnd {
-    bool stopped = false;
-    SectorFault end = SectorFault::none;
-  };
-
-  // A track's first record, in the order of the file.
-  struct TrackStart {
-    std::int64_t position;
-    int track;
-  };
-
   void close();
   void clearCurrentDisk();
-  void sortTrackStarts();
-  // The index's walk of `track`, whose lookup has passed: walked at the
-  // first call for the track of the current disk.
-  const IndexedTrack& indexedWalk(int track);
-  void indexFrom(int track);
-  // readSectorRecord into `result`, which the reads of a run fill in place.
-  void readRecordInto(SectorRead& result, int track, SectorId id, std::uint8_t* dest, int max) {
-    if (!readHeld(track, id, dest, max, result)) {
-      result = lookUpRecord(track, id, dest, max);
-    }
-  }
-  // readSectorRecord where the index knows the track and the window holds
-  // the record whole: true when it could be read so.
-  bool readHeld(int track, SectorId id, std::uint8_t* dest, int max, SectorRead& result) {
-    const RecordIndex& known = index;
-    std::uint32_t packed = 0;
-    if (track < 0 || track >= kTrackCount || known.track(track).state != IndexedTrack::State::indexed ||
-        !packSectorId(id, packed)) {
-      return false;
-    }
-    const int entry = known.find(known.track(track), packed);
-    const std::int64_t at = entry >= 0 ? diskOffset + known.record(entry).offset : 0;
-    const std::int64_t data = at + static_cast<std::int64_t>(kSectorHeaderSize);
-    const std::int64_t windowEnd = windowStart + static_cast<std::int64_t>(windowLength);
-    if (entry < 0 || at < windowStart || data > windowEnd) {
-      return false;
-    }
-    const std::uint8_t* header = window.data() + (at - windowStart);
-    const std::uint16_t dataSize = readLe16(header + kDataSizeOffset);
-    const int wanted = std::clamp(max, 0, int{dataSize});
-    if (data + wanted > windowEnd || data + wanted > extent.end) {
-      return false;
-    }
-    std::copy_n(window.data() + (data - windowStart), wanted, dest);
-    position = data + wanted;
-    readFailure = {};
-    result = {wanted,
-              dataSize < max ? SectorFault::shortData : SectorFault::none,
-              dataSize,
-              header[kDeletedMarkOffset],
-              header[kStatusOffset],
-              {}};
-    return true;
-  }
-  // readSectorRecord in every other case: the track walked first, or the
-  // record read from the file.
-  SectorRead lookUpRecord(int track, SectorId id, std::uint8_t* dest, int max);
-  // Copies the data of the record whose header was just read.
-  void copyRecord(const std::uint8_t* header, std::uint8_t* dest, int max, SectorRead& result);
-  // readSectorRecord by a walk from the track's first record, where the
-  // position is.
-  SectorRead walkToRecord(SectorId id, std::uint8_t* dest, int max);
-  bool seekTo(std::int64_t target);
-  bool skip(std::uint16_t size) { return seekTo(position + size); }
-  std::size_t readAtPosition(std::uint8_t* dest, std::size_t size);
-  std::size_t readDirect(std::uint8_t* dest, std::size_t size);
-  [[nodiscard]] bool inWindow(std::int64_t at, std::size_t size) const {
-    const std::int64_t offset = at - windowStart;
-    return offset >= 0 && static_cast<std::size_t>(offset) + size <= windowLength;
-  }
-  // Whether the window holds the record at `at` whole, as far as a read of
-  // `max` bytes wants its data.
-  [[nodiscard]] bool recordInWindow(std::int64_t at, int max) const {
-    if (!inWindow(at, kSectorHeaderSize)) {
-      return false;
-    }
-    const std::uint16_t dataSize = readLe16(window.data() + (at - windowStart) + kDataSizeOffset);
-    return inWindow(at + static_cast<std::int64_t>(kSectorHeaderSize),
-                    static_cast<std::size_t>(std::clamp(max, 0, int{dataSize})));
-  }
-  // Reads up to `size` bytes at the position; returns how many arrived.
-  // Inline for the many small reads that the window already holds.
-  std::size_t readUpTo(std::uint8_t* dest, std::size_t size) {
-    if (inWindow(position, size) && position + static_cast<std::int64_t>(size) <= extent.end) {
-      std::copy_n(window.data() + (position - windowStart), size, dest);  // dest may be null when size is 0
-      position += static_cast<std::int64_t>(size);
-      return size;
-    }
-    return readAtPosition(dest, size);
-  }
-  bool readExactly(std::uint8_t* dest, std::size_t size) { return readUpTo(dest, size) == size; }
-  bool fillWindow();
-  // The bytes a fill of the window reads once readAhead has been told the
-  // tracks wanted; it holds the position, and a position in an unwanted
-  // track fills the whole window.
-  struct Stretch {
-    std::int64_t start;
-    std::int64_t end;
-  };
-  Stretch aheadStretch();
-  SectorFault seekTrack(int track);
-  template <class Visit>
-  WalkEnd walkChain(Visit&& visit);
-  template <class Visit>
-  WalkEnd walkTrack(Visit&& visit);
-  // Why a walk or a copy came short of what it wanted at the disk's end:
-  // the read failed, or the image or the disk ended there.
-  [[nodiscard]] SectorFault endFault() const;
+  void setExtent(const DiskExtent& disk);
 
-  platform::ImageFile file;
+  // The file, read through a window that holds the tracks around the one
+  // read.
+  FileWindow window;
   platform::Error openFailure;
   HeaderFailure unreadHeader;
-  platform::Error readFailure;  // of a read in the current operation
-
-  // The reader keeps its own position and a window of the file, which
-  // holds a whole track and its neighbours, and goes to the file
-  // (unbuffered: this is its buffer) only for bytes outside it.
-  static constexpr std::size_t kWindowSize = std::size_t{48} * 1024;
-  std::int64_t position = 0;  // where the next read starts
-  std::int64_t windowStart = 0;
-  std::size_t windowLength = 0;  // bytes of `window` that hold the file from windowStart
-  std::array<std::uint8_t, kWindowSize> window;
-  // Unwanted bytes between wanted tracks that a fill reads through: about
-  // what another read of the file costs.
-  static constexpr std::int64_t kReadThrough = std::int64_t{12} * 1024;
-  TrackSet ahead{};
-  bool readsAhead = false;
   int disksFound = 0;
   int firstSector = 1;
   int lastSector = 16;
@@ -368,23 +202,17 @@ class D88Reader {
   std::int64_t lastDiskEnd = 0;
 
   // The current disk.
-  std::uint32_t diskSize = 0;
-  std::int64_t diskOffset = -1;
   DiskExtent extent;
-  std::array<std::uint32_t, kTrackCount> trackOffsets{};
   int mediaTypeByte = -1;
   int writeProtectByte = -1;
   std::array<char, kDiskNameLength + 1> name{};
-  // The tracks that have a first record, by its position; sorted when a
-  // disk's first track is walked.
-  std::array<TrackStart, kTrackCount> starts;
-  int startCount = 0;
-  bool startsSorted = false;
-  RecordIndex index;
+  // Where its tracks lie, and what their walks found.
+  TrackTable table;
+  TrackIndex tracks{window, table};
 };
 
 template <class Visit>
-int D88Reader::readRun(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit) {
+int D88Reader::readSectors(int track, SectorId first, std::uint8_t* dest, int length, Visit&& visit) {
   // Size codes beyond 23 name sectors larger than any run, so the only
   // piece is the whole length; a negative one matches no record.
   const std::int64_t nominal = first.n >= 0 && first.n < 24 ? std::int64_t{128} << first.n : std::int64_t{1} << 31;
@@ -392,16 +220,15 @@ int D88Reader::readRun(int track, SectorId first, std::uint8_t* dest, int length
   bool whole = true;
   SectorPlace at{track, first};
   for (int offset = 0; offset < length;) {
-    RunPiece piece{at, offset, static_cast<int>(std::min<std::int64_t>(nominal, length - offset)), {}};
-    readRecordInto(piece.read, at.track, at.id, dest + offset, piece.size);
+    const int size = static_cast<int>(std::min<std::int64_t>(nominal, length - offset));
+    const RunPiece piece{at, offset, size, readSectorRecord(at.track, at.id, dest + offset, size)};
     whole = whole && piece.read.bytes == piece.size;
     total += whole ? piece.size : 0;
     offset += piece.size;
     // Past the last track, or with C or R beyond any value a record holds,
     // no later piece can be read either; ending there keeps the steps
     // below from overflowing.
-    if (!visit(static_cast<const RunPiece&>(piece)) || at.track >= kTrackCount || at.id.c > 0xFF ||
-        (at.id.r > 0xFF && at.id.r > lastSector)) {
+    if (!visit(piece) || at.track >= kTrackCount || at.id.c > 0xFF || (at.id.r > 0xFF && at.id.r > lastSector)) {
       break;
     }
     if (at.id.r == lastSector) {

@@ -8,10 +8,9 @@
 #include <cstdint>
 
 #include "d88_format.h"
+#include "sector_read.h"
 
 namespace d88 {
-
-enum class SectorFault : std::uint8_t;  // d88_reader.h
 
 // One record as a walk passed it, but for its ID (RecordIndex::idOf).
 struct IndexedRecord {

@@ -123,7 +123,7 @@ struct Fuzz {
     std::uint8_t* expected = modelBuffer().data();
     std::vector<d88::RunPiece> pieces;
     const int total =
-        reader.readRun(track, idOf(c, h, r, n), got.data(), length, [&pieces](const d88::RunPiece& piece) {
+        reader.readSectors(track, idOf(c, h, r, n), got.data(), length, [&pieces](const d88::RunPiece& piece) {
           pieces.push_back(piece);
           return piece.read.bytes == piece.size;
         });
@@ -142,7 +142,7 @@ struct Fuzz {
     std::size_t at = 0;
     bool same = true;
     const int totalElsewhere =
-        elsewhere.readRun(track, idOf(c, h, r, n), again.data(), length, [&](const d88::RunPiece& piece) {
+        elsewhere.readSectors(track, idOf(c, h, r, n), again.data(), length, [&](const d88::RunPiece& piece) {
           same = same && at < pieces.size() && sameRead(piece.read, pieces[at].read) &&
                  sameBytes(got.data() + piece.offset, again.data() + piece.offset, piece.read.bytes);
           ++at;

@@ -575,9 +575,9 @@ TEST_F(ReaderTest, RunsStopAtTheFirstPieceThatIsNotWhole) {
   EXPECT_TRUE(sameBytes(expected, run(24, 7, 768)));
 }
 
-// A run read through readRun goes on past a piece it cannot read, and
+// A run read with a visitor goes on past a piece it cannot read, and
 // hands every piece to the visitor with its place and what was found.
-TEST_F(ReaderTest, ReadRunHandsOverEveryPiece) {
+TEST_F(ReaderTest, ReadSectorsHandsOverEveryPiece) {
   Disk disk = fixture::fullDisk(3);
   disk.removeSector(20, 3);
   disk.sector(20, 5)->status = 0xB0;
@@ -585,7 +585,7 @@ TEST_F(ReaderTest, ReadRunHandsOverEveryPiece) {
   ASSERT_TRUE(reader.selectDisk(0));
   Bytes dest(4096);
   std::vector<d88::RunPiece> pieces;
-  const int total = reader.readRun(20, {10, 0, 15, 1}, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
+  const int total = reader.readSectors(20, {10, 0, 15, 1}, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
     pieces.push_back(piece);
     return true;
   });
@@ -600,7 +600,7 @@ TEST_F(ReaderTest, ReadRunHandsOverEveryPiece) {
   }
   // From R 1: R 3 is missing and R 5 marked; the run goes on to the end.
   pieces.clear();
-  const int before = reader.readRun(20, {10, 0, 1, 1}, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
+  const int before = reader.readSectors(20, {10, 0, 1, 1}, dest.data(), 6 * 256, [&](const d88::RunPiece& piece) {
     pieces.push_back(piece);
     return true;
   });

@@ -89,15 +89,15 @@ bool planIsBlank(DiskPart part, d88::D88Reader& reader, std::span<std::uint8_t> 
       if (!zeros || run.length > static_cast<int>(buffer.size())) {
         return false;
       }
-      reader.readRun(run.track, sectorOn(run.track, run.firstSector), buffer.data(), run.length,
-                     [&zeros, &anyWhole, buffer](const d88::RunPiece& piece) {
-                       const auto bytes = buffer.subspan(static_cast<std::size_t>(piece.offset),
-                                                         static_cast<std::size_t>(piece.read.bytes));
-                       anyWhole = anyWhole || piece.read.bytes == piece.size;
-                       zeros = piece.read.fault != d88::SectorFault::readError &&
-                               std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
-                       return zeros;
-                     });
+      reader.readSectors(run.track, sectorOn(run.track, run.firstSector), buffer.data(), run.length,
+                         [&zeros, &anyWhole, buffer](const d88::RunPiece& piece) {
+                           const auto bytes = buffer.subspan(static_cast<std::size_t>(piece.offset),
+                                                             static_cast<std::size_t>(piece.read.bytes));
+                           anyWhole = anyWhole || piece.read.bytes == piece.size;
+                           zeros = piece.read.fault != d88::SectorFault::readError &&
+                                   std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+                           return zeros;
+                         });
     }
   }
   return zeros && anyWhole;
