@@ -39,8 +39,7 @@ const d88info::Texts* texts = &d88info::kEnglishTexts;
 
 struct Options {
   std::span<char*> images;
-  int disk = -1;  // -1: every disk
-  int as = 0;     // 0: by the signature
+  d88cut::DiskChoice choice;  // the disks --disk takes, as --as forces them
   bool sectors = false;
 };
 
@@ -48,7 +47,7 @@ enum class OptionId { disk, as, sectors, help, version };
 
 // clang-format off
 constexpr d88cut::OptionRow<OptionId> kOptions[] = {
-    {'\0', "disk",    "INDEX", OptionId::disk},
+    {'\0', "disk",    "N",     OptionId::disk},
     {'\0', "as",      "PART",  OptionId::as},
     {'\0', "sectors", nullptr, OptionId::sectors},
     {'h',  "help",    nullptr, OptionId::help},
@@ -106,11 +105,13 @@ int parseNumber(const char* text, int low, int high) {
 int apply(const Argument& option, Options& options) {
   switch (option.option->id) {
     case OptionId::disk:
-      options.disk = parseNumber(option.value, 0, d88::kMaxDisks - 1);
-      return options.disk < 0 ? usageError(texts->badIndex, option.value) : -1;
-    case OptionId::as:
-      options.as = parseNumber(option.value, 1, 3);
-      return options.as < 0 ? usageError(texts->badPart, option.value) : -1;
+      options.choice.disk = parseNumber(option.value, 1, d88::kMaxDisks);
+      return options.choice.disk < 0 ? usageError(texts->badIndex, option.value) : -1;
+    case OptionId::as: {
+      const int part = parseNumber(option.value, 1, 3);
+      options.choice.as = d88cut::partNumbered(part);
+      return part < 0 ? usageError(texts->badPart, option.value) : -1;
+    }
     case OptionId::sectors:
       options.sectors = true;
       return -1;
@@ -170,17 +171,17 @@ struct DumpList {
 // its disks (see d88cut::judgeImage), and the bytes after its last disk.
 void printImageNotes(const char* image, std::span<const d88cut::Signature> signatures) {
   const bool recognised = std::any_of(signatures.begin(), signatures.end(), [](const d88cut::Signature& signature) {
-    return d88cut::partOf(signature.byte, 0) != d88cut::DiskPart::none;
+    return d88cut::partOf(signature.byte) != d88cut::DiskPart::none;
   });
   const d88cut::ImageVerdict verdict =
-      d88cut::judgeImage(reader, recognised, recognised ? d88::D88Verdict{} : d88::checkLooksLikeD88(reader), 0);
+      d88cut::judgeImage(reader, recognised, recognised ? d88::D88Verdict{} : d88::checkLooksLikeD88(reader), {});
   std::array<char, platform::kErrorTextSize> reason{};
   std::array<char, 160> why{};
   const int disks = verdict.disks;
   switch (verdict.kind) {
     case d88cut::ImageVerdict::Kind::headerUnreadable:
       console::print(console::Stream::out, texts->headerNote, image,
-                     d88info::describe(verdict.header.error, reason, *texts), verdict.header.disk);
+                     d88info::describe(verdict.header.error, reason, *texts), d88cut::diskNumber(verdict.header.disk));
       return;
     case d88cut::ImageVerdict::Kind::notD88:
       d88cut::describeNotD88(why, verdict.look, texts->damage);
@@ -194,9 +195,9 @@ void printImageNotes(const char* image, std::span<const d88cut::Signature> signa
   }
   const auto rest = static_cast<long long>(verdict.bytesAfterDisks);
   if (rest > 0 && verdict.pastMostDisks) {
-    console::print(console::Stream::out, texts->pastMostDisks, rest, disks - 1, d88::kMaxDisks);
+    console::print(console::Stream::out, texts->pastMostDisks, rest, d88cut::diskNumber(disks - 1), d88::kMaxDisks);
   } else if (rest > 0) {
-    console::print(console::Stream::out, texts->pastLastDisk, rest, disks - 1);
+    console::print(console::Stream::out, texts->pastLastDisk, rest, d88cut::diskNumber(disks - 1));
   }
 }
 
@@ -214,13 +215,13 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   d88cut::dumpPool.clear();
   const int disks = reader.diskCount();
   const d88::HeaderFailure& failure = reader.headerFailure();
-  if (options.disk >= disks && failure) {
+  if (options.choice.disk > disks && failure) {
     console::print(console::Stream::err, texts->cannotReadHeader, image,
-                   d88info::describe(failure.error, reason, *texts), failure.disk);
+                   d88info::describe(failure.error, reason, *texts), d88cut::diskNumber(failure.disk));
     return 1;
   }
-  if (options.disk >= disks) {
-    console::print(console::Stream::err, texts->noSuchDisk, image, disks, disks == 1 ? "" : "s", options.disk);
+  if (options.choice.disk > disks) {
+    console::print(console::Stream::err, texts->noSuchDisk, image, disks, disks == 1 ? "" : "s", options.choice.disk);
     return 2;
   }
   console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
@@ -234,27 +235,28 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   bool readable = !failure;
   d88cut::ByPlannedPart<DumpList<d88::kMaxDisks>> dumps;
   for (int i = 0; i < disks; ++i) {
-    if (options.disk >= 0 && options.disk != i) {
+    if (!options.choice.takes(i)) {
       continue;
     }
     const d88cut::Signature& signature = signatures[static_cast<std::size_t>(i)];
-    const d88cut::DiskPart part = d88cut::partOf(signature.byte, options.as);
-    const bool pooled = options.disk < 0 && d88cut::takesDisk(options.as, i) && d88cut::hasPlan(part);
+    const d88cut::DiskPart part = d88cut::partOf(signature.byte, options.choice.as);
+    const bool pooled = options.choice.disk == 0 && d88cut::hasPlan(part);
     if (pooled) {
       dumps[part].add({nullptr, 0, i});
     }
     console::write(console::Stream::out, "\n");
     const bool shown =
-        d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, i, signature, options.as,
+        d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, i, signature, options.choice.as,
                            options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr);
     readable = shown && readable;
     // A disk read across a change of the image is not shown: what it
     // would show is of no one image.
     if (const platform::Error check = shown ? platform::Error{} : reader.checkUnchanged()) {
       if (check == platform::readFault(platform::ReadFault::changed)) {
-        console::print(console::Stream::err, texts->changed, image, i);
+        console::print(console::Stream::err, texts->changed, image, d88cut::diskNumber(i));
       } else {
-        console::print(console::Stream::err, texts->cannotCheck, image, d88info::describe(check, reason, *texts), i);
+        console::print(console::Stream::err, texts->cannotCheck, image, d88info::describe(check, reason, *texts),
+                       d88cut::diskNumber(i));
       }
       return 1;
     }
@@ -273,7 +275,7 @@ int reportImage(const char* path, const Options& options, bool& reported) {
 // taken as the cut would take them; the heading names the first dumps,
 // as many as it has room for, and the pool takes them all.
 void reportTogether(const Options& options) {
-  if (options.images.size() < 2 || options.disk >= 0) {
+  if (options.images.size() < 2 || options.choice.disk != 0) {
     return;
   }
   d88cut::ByPlannedPart<DumpList<256>> dumps;
@@ -283,11 +285,12 @@ void reportTogether(const Options& options) {
     if (!reader.open(options.images[k])) {
       continue;
     }
-    for (int i = 0; i < reader.diskCount() && d88cut::takesDisk(options.as, i); ++i) {
+    for (int i = 0; i < reader.diskCount(); ++i) {
       if (!d88cut::selectSetDisk(reader, i)) {
         continue;
       }
-      const d88cut::DiskPart part = d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, options.as);
+      const d88cut::DiskPart part =
+          d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, options.choice.as);
       if (!d88cut::hasPlan(part)) {
         continue;
       }

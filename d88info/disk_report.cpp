@@ -271,7 +271,7 @@ const char* describe(platform::Error error, std::span<char> text, const Texts& t
 }
 
 bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-               int index, const d88cut::Signature& signature, int as, d88::DiskListing* listing,
+               int index, const d88cut::Signature& signature, DiskPart as, d88::DiskListing* listing,
                d88cut::DumpPool* pool) {
   std::array<char, platform::kErrorTextSize> reason{};
   // Everything is read before anything is printed, so that a report is
@@ -282,7 +282,7 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
       return false;
     }
     const std::int64_t offset = reader.diskOffsetOf(index);
-    console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")\n", index, offset,
+    console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")\n", d88cut::diskNumber(index), offset,
                    static_cast<std::uint64_t>(offset));
     console::write(out, "  read error ");
     console::print(out, texts.headerUnreadable, describe(headerError, reason, texts));
@@ -298,8 +298,8 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
   }
 
   const std::int64_t offset = reader.currentDiskOffset();
-  console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", index, offset,
-                 static_cast<std::uint64_t>(offset), reader.currentDiskSize());
+  console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", d88cut::diskNumber(index),
+                 offset, static_cast<std::uint64_t>(offset), reader.currentDiskSize());
   printName(out, reader.diskName());
   console::print(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType(), texts));
   console::print(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? texts.no : texts.yes,
@@ -314,7 +314,7 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
     console::print(out, "  read error %s\n", describe(survey.readError, reason, texts));
   }
 
-  const DiskPart byByte = d88cut::partOf(signature.byte, 0);
+  const DiskPart byByte = d88cut::partOf(signature.byte);
   if (signature.readError) {
     console::write(out, "  signature  ");
     console::print(out, texts.signatureReadError, describe(signature.readError, reason, texts));
@@ -330,7 +330,7 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
       console::write(out, texts.blankZeros);
     }
   }
-  if (as != 0) {
+  if (as != DiskPart::none) {
     console::print(out, texts.checkedAs, partName(part, texts));
   }
   console::write(out, "\n");

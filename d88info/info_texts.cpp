@@ -8,12 +8,12 @@ namespace d88info {
 // clang-format off
 constexpr Texts kEnglishTexts = {
     .help =
-        "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
+        "Usage: d88info [--disk N] [--as PART] [--sectors] IMAGE...\n"
         "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
         "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
         "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
         "\n"
-        "      --disk=INDEX  show only disk INDEX of the image (the first disk is 0)\n"
+        "      --disk=N      show only disk N of the image (the first disk is 1)\n"
         "      --as=PART     check the files of each disk as disk PART of the set (1-3),\n"
         "                    as d88cut's DiskNo argument forces it\n"
         "      --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
@@ -28,7 +28,7 @@ constexpr Texts kEnglishTexts = {
     .emptyValue = "d88info: %s %s is empty\n",
     .takesNoValue = "d88info: %s takes no value\n",
     .unknownOption = "d88info: unknown option %s\n",
-    .badIndex = "d88info: --disk INDEX takes a disk of the image, 0-63: %s\n",
+    .badIndex = "d88info: --disk N takes a disk of the image, 1-64: %s\n",
     .badPart = "d88info: --as PART takes a disk of the set, 1-3: %s\n",
     .noImage = "d88info: no image given\n",
     .tryHelp = "Try 'd88info --help'.\n",
@@ -94,13 +94,13 @@ constexpr Texts kEnglishTexts = {
 
 constexpr Texts kJapaneseTexts = {
     .help =
-        "使い方: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
+        "使い方: d88info [--disk N] [--as PART] [--sectors] IMAGE...\n"
         "D88 イメージごとに中身を表示します: 各ディスクの名前、メディアの種類、\n"
         "トラックとセクタ、PART-1/2/3 のセットのどのディスクか、そして PART-1 と\n"
         "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
         "何も書き込みません。\n"
         "\n"
-        "      --disk=INDEX  イメージのディスク INDEX だけを表示する (最初は 0)\n"
+        "      --disk=N      イメージの N 番目のディスクだけを表示する (最初は 1)\n"
         "      --as=PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
         "                    調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
         "      --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
@@ -115,7 +115,7 @@ constexpr Texts kJapaneseTexts = {
     .emptyValue = "d88info: %s の %s が空です\n",
     .takesNoValue = "d88info: %s には値を付けられません\n",
     .unknownOption = "d88info: 不明なオプションです: %s\n",
-    .badIndex = "d88info: --disk INDEX にはイメージのディスク 0-63 を指定してください: %s\n",
+    .badIndex = "d88info: --disk N にはイメージのディスク 1-64 を指定してください: %s\n",
     .badPart = "d88info: --as PART にはセットのディスク 1-3 を指定してください: %s\n",
     .noImage = "d88info: イメージが指定されていません\n",
     .tryHelp = "詳しくは 'd88info --help' を見てください。\n",

@@ -62,7 +62,7 @@ d88cut::DiskPart expectedPart(const d88fuzz::ImageModel& model) {
 
 // The part the current disk is taken as: by its signature, or as `diskNo` forces it.
 d88cut::DiskPart recognise(d88::D88Reader& reader, int diskNo) {
-  return d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, diskNo);
+  return d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, d88cut::partNumbered(diskNo));
 }
 
 // The plan for `part` run as d88info runs it: reading only.
@@ -116,7 +116,7 @@ std::string reportText(d88::D88Reader& reader, int index) {
                  dup2(capture, STDOUT_FILENO) >= 0);
   const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
   const bool readable = d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, index,
-                                           signature, 0, &listing);
+                                           signature, d88cut::DiskPart::none, &listing);
   D88_FUZZ_CHECK(std::fflush(stdout) == 0 && dup2(savedOut, STDOUT_FILENO) >= 0);
   std::string copy;
   std::array<char, 4096> chunk{};

@@ -42,7 +42,7 @@ std::string notD88(std::uint32_t size) {
 }
 
 std::string cutOff(std::uint64_t missing) {
-  return "d88cut: warning: disk 0 is cut off: the image ends " + std::to_string(missing) +
+  return "d88cut: warning: disk 1 is cut off: the image ends " + std::to_string(missing) +
          " bytes before the disk does, and no disk behind it can be found\n";
 }
 

@@ -126,7 +126,7 @@ TEST_F(CutReadFaultTest, ReadErrorsAreErrors) {
     std::string failing;  // the file not written, or "" for the signature
   };
   const Case cases[] = {
-      {"inside MB200's run on disk 1", 1, 30, 8, "MB200"},
+      {"inside MB200's run on disk 2", 1, 30, 8, "MB200"},
       {"inside MA100's first track, near the signature", 0, 5, 1, "MA100"},
       {"the signature sector", 0, 2, 1, ""},
   };
@@ -145,8 +145,8 @@ TEST_F(CutReadFaultTest, ReadErrorsAreErrors) {
     const std::string messages[] = {disk_set::kPart1Utf8, disk_set::kPart2Utf8};
     for (std::size_t d = 0; d < 2; ++d) {
       if (c.failing.empty() && d == c.disk) {
-        err +=
-            "d88cut: cannot read image.d88: Input/output error; disk " + std::to_string(d) + " cannot be recognised\n";
+        err += "d88cut: cannot read image.d88: Input/output error; disk " + std::to_string(d + 1) +
+               " cannot be recognised\n";
         continue;
       }
       out += messages[d];
@@ -176,7 +176,7 @@ TEST_F(CutReadFaultTest, AHeaderThatCannotBeReadEndsTheDisksThere) {
   EXPECT_EQ(result.out, disk_set::kPart1Utf8 + disk_set::cuttingLines(disk_set::part1Files()) + disk_set::kPart2Utf8 +
                             disk_set::cuttingLines(disk_set::part2Files()));
   EXPECT_EQ(result.err,
-            "d88cut: cannot read image.d88: Input/output error; disk 2 and any disk behind it cannot be found\n");
+            "d88cut: cannot read image.d88: Input/output error; disk 3 and any disk behind it cannot be found\n");
   std::map<std::string, Bytes> expected;
   addFiles(expected, set.disks[0], disk_set::part1Files());
   addFiles(expected, set.disks[1], disk_set::part2Files());
@@ -193,7 +193,7 @@ TEST_F(CutReadFaultTest, AHeaderThatFailsAfterTheOpenIsAReadErrorOfItsDisk) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "d88cut: cannot read image.d88: Input/output error; disk 0 cannot be recognised\n"
+            "d88cut: cannot read image.d88: Input/output error; disk 1 cannot be recognised\n"
             "d88cut: no disk of the set in image.d88 (1 disk read)\n");
   EXPECT_TRUE(testing_support::sameFiles({}, cutFiles()));
 }
@@ -212,7 +212,7 @@ TEST_F(CutReadFaultTest, AStateThatCannotBeReadEndsTheImage) {
   };
   const Case cases[] = {
       {"at the signature", set.dataAt(0, 2, 1), "",
-       "d88cut: cannot read image.d88: Input/output error; disk 0 cannot be recognised\n"},
+       "d88cut: cannot read image.d88: Input/output error; disk 1 cannot be recognised\n"},
       {"at MA101", set.dataAt(0, 64, 15), disk_set::kPart1Utf8 + "cutting ... DRIVER\ncutting ... MA100\n",
        "d88cut: cannot read image.d88: Input/output error; MA101 not written\n"},
   };
@@ -309,7 +309,7 @@ TEST_F(CutReadFaultTest, AChangeFoundAtASignatureEndsTheImageThere) {
   const fake_cut::Result result = fake_cut::cut({"image.d88"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, disk_set::kPart1Utf8 + disk_set::cuttingLines(disk_set::part1Files()));
-  EXPECT_EQ(result.err, "d88cut: image.d88 changed while it was read; disk 1 cannot be recognised\n");
+  EXPECT_EQ(result.err, "d88cut: image.d88 changed while it was read; disk 2 cannot be recognised\n");
   std::map<std::string, Bytes> expected;
   addFiles(expected, set.disks[0], disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, cutFiles()));
@@ -354,12 +354,12 @@ TEST_F(CutReadFaultTest, NothingIsPutTogetherInARunWhoseImageChanged) {
     if (changes) {
       EXPECT_EQ(result.exitCode, 1);
       EXPECT_EQ(result.out, out);
-      EXPECT_EQ(result.err, err + "d88cut: c.d88 changed while it was read; disk 0 cannot be recognised\n");
+      EXPECT_EQ(result.err, err + "d88cut: c.d88 changed while it was read; disk 1 cannot be recognised\n");
       EXPECT_TRUE(testing_support::sameFiles(expected, cutFiles()));
     } else {
       EXPECT_EQ(result.exitCode, 0);
       EXPECT_EQ(result.out, out + disk_set::kPart3Utf8 + "cutting ... MA100\n");
-      EXPECT_EQ(result.err, err + "d88cut: note: MA100 put together from a.d88 disk 0 and b.d88 disk 0\n");
+      EXPECT_EQ(result.err, err + "d88cut: note: MA100 put together from a.d88 disk 1 and b.d88 disk 1\n");
       std::map<std::string, Bytes> whole = expected;
       addFiles(whole, disk, {disk_set::part1Files()[1]});
       EXPECT_TRUE(testing_support::sameFiles(whole, cutFiles()));

@@ -236,16 +236,16 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        0,
        kRecognised1 + cuttingExcept({}) + kRecognised1 + cuttingExcept({"MA100"}),
        "d88cut: note: MA100 not written: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status "
-       "0xB0); kept the unmarked copy of kept.d88 disk 0\n",
+       "0xB0); kept the unmarked copy of kept.d88 disk 1\n",
        "d88cut: 注意: MA100 は書き出しません: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3, "
-       "ステータス 0xB0)。kept.d88 disk 0 の印のないコピーを残しました\n",
+       "ステータス 0xB0)。kept.d88 disk 1 の印のないコピーを残しました\n",
        false},
       {"a blank disk",
        {"blank.d88"},
        0,
        "PART-2 を認識しました.\n",
-       "d88cut: warning: disk 0 is blank: its files hold only 0x00; no file written\n",
-       "d88cut: 警告: ディスク 0 は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n"},
+       "d88cut: warning: disk 1 is blank: its files hold only 0x00; no file written\n",
+       "d88cut: 警告: ディスク 1 は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n"},
       {"an image that cannot be opened",
        {"missing.d88"},
        1,
@@ -280,16 +280,16 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        notWritten + "5 C 2 H 1 R 1" + noSector + notWritten + "5 C 2 H 1 R 1" + noSector + notWritten +
            "6 C 3 H 0 R 1" + noSector +
            "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, status 0xB0)\n"
-           "d88cut: note: MA100 put together from dumps.d88 disk 0, dumps.d88 disk 1 and dumps.d88 disk 2\n"
+           "d88cut: note: MA100 put together from dumps.d88 disk 1, dumps.d88 disk 2 and dumps.d88 disk 3\n"
            "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, status 0xB0) "
-           "in dumps.d88 disk 2\n",
+           "in dumps.d88 disk 3\n",
        notWrittenJa + "5 C 2 H 1 R 1" + noSectorJa + notWrittenJa + "5 C 2 H 1 R 1" + noSectorJa + notWrittenJa +
            "6 C 3 H 0 R 1" + noSectorJa +
            "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1, ステータス "
            "0xB0)\n"
-           "d88cut: 注意: MA100 を dumps.d88 disk 0、dumps.d88 disk 1 と dumps.d88 disk 2 から組み立てました\n"
+           "d88cut: 注意: MA100 を dumps.d88 disk 1、dumps.d88 disk 2 と dumps.d88 disk 3 から組み立てました\n"
            "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1, ステータス "
-           "0xB0) (dumps.d88 disk 2)\n",
+           "0xB0) (dumps.d88 disk 3)\n",
        false},
   });
 }

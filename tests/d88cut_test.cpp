@@ -358,8 +358,8 @@ TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
   std::string disagreements;
   for (const disk_set::File& file : disk_set::part1Files()) {
     const disk_set::Run& first = file.runs.front();
-    disagreements.append("d88cut: warning: ").append(file.name).append(": ").append(image).append(" disk 0 and ");
-    disagreements.append(image).append(" disk 1 hold different data, first in track ");
+    disagreements.append("d88cut: warning: ").append(file.name).append(": ").append(image).append(" disk 1 and ");
+    disagreements.append(image).append(" disk 2 hold different data, first in track ");
     disagreements.append(std::to_string(first.track)).append(" C ").append(std::to_string(first.track / 2));
     disagreements.append(" H ").append(std::to_string(first.track % 2)).append(" R ");
     disagreements.append(std::to_string(first.r)).append("\n");
@@ -533,7 +533,7 @@ TEST_F(D88cutTest, ABlankDiskWritesNoFile) {
     std::string out;
     std::string err;
   };
-  const std::string blank0 = "d88cut: warning: disk 0 is blank: its files hold only 0x00; no file written\n";
+  const std::string blank0 = "d88cut: warning: disk 1 is blank: its files hold only 0x00; no file written\n";
   const Case cases[] = {
       {"blank", {fixture::blankDisk()}, {}, kPart2, blank0},
       {"blank but for a missing sector", {missingSector}, {}, kPart2, blank0},
@@ -543,7 +543,7 @@ TEST_F(D88cutTest, ABlankDiskWritesNoFile) {
         fixture::signedDisk(fixture::kPart3Signature, 2)},
        {},
        kPart3 + kPart2 + kPart3,
-       "d88cut: warning: disk 1 is blank: its files hold only 0x00; no file written\n"},
+       "d88cut: warning: disk 2 is blank: its files hold only 0x00; no file written\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -702,7 +702,7 @@ TEST_F(D88cutTest, ASectorCutOffByItsDisksSizeIsSaidToBeSoWhereverTheDiskLies) {
     EXPECT_EQ(files().count("MB106"), 0u);
     testing_support::RunOptions options;
     options.workingDir = work();
-    const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "0", image}, options);
+    const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "1", image}, options);
     EXPECT_NE(info.out.find("    MB106   71/9            2304  8 of 9 sectors: track 72 C 36 H 0 R 1, the sector "
                             "runs past the disk's end\n"),
               std::string::npos)
@@ -718,7 +718,7 @@ TEST_F(D88cutTest, BytesPastTheLastDiskAnImageHoldsAreNoted) {
   const std::size_t size = small.bytes().size();
   const std::string image = writeImage(std::vector<Disk>(66, small));
   const std::string note =
-      std::to_string(2 * size) + " bytes after disk 63 are not read: an image holds 64 disks at most\n";
+      std::to_string(2 * size) + " bytes after disk 64 are not read: an image holds 64 disks at most\n";
   std::string recognised;
   for (int i = 0; i < 64; ++i) {
     recognised += kPart3;
@@ -732,8 +732,8 @@ TEST_F(D88cutTest, BytesPastTheLastDiskAnImageHoldsAreNoted) {
   EXPECT_EQ(first.err, "") << "the walk never reached the last disk";
   testing_support::RunOptions options;
   options.workingDir = work();
-  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "0", image}, options);
-  EXPECT_EQ(info.out.substr(0, info.out.find("\ndisk 0 ")), image + ": 64 disks\n" + note);
+  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "1", image}, options);
+  EXPECT_EQ(info.out.substr(0, info.out.find("\ndisk 1 ")), image + ": 64 disks\n" + note);
   EXPECT_TRUE(files().empty());
 }
 
@@ -763,9 +763,9 @@ TEST_F(D88cutTest, ADiskPastTwoGibibytesIsCut) {
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
   testing_support::RunOptions options;
   options.workingDir = work();
-  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "1", image}, options);
+  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "2", image}, options);
   EXPECT_EQ(info.exitCode, 0);
-  EXPECT_NE(info.out.find("\ndisk 1  offset 2147487744 (0x80001000)  size 348848\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("\ndisk 2  offset 2147487744 (0x80001000)  size 348848\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("  files      11 of 11 whole\n"), std::string::npos) << info.out;
 }
 
@@ -825,7 +825,7 @@ TEST_F(D88cutTest, DumpsOfOneDiskTogetherGiveWhatEachLacks) {
                      "no such sector on the track\n"
                      "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R "
                      "15, no such sector on the track\n"
-                     "d88cut: note: MA100 put together from IMAGE disk 0 and IMAGE disk 1\n",
+                     "d88cut: note: MA100 put together from IMAGE disk 1 and IMAGE disk 2\n",
                      {}});
   }
   {
@@ -851,9 +851,9 @@ TEST_F(D88cutTest, DumpsOfOneDiskTogetherGiveWhatEachLacks) {
                          "6 C 3 H 0 R 1, no such sector on the track\n"
                          "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, "
                          "status 0xB0)\n"
-                         "d88cut: note: MA100 put together from IMAGE disk 0, IMAGE disk 1 and IMAGE disk 2\n"
+                         "d88cut: note: MA100 put together from IMAGE disk 1, IMAGE disk 2 and IMAGE disk 3\n"
                          "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, "
-                         "status 0xB0) in IMAGE disk 2\n",
+                         "status 0xB0) in IMAGE disk 3\n",
                      {}});
   }
   {
@@ -916,7 +916,7 @@ TEST_F(D88cutTest, DumpsInSeveralImagesAreTakenTogether) {
   EXPECT_EQ(result.err, lacksMa100 +
                             "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 6 C 3 H 0 "
                             "R 10, no such sector on the track\n"
-                            "d88cut: note: MA100 put together from a.d88 disk 0 and b.d88 disk 0\n");
+                            "d88cut: note: MA100 put together from a.d88 disk 1 and b.d88 disk 1\n");
   expectFiles(expected, part1Dump(), disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 
@@ -929,7 +929,7 @@ TEST_F(D88cutTest, DumpsInSeveralImagesAreTakenTogether) {
   std::string warnings = lacksMa100;
   for (const disk_set::File& file : disk_set::part1Files()) {
     const disk_set::Run& run = file.runs.front();
-    warnings += "d88cut: warning: " + file.name + ": a.d88 disk 0 and c.d88 disk 0 hold different data, first in ";
+    warnings += "d88cut: warning: " + file.name + ": a.d88 disk 1 and c.d88 disk 1 hold different data, first in ";
     warnings += "track " + std::to_string(run.track) + " C " + std::to_string(run.track / 2) + " H " +
                 std::to_string(run.track % 2) + " R " + std::to_string(run.r) + "\n";
   }
@@ -962,7 +962,7 @@ TEST_F(D88cutTest, AnUnmarkedCopyIsNeverReplacedByAMarkedOne) {
        {good, marked},
        kPart1 + all + kPart1 + noMA100,
        "d88cut: note: MA100 not written: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status "
-       "0xB0); kept the unmarked copy of IMAGE disk 0\n",
+       "0xB0); kept the unmarked copy of IMAGE disk 1\n",
        {}},
       {"marked, then unmarked there but missing another sector",
        {marked, gap},
@@ -970,12 +970,12 @@ TEST_F(D88cutTest, AnUnmarkedCopyIsNeverReplacedByAMarkedOne) {
        marks3 +
            "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 7 C 3 H 1 R 10, no such "
            "sector on the track\n"
-           "d88cut: note: MA100 put together from IMAGE disk 0 and IMAGE disk 1\n",
+           "d88cut: note: MA100 put together from IMAGE disk 1 and IMAGE disk 2\n",
        {}},
       {"marked in different sectors",
        {marked, markedElsewhere},
        kPart1 + all + kPart1 + all + "cutting ... MA100\n",
-       marks3 + marks7 + "d88cut: note: MA100 put together from IMAGE disk 0 and IMAGE disk 1\n",
+       marks3 + marks7 + "d88cut: note: MA100 put together from IMAGE disk 1 and IMAGE disk 2\n",
        {}},
   };
   for (const DumpsCase& c : cases) {
@@ -1005,7 +1005,7 @@ TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
   Disk gap = part1Dump();
   gap.removeSector(6, 16);
   const std::string disagree =
-      "d88cut: warning: MA100: IMAGE disk 0 and IMAGE disk 1 hold different data, first in track 6 C 3 H 0 R 5\n";
+      "d88cut: warning: MA100: IMAGE disk 1 and IMAGE disk 2 hold different data, first in track 6 C 3 H 0 R 5\n";
   const std::string all = part1CuttingExcept({});
   const std::string noMA100 = part1CuttingExcept({"MA100"});
   const Bytes old = {'o', 'l', 'd'};
@@ -1213,7 +1213,7 @@ TEST_F(D88cutTest, ImageWithAJapaneseNameOpens) {
   EXPECT_EQ(result.err, "");
   testing_support::RunOptions options;
   options.workingDir = work();
-  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "0", name + ".d88"}, options);
+  const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "1", name + ".d88"}, options);
   EXPECT_EQ(info.exitCode, 0);
   EXPECT_EQ(info.out.substr(0, name.size() + 13), name + ".d88: 1 disk\n");
   const auto missing = testing_support::run(D88INFO_PATH, "d88info", {name + "-2.d88"}, options);

@@ -95,12 +95,12 @@ class D88infoLanguageTest : public ::testing::Test {
 };
 
 const std::string kEnglishHelp =
-    "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
+    "Usage: d88info [--disk N] [--as PART] [--sectors] IMAGE...\n"
     "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
     "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
     "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
     "\n"
-    "      --disk=INDEX  show only disk INDEX of the image (the first disk is 0)\n"
+    "      --disk=N      show only disk N of the image (the first disk is 1)\n"
     "      --as=PART     check the files of each disk as disk PART of the set (1-3),\n"
     "                    as d88cut's DiskNo argument forces it\n"
     "      --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
@@ -113,13 +113,13 @@ const std::string kEnglishHelp =
     "for an image whose name starts with '-'.\n";
 
 const std::string kJapaneseHelp =
-    "使い方: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...\n"
+    "使い方: d88info [--disk N] [--as PART] [--sectors] IMAGE...\n"
     "D88 イメージごとに中身を表示します: 各ディスクの名前、メディアの種類、\n"
     "トラックとセクタ、PART-1/2/3 のセットのどのディスクか、そして PART-1 と\n"
     "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
     "何も書き込みません。\n"
     "\n"
-    "      --disk=INDEX  イメージのディスク INDEX だけを表示する (最初は 0)\n"
+    "      --disk=N      イメージの N 番目のディスクだけを表示する (最初は 1)\n"
     "      --as=PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
     "                    調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
     "      --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
@@ -168,9 +168,9 @@ TEST_F(D88infoLanguageTest, HelpAndCommandLineErrors) {
        {"image.d88", "--disk"},
        2,
        "",
-       "d88info: INDEX must follow --disk\n" + tryEnglish,
+       "d88info: N must follow --disk\n" + tryEnglish,
        "",
-       "d88info: --disk の後に INDEX が必要です\n" + tryJapanese},
+       "d88info: --disk の後に N が必要です\n" + tryJapanese},
       {"bad value",
        {"--as", "4", "image.d88"},
        2,
@@ -189,9 +189,9 @@ TEST_F(D88infoLanguageTest, HelpAndCommandLineErrors) {
        {"--disk=", "image.d88"},
        2,
        "",
-       "d88info: --disk INDEX is empty\n" + tryEnglish,
+       "d88info: --disk N is empty\n" + tryEnglish,
        "",
-       "d88info: --disk の INDEX が空です\n" + tryJapanese},
+       "d88info: --disk の N が空です\n" + tryJapanese},
       {"value given to an option that takes none",
        {"image.d88", "--sectors=1"},
        2,
@@ -233,12 +233,12 @@ TEST_F(D88infoLanguageTest, ImagesThatCannotBeShown) {
        "",
        "d88info: " + device + " を開けません: 通常のファイルではありません\n"},
       {"no such disk",
-       {"--disk", "1", "image.d88"},
+       {"--disk", "2", "image.d88"},
        2,
        "",
-       "d88info: image.d88 holds 1 disk; there is no disk 1\n",
+       "d88info: image.d88 holds 1 disk; there is no disk 2\n",
        "",
-       "d88info: image.d88 のディスクは 1 枚で、ディスク 1 はありません\n"},
+       "d88info: image.d88 のディスクは 1 枚で、ディスク 2 はありません\n"},
   });
 }
 
@@ -255,7 +255,7 @@ TEST_F(D88infoLanguageTest, TheStatesOfAReport) {
   const std::string head =
       "image.d88: 1 disk\n"
       "\n"
-      "disk 0  offset 0 (0x0)  size 348420\n"
+      "disk 1  offset 0 (0x0)  size 348420\n"
       "  name       \"D88CUT TEST\"\n";
   const std::string english = head +
                               "  media      0x50 unknown\n"
@@ -317,7 +317,7 @@ TEST_F(D88infoLanguageTest, NotesOnAnImage) {
   // A header, then 48 records of a 16-byte header and 256 bytes.
   const std::string disk =
       "\n"
-      "disk 0  offset 0 (0x0)  size " +
+      "disk 1  offset 0 (0x0)  size " +
       std::to_string(688 + 48 * (16 + 256)) +
       "\n"
       "  name       \"D88CUT TEST\"\n"
@@ -328,7 +328,7 @@ TEST_F(D88infoLanguageTest, NotesOnAnImage) {
        0,
        "small.d88: 1 disk\n"
        "no disk of the set in small.d88 (1 disk read)\n"
-       "100 bytes after the last disk, disk 0, do not form a disk\n" +
+       "100 bytes after the last disk, disk 1, do not form a disk\n" +
            disk +
            "  protected  no (0x00)\n"
            "  tracks     3: 0-2\n"
@@ -338,7 +338,7 @@ TEST_F(D88infoLanguageTest, NotesOnAnImage) {
        "",
        "small.d88: 1 disk\n"
        "small.d88 にセットのディスクはありません (読んだディスクは 1 枚)\n"
-       "100 バイトが最後のディスク (ディスク 0) の後ろにありますが、ディスクになりません\n" +
+       "100 バイトが最後のディスク (ディスク 1) の後ろにありますが、ディスクになりません\n" +
            disk +
            "  protected  いいえ (0x00)\n"
            "  tracks     3: 0-2\n"
@@ -370,36 +370,36 @@ TEST_F(D88infoLanguageTest, DumpsTakenTogether) {
   b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release
   fixture::writeFile(work() / "image.d88", fixture::image({a, b}));
   const std::string english = R"(
-PART-1 from disk 0 and disk 1 together
+PART-1 from disk 1 and disk 2 together
   files      10 of 11 whole, 1 put together; 1 where the dumps disagree
     name    state
-    DRIVER  whole from disk 1
-    MA100   put together from disk 0 and disk 1
+    DRIVER  whole from disk 2
+    MA100   put together from disk 1 and disk 2
     MA101   18 of 19 sectors in some dump: track 64 C 32 H 0 R 15 in none
-    MA102   whole from disk 1
-    MB100   whole from disk 0
-    MB101   whole from disk 1; disk 0 and disk 1 hold different data, first in track 63 C 31 H 1 R 12
-    MB102   whole from disk 1
-    MB103   whole from disk 1
-    MB104   whole from disk 1
-    MB105   whole from disk 1
-    MB106   whole from disk 1
+    MA102   whole from disk 2
+    MB100   whole from disk 1
+    MB101   whole from disk 2; disk 1 and disk 2 hold different data, first in track 63 C 31 H 1 R 12
+    MB102   whole from disk 2
+    MB103   whole from disk 2
+    MB104   whole from disk 2
+    MB105   whole from disk 2
+    MB106   whole from disk 2
 )";
   const std::string japanese = R"(
-PART-1 (disk 0 と disk 1 を合わせて)
+PART-1 (disk 1 と disk 2 を合わせて)
   files      10 個が完全 (全 11 個)、1 個を組み立て; 1 個はダンプによってデータが違います
     name    state
-    DRIVER  disk 1 で完全
-    MA100   disk 0 と disk 1 から組み立て
+    DRIVER  disk 2 で完全
+    MA100   disk 1 と disk 2 から組み立て
     MA101   18 / 19 セクタがいずれかのダンプにあります: トラック 64 C 32 H 0 R 15 はどのダンプにもありません
-    MA102   disk 1 で完全
-    MB100   disk 0 で完全
-    MB101   disk 1 で完全; disk 0 と disk 1 でデータが違います (最初はトラック 63 C 31 H 1 R 12)
-    MB102   disk 1 で完全
-    MB103   disk 1 で完全
-    MB104   disk 1 で完全
-    MB105   disk 1 で完全
-    MB106   disk 1 で完全
+    MA102   disk 2 で完全
+    MB100   disk 1 で完全
+    MB101   disk 2 で完全; disk 1 と disk 2 でデータが違います (最初はトラック 63 C 31 H 1 R 12)
+    MB102   disk 2 で完全
+    MB103   disk 2 で完全
+    MB104   disk 2 で完全
+    MB105   disk 2 で完全
+    MB106   disk 2 で完全
 )";
   for (const Setting& setting : languageSettings()) {
     SCOPED_TRACE(::testing::PrintToString(setting.environment));

@@ -59,7 +59,7 @@ TEST_F(D88infoTest, ReportsADamagedPart1Disk) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, R"(image.d88: 1 disk
 
-disk 0  offset 0 (0x0)  size 348420
+disk 1  offset 0 (0x0)  size 348420
   name       "DAMAGED\x01"
   media      0x00 2D
   protected  no (0x00)
@@ -103,19 +103,19 @@ TEST_F(D88infoTest, ReportsAThreeDiskSet) {
       "  tracks     80: 0-79\n"
       "  sectors    1280 of 256 bytes, 16 a track\n";
   const std::string expectedStart =
-      "image.d88: 3 disks\n\ndisk 0  offset 0 (0x0)  size 348848\n"
+      "image.d88: 3 disks\n\ndisk 1  offset 0 (0x0)  size 348848\n"
       "  name       \"D88CUT TEST\"\n" +
       disk +
       "  signature  0xF3 PART-1\n"
       "  files      11 of 11 whole\n"
       "    name    track/R        bytes  state\n" +
-      part1Files + "\ndisk 1  offset 348848 (0x552B0)  size 348848\n";
+      part1Files + "\ndisk 2  offset 348848 (0x552B0)  size 348848\n";
   ASSERT_GE(result.out.size(), expectedStart.size());
   EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
   EXPECT_NE(result.out.find("  signature  0x00 PART-2\n  files      29 of 29 whole\n"), std::string::npos);
   EXPECT_NE(result.out.find("    MA214   70/1 + 68/5     6400  whole\n"), std::string::npos);
   const std::string expectedEnd =
-      "disk 2  offset 697696 (0xAA560)  size 348848\n"
+      "disk 3  offset 697696 (0xAA560)  size 348848\n"
       "  name       \"D88CUT TEST\"\n" +
       disk +
       "  signature  0x8A PART-3\n"
@@ -133,7 +133,7 @@ TEST_F(D88infoTest, SignatureSectorThatCannotBeRead) {
   EXPECT_EQ(result.out, R"(image.d88: 1 disk
 no disk of the set in image.d88 (1 disk read)
 
-disk 0  offset 0 (0x0)  size 348576
+disk 1  offset 0 (0x0)  size 348576
   name       "D88CUT TEST"
   media      0x00 2D
   protected  no (0x00)
@@ -157,13 +157,13 @@ TEST_F(D88infoTest, OneDiskWithItsSectorsInStoredOrder) {
   fixture::shuffleSectors(small, 3);
   small.tracks[5] = small.tracks[0];
   writeImage({fixture::fullDisk(5, 2), small});
-  const auto result = info({"--disk", "1", "--sectors", "image.d88"});
+  const auto result = info({"--disk", "2", "--sectors", "image.d88"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, R"(image.d88: 2 disks
 no disk of the set in image.d88 (2 disks read)
 
-disk 1  offset 9392 (0x24B0)  size 15248
+disk 2  offset 9392 (0x24B0)  size 15248
   name       "SMALL"
   media      0x20 2HD
   protected  yes (0x10)
@@ -188,7 +188,7 @@ disk 1  offset 9392 (0x24B0)  size 15248
 std::string oneTrackBlock(int index, const std::string& shownName) {
   const int offset = index * 5040;
   std::ostringstream block;
-  block << "\ndisk " << index << "  offset " << offset << " (0x" << std::uppercase << std::hex << offset << std::dec
+  block << "\ndisk " << index + 1 << "  offset " << offset << " (0x" << std::uppercase << std::hex << offset << std::dec
         << ")  size 5040\n"
         << "  name       " << shownName << "\n"
         << "  media      0x00 2D\n"
@@ -275,7 +275,7 @@ TEST_F(D88infoTest, SectorTallyCountsEverySizeOrSaysWhatItLeftOut) {
   EXPECT_EQ(result.out, R"(image.d88: 2 disks
 no disk of the set in image.d88 (2 disks read)
 
-disk 0  offset 0 (0x0)  size 9253
+disk 1  offset 0 (0x0)  size 9253
   name       "SEVEN"
   media      0x00 2D
   protected  no (0x00)
@@ -284,7 +284,7 @@ disk 0  offset 0 (0x0)  size 9253
              256 of 0 bytes; 16 a track on 1 track, 6 on 1, 256 on 1
   signature  unreadable
 
-disk 1  offset 9253 (0x2425)  size 6500
+disk 2  offset 9253 (0x2425)  size 6500
   name       "MANY"
   media      0x00 2D
   protected  no (0x00)
@@ -315,7 +315,7 @@ TEST_F(D88infoTest, ATrackOfMoreRecordsThanAreListedSaysHowMany) {
   std::string expected = R"(image.d88: 1 disk
 no disk of the set in image.d88 (1 disk read)
 
-disk 0  offset 0 (0x0)  size 14640
+disk 1  offset 0 (0x0)  size 14640
   name       "LONG"
   media      0x00 2D
   protected  no (0x00)
@@ -341,7 +341,7 @@ disk 0  offset 0 (0x0)  size 14640
 
 TEST_F(D88infoTest, AsChecksThePlanOfTheForcedDisk) {
   writeImage({fixture::signedDisk(fixture::kPart2Signature, 2), fixture::signedDisk(fixture::kPart1Signature, 1)});
-  auto result = info({"--as", "1", "--disk", "0", "image.d88"});
+  auto result = info({"--as", "1", "--disk", "1", "image.d88"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_NE(result.out.find("  signature  0x00 PART-2; checked as PART-1\n  files      11 of 11 whole\n"),
             std::string::npos)
@@ -365,19 +365,19 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
   const Case cases[] = {
       {{}, 2, "d88info: no image given\n" + tryHelp},
       {{"--bogus", "image.d88"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
-      {{"image.d88", "--disk"}, 2, "d88info: INDEX must follow --disk\n" + tryHelp},
+      {{"image.d88", "--disk"}, 2, "d88info: N must follow --disk\n" + tryHelp},
       {{"image.d88", "--as"}, 2, "d88info: PART must follow --as\n" + tryHelp},
-      {{"--disk", "x", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: x\n" + tryHelp},
-      {{"--disk", "64", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: 64\n" + tryHelp},
+      {{"--disk", "x", "image.d88"}, 2, "d88info: --disk N takes a disk of the image, 1-64: x\n" + tryHelp},
+      {{"--disk", "65", "image.d88"}, 2, "d88info: --disk N takes a disk of the image, 1-64: 65\n" + tryHelp},
       {{"--as", "4", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryHelp},
       {{"--as", "0", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
-      {{"--disk", "1", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 1\n"},
+      {{"--disk", "2", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 2\n"},
       // The forms with '=', and a value empty or given where none is taken.
-      {{"--disk=x", "image.d88"}, 2, "d88info: --disk INDEX takes a disk of the image, 0-63: x\n" + tryHelp},
+      {{"--disk=x", "image.d88"}, 2, "d88info: --disk N takes a disk of the image, 1-64: x\n" + tryHelp},
       {{"image.d88", "--as=0"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
-      {{"--disk=1", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 1\n"},
-      {{"--disk=", "image.d88"}, 2, "d88info: --disk INDEX is empty\n" + tryHelp},
-      {{"--disk", "", "image.d88"}, 2, "d88info: --disk INDEX is empty\n" + tryHelp},
+      {{"--disk=2", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 2\n"},
+      {{"--disk=", "image.d88"}, 2, "d88info: --disk N is empty\n" + tryHelp},
+      {{"--disk", "", "image.d88"}, 2, "d88info: --disk N is empty\n" + tryHelp},
       {{"image.d88", "--as="}, 2, "d88info: --as PART is empty\n" + tryHelp},
       {{"--sectors=1", "image.d88"}, 2, "d88info: --sectors takes no value\n" + tryHelp},
       {{"--sectors=", "image.d88"}, 2, "d88info: --sectors takes no value\n" + tryHelp},
@@ -389,9 +389,7 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
       {{"-xh"}, 2, "d88info: unknown option -x\n" + tryHelp},
       // The first option that is wrong is the one named, even before --help.
       {{"image.d88", "--bogus", "--help"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
-      {{"--disk", "--help", "image.d88"},
-       2,
-       "d88info: --disk INDEX takes a disk of the image, 0-63: --help\n" + tryHelp},
+      {{"--disk", "--help", "image.d88"}, 2, "d88info: --disk N takes a disk of the image, 1-64: --help\n" + tryHelp},
       {{"--", "--disk"}, 1, "d88info: cannot open --disk: No such file or directory\n"},
       {{"missing.d88"}, 1, "d88info: cannot open missing.d88: No such file or directory\n"},
       // The Windows C runtime refuses to open a directory with EACCES.
@@ -414,28 +412,28 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
 // the options stand anywhere among the images.
 TEST_F(D88infoTest, EachFormOfAnOptionDoesWhatTheOthersDo) {
   writeImage({fixture::signedDisk(fixture::kPart1Signature, 1), fixture::signedDisk(fixture::kPart2Signature, 2)});
-  const auto disk1 = info({"--disk", "1", "image.d88"});
+  const auto disk1 = info({"--disk", "2", "image.d88"});
   ASSERT_EQ(disk1.exitCode, 0);
-  ASSERT_EQ(disk1.out.rfind("image.d88: 2 disks\n\ndisk 1  offset ", 0), 0u) << disk1.out;
-  ASSERT_EQ(disk1.out.find("disk 0"), std::string::npos) << disk1.out;
-  const auto asPart1 = info({"--as", "1", "--disk", "1", "image.d88"});
+  ASSERT_EQ(disk1.out.rfind("image.d88: 2 disks\n\ndisk 2  offset ", 0), 0u) << disk1.out;
+  ASSERT_EQ(disk1.out.find("disk 1"), std::string::npos) << disk1.out;
+  const auto asPart1 = info({"--as", "1", "--disk", "2", "image.d88"});
   ASSERT_NE(asPart1.out.find("  signature  0x00 PART-2; checked as PART-1\n"), std::string::npos) << asPart1.out;
-  const auto sectors = info({"--sectors", "--disk", "0", "image.d88"});
+  const auto sectors = info({"--sectors", "--disk", "1", "image.d88"});
   ASSERT_NE(sectors.out.find("  sector IDs C,H,R,N and data bytes, in stored order:\n"), std::string::npos)
       << sectors.out;
   const auto help = info({"--help"});
   ASSERT_EQ(help.out.rfind("Usage: d88info ", 0), 0u) << help.out;
   testing_support::expectRuns([this](const std::vector<std::string>& args) { return info(args); },
                               {
-                                  {{"--disk=1", "image.d88"}, 0, disk1.out, ""},
-                                  {{"image.d88", "--disk=1"}, 0, disk1.out, ""},
-                                  {{"image.d88", "--disk", "1"}, 0, disk1.out, ""},
-                                  {{"--as=1", "--disk=1", "image.d88"}, 0, asPart1.out, ""},
-                                  {{"image.d88", "--disk=1", "--as", "1"}, 0, asPart1.out, ""},
-                                  {{"--disk=0", "image.d88", "--sectors"}, 0, sectors.out, ""},
+                                  {{"--disk=2", "image.d88"}, 0, disk1.out, ""},
+                                  {{"image.d88", "--disk=2"}, 0, disk1.out, ""},
+                                  {{"image.d88", "--disk", "2"}, 0, disk1.out, ""},
+                                  {{"--as=1", "--disk=2", "image.d88"}, 0, asPart1.out, ""},
+                                  {{"image.d88", "--disk=2", "--as", "1"}, 0, asPart1.out, ""},
+                                  {{"--disk=1", "image.d88", "--sectors"}, 0, sectors.out, ""},
                                   {{"-h"}, 0, help.out, ""},
                                   {{"image.d88", "-h"}, 0, help.out, ""},
-                                  {{"--disk=1", "-h", "--bogus"}, 0, help.out, ""},
+                                  {{"--disk=2", "-h", "--bogus"}, 0, help.out, ""},
                                   {{"-hx"}, 0, help.out, ""},
                               });
 }
@@ -459,10 +457,10 @@ TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
                                    one + "\n" + two,
                                    "d88info: cannot open missing.d88: No such file or directory\n"
                                    "d88info: cannot open missing.d88: No such file or directory\n"},
-                                  {{"--disk", "1", "one.d88", "two.d88"},
+                                  {{"--disk", "2", "one.d88", "two.d88"},
                                    2,
-                                   info({"--disk", "1", "two.d88"}).out,
-                                   "d88info: one.d88 holds 1 disk; there is no disk 1\n"},
+                                   info({"--disk", "2", "two.d88"}).out,
+                                   "d88info: one.d88 holds 1 disk; there is no disk 2\n"},
                                   {{"one.d88", "--sectors", "two.d88"},
                                    0,
                                    info({"--sectors", "one.d88"}).out + "\n" + info({"--sectors", "two.d88"}).out,
@@ -475,7 +473,7 @@ TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
   const std::string reports = two + "\n" + one + "\n" + two;
   ASSERT_EQ(twice.out.substr(0, reports.size()), reports);
   EXPECT_EQ(twice.out.substr(reports.size(), twice.out.find('\n', reports.size() + 1) - reports.size()),
-            "\nPART-2 from two.d88 disk 1 and two.d88 disk 1 together");
+            "\nPART-2 from two.d88 disk 2 and two.d88 disk 2 together");
 }
 
 // The report is UTF-8 text whatever the image is called: a path with a
@@ -503,9 +501,9 @@ TEST_F(D88infoTest, PathsAreShownAsUtf8TextWithEscapes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     fixture::writeFile(work() / c.name, fixture::image({fixture::signedDisk(0x55, 1)}));
-    const auto result = info({"--disk", "0", c.name});
+    const auto result = info({"--disk", "1", c.name});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out.substr(0, result.out.find("\ndisk 0 ")),
+    EXPECT_EQ(result.out.substr(0, result.out.find("\ndisk 1 ")),
               c.shown + ": 1 disk\nno disk of the set in " + c.shown + " (1 disk read)\n");
     std::filesystem::remove(work() / c.name);
     const auto missing = info({c.name});
@@ -527,7 +525,7 @@ TEST_F(D88infoTest, ReadsTheImageMadeByAnotherTool) {
   EXPECT_EQ(result.out, R"(sample.d88: 1 disk
 no disk of the set in sample.d88 (1 disk read)
 
-disk 0  offset 0 (0x0)  size 348848
+disk 1  offset 0 (0x0)  size 348848
   name       "by_github_ORYZAP"
   media      0x00 2D
   protected  no (0x00)
@@ -606,7 +604,7 @@ TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
   trailing.resize(trailing.size() + 100, 0x55);
   fixture::writeFile(work() / "blank.d88", trailing);
   result = info({"blank.d88"});
-  const std::string blankTop = "blank.d88: 1 disk\n100 bytes after the last disk, disk 0, do not form a disk\n\n";
+  const std::string blankTop = "blank.d88: 1 disk\n100 bytes after the last disk, disk 1, do not form a disk\n\n";
   EXPECT_EQ(result.out.substr(0, blankTop.size()), blankTop);
   expectLines(result.out, {"  signature  0x00 PART-2, possibly blank: every sector holds only 0x00"});
 
@@ -768,26 +766,26 @@ TEST_F(D88infoTest, DumpsOfOneDiskAreShownTogether) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   const std::string pooled = R"(
-PART-1 from disk 0 and disk 2 together
+PART-1 from disk 1 and disk 3 together
   files      10 of 11 whole, 1 put together; 1 where the dumps disagree
     name    state
-    DRIVER  whole from disk 2
-    MA100   put together from disk 0 and disk 2
+    DRIVER  whole from disk 3
+    MA100   put together from disk 1 and disk 3
     MA101   18 of 19 sectors in some dump: track 64 C 32 H 0 R 15 in none
-    MA102   whole from disk 2
-    MB100   whole from disk 0
-    MB101   whole from disk 2; disk 0 and disk 2 hold different data, first in track 63 C 31 H 1 R 12
-    MB102   whole from disk 2
-    MB103   whole from disk 2
-    MB104   whole from disk 2
-    MB105   whole from disk 2
-    MB106   whole from disk 2
+    MA102   whole from disk 3
+    MB100   whole from disk 1
+    MB101   whole from disk 3; disk 1 and disk 3 hold different data, first in track 63 C 31 H 1 R 12
+    MB102   whole from disk 3
+    MB103   whole from disk 3
+    MB104   whole from disk 3
+    MB105   whole from disk 3
+    MB106   whole from disk 3
 )";
   ASSERT_GE(result.out.size(), pooled.size());
   EXPECT_EQ(result.out.substr(result.out.size() - pooled.size()), pooled) << result.out;
   EXPECT_EQ(result.out.find("PART-2 from"), std::string::npos) << "one PART-2 disk is no pool";
 
-  const auto only = info({"--disk", "2", "image.d88"});
+  const auto only = info({"--disk", "3", "image.d88"});
   EXPECT_EQ(only.out.find(" together\n"), std::string::npos) << "one disk shown is no pool";
 
   testing_support::RunOptions options;
@@ -823,22 +821,22 @@ TEST_F(D88infoTest, DumpsInSeveralImagesAreShownTogetherAfterThem) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, alone + R"(
-PART-1 from a.d88 disk 0 and b b.d88 disk 0 together
+PART-1 from a.d88 disk 1 and b b.d88 disk 1 together
   files      11 of 11 whole, 1 put together; 1 where the dumps disagree
     name    state
-    DRIVER  whole from b b.d88 disk 0
-    MA100   put together from a.d88 disk 0 and b b.d88 disk 0
-    MA101   whole from b b.d88 disk 0
-    MA102   whole from b b.d88 disk 0
-    MB100   whole from b b.d88 disk 0
-    MB101   whole from b b.d88 disk 0; a.d88 disk 0 and b b.d88 disk 0 hold different data, first in track 63 C 31 H 1 R 12
-    MB102   whole from b b.d88 disk 0
-    MB103   whole from b b.d88 disk 0
-    MB104   whole from b b.d88 disk 0
-    MB105   whole from b b.d88 disk 0
-    MB106   whole from b b.d88 disk 0
+    DRIVER  whole from b b.d88 disk 1
+    MA100   put together from a.d88 disk 1 and b b.d88 disk 1
+    MA101   whole from b b.d88 disk 1
+    MA102   whole from b b.d88 disk 1
+    MB100   whole from b b.d88 disk 1
+    MB101   whole from b b.d88 disk 1; a.d88 disk 1 and b b.d88 disk 1 hold different data, first in track 63 C 31 H 1 R 12
+    MB102   whole from b b.d88 disk 1
+    MB103   whole from b b.d88 disk 1
+    MB104   whole from b b.d88 disk 1
+    MB105   whole from b b.d88 disk 1
+    MB106   whole from b b.d88 disk 1
 )");
-  EXPECT_EQ(info({"--disk", "0", "a.d88", "b b.d88"}).out.find(" together\n"), std::string::npos)
+  EXPECT_EQ(info({"--disk", "1", "a.d88", "b b.d88"}).out.find(" together\n"), std::string::npos)
       << "one disk of each image shown is no pool";
 }
 
@@ -858,8 +856,7 @@ TEST(ProgramsTest, HelpAndVersion) {
     }
     if (name == "d88info") {
       // An index from 0 and a disk of the set from 1 are named apart.
-      EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
-                "Usage: d88info [--disk INDEX] [--as PART] [--sectors] IMAGE...");
+      EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: d88info [--disk N] [--as PART] [--sectors] IMAGE...");
     }
     const auto version = testing_support::run(program, name, {"--version"});
     EXPECT_EQ(version.exitCode, 0);

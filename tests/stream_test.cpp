@@ -145,7 +145,7 @@ TEST_F(StreamTest, ReadErrorsAreErrors) {
   const FailingSet set;
   fixture::writeFile(source() / "image.d88", fixture::image(set.disks));
   const ReadErrorCase cases[] = {
-      {"inside MB200's run on disk 1", 1, 30, 8, "MB200"},
+      {"inside MB200's run on disk 2", 1, 30, 8, "MB200"},
       {"inside MA100's first track, near the signature", 0, 5, 1, "MA100"},
       {"the signature sector", 0, 2, 1, ""},
   };
@@ -166,7 +166,7 @@ TEST_F(StreamTest, ReadErrorsAreErrors) {
     const std::string messages[] = {disk_set::kPart1, disk_set::kPart2};
     for (std::size_t d = 0; d < 2; ++d) {
       if (c.failing.empty() && d == c.disk) {
-        err += "d88cut: cannot read " + image + ": Input/output error; disk " + std::to_string(d) +
+        err += "d88cut: cannot read " + image + ": Input/output error; disk " + std::to_string(d + 1) +
                " cannot be recognised\n";
         continue;
       }
@@ -304,7 +304,7 @@ TEST_F(StreamTest, AHeaderThatCannotBeReadEndsTheDisksThere) {
   const FaultyFileSystem fs(source(), {{"image.d88", header, header + 688}});
   const std::string image = (fs / "image.d88").string();
   const std::string failure =
-      "cannot read " + image + ": Input/output error; disk 2 and any disk behind it cannot be found\n";
+      "cannot read " + image + ": Input/output error; disk 3 and any disk behind it cannot be found\n";
 
   const auto result = run(D88CUT_PATH, {image});
   EXPECT_EQ(result.exitCode, 1);
@@ -322,12 +322,12 @@ TEST_F(StreamTest, AHeaderThatCannotBeReadEndsTheDisksThere) {
   const auto info = run(D88INFO_PATH, {image});
   EXPECT_EQ(info.exitCode, 1);
   EXPECT_EQ(info.err, "");
-  EXPECT_EQ(info.out.substr(0, info.out.find("\ndisk 0 ")), image + ": 2 disks\n" + failure);
-  EXPECT_NE(info.out.find("\ndisk 1  offset 348848 (0x552B0)  size 348848\n"), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.substr(0, info.out.find("\ndisk 1 ")), image + ": 2 disks\n" + failure);
+  EXPECT_NE(info.out.find("\ndisk 2  offset 348848 (0x552B0)  size 348848\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("  files      29 of 29 whole\n"), std::string::npos) << info.out;
   EXPECT_EQ(info.out.find("read error"), std::string::npos) << info.out;
-  EXPECT_EQ(info.out.find("\ndisk 2 "), std::string::npos) << info.out;
-  for (const char* disk : {"2", "3"}) {
+  EXPECT_EQ(info.out.find("\ndisk 3 "), std::string::npos) << info.out;
+  for (const char* disk : {"3", "4"}) {
     const auto asked = run(D88INFO_PATH, {"--disk", disk, image});
     EXPECT_EQ(asked.exitCode, 1);
     EXPECT_EQ(asked.out, "");
@@ -453,13 +453,13 @@ TEST_F(StreamTest, AHeaderThatFailsAfterTheOpenIsAReadErrorOfItsDisk) {
   EXPECT_EQ(info.exitCode, 1);
   EXPECT_EQ(info.err, "");
   EXPECT_EQ(info.out, image + ": 1 disk\nno disk of the set in " + image +
-                          " (1 disk read)\n\ndisk 0  offset 0 (0x0)\n  read error Input/output error; the disk's "
+                          " (1 disk read)\n\ndisk 1  offset 0 (0x0)\n  read error Input/output error; the disk's "
                           "header cannot be read\n");
   const auto cut = withFailingReads(work(), D88CUT_PATH, image, 2);
   EXPECT_EQ(cut.exitCode, 1);
   EXPECT_EQ(cut.out, "");
   EXPECT_EQ(cut.err, "d88cut: cannot read " + image +
-                         ": Input/output error; disk 0 cannot be recognised\nd88cut: no disk of the set in " + image +
+                         ": Input/output error; disk 1 cannot be recognised\nd88cut: no disk of the set in " + image +
                          " (1 disk read)\n");
   EXPECT_TRUE(testing_support::directoryContents(work()).empty());
 }
@@ -516,7 +516,7 @@ TEST_F(StreamTest, AnImageThatChangesWhileItIsReadIsNotCutFurther) {
       const auto info = run(D88INFO_PATH, {image});
       EXPECT_EQ(info.exitCode, 1);
       EXPECT_EQ(info.out, image + ": 3 disks\n\n");
-      EXPECT_EQ(info.err, "d88info: " + image + " changed while it was read; disk 0 not shown\n");
+      EXPECT_EQ(info.err, "d88info: " + image + " changed while it was read; disk 1 not shown\n");
     }
   }
 

@@ -112,7 +112,7 @@ Expected expectedFor(const Reference& ref, std::size_t length, const std::string
       break;
     }
     if (length < disk.end) {
-      e.err += "d88cut: warning: disk " + std::to_string(d) + " is cut off: the image ends " +
+      e.err += "d88cut: warning: disk " + std::to_string(d + 1) + " is cut off: the image ends " +
                std::to_string(disk.end - length) + " bytes before the disk does, and no disk behind it can be found\n";
     }
     if (length <= disk.signatureAt) {

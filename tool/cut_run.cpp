@@ -61,14 +61,14 @@ DumpText otherDumpText;
 }  // namespace
 
 CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
-               int diskNo, std::uint64_t seed, bool sync, const CutTexts& texts)
+               DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts)
     : texts(texts),
       reader(reader),
       buffer(buffer),
       pool(pool),
       folder(folder),
       output{platform::TemporaryNames(seed), sync},
-      diskNo(diskNo) {}
+      choice(choice) {}
 
 void CutRun::note(DiskPart part, int file, FileState state) {
   FileState& now = files[part][static_cast<std::size_t>(file)];
@@ -122,9 +122,9 @@ void CutRun::complainOfImage(const char* image, platform::Error check, const cha
   } else if (name != nullptr) {
     D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, image, why, name);
   } else if (changed) {
-    D88CUT_PRINT(console::Stream::err, texts, changedDisk, image, disk);
+    D88CUT_PRINT(console::Stream::err, texts, changedDisk, image, diskNumber(disk));
   } else {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, why, disk);
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, why, diskNumber(disk));
   }
   failure = true;
   imageChanged = true;
@@ -253,7 +253,7 @@ bool CutRun::holdsDiskOfTheSet() {
       return true;
     }
     const Signature signature = readSignature(reader, buffer);
-    if (signature.readError || partOf(signature.byte, 0) != DiskPart::none) {
+    if (signature.readError || partOf(signature.byte) != DiskPart::none) {
       return true;
     }
   }
@@ -266,7 +266,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   std::array<char, platform::kErrorTextSize> reason{};
   // A forced DiskNo names the part, and so the tracks its reads want,
   // before the signature is read.
-  readAheadForPlan(partOf(kNoSignature, diskNo), reader);
+  readAheadForPlan(choice.as, reader);
   const bool selected = selectSetDisk(reader, index);
   const platform::Error headerError = reader.readError();
   const Signature signature = readSignature(reader, buffer);
@@ -277,16 +277,17 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   }
   // A disk whose header cannot be read is no disk of the set, even forced.
   if (!selected) {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(headerError, reason, texts), index);
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(headerError, reason, texts),
+                 diskNumber(index));
     failure = true;
   }
   if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
-    D88CUT_PRINT(console::Stream::err, texts, cutOff, index, static_cast<long long>(missing));
+    D88CUT_PRINT(console::Stream::err, texts, cutOff, diskNumber(index), static_cast<long long>(missing));
   }
-  const DiskPart part = selected ? partOf(signature.byte, diskNo) : DiskPart::none;
-  if (signature.readError && diskNo == 0) {
+  const DiskPart part = selected ? partOf(signature.byte, choice.as) : DiskPart::none;
+  if (signature.readError && choice.as == DiskPart::none) {
     D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(signature.readError, reason, texts),
-                 index);
+                 diskNumber(index));
     failure = true;
   }
   recognised = recognised || part != DiskPart::none;
@@ -301,7 +302,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   if (hasPlan(part)) {
     readAheadForPlan(part, reader);
     if (planIsBlank(part, reader, buffer)) {
-      D88CUT_PRINT(console::Stream::err, texts, blankDisk, index);
+      D88CUT_PRINT(console::Stream::err, texts, blankDisk, diskNumber(index));
       for (int i = 0; i < static_cast<int>(planOf(part).size()); ++i) {
         note(part, i, FileState::notWritten);
       }
@@ -323,7 +324,7 @@ void CutRun::reportImage(const char* image, const ImageVerdict& verdict) {
   switch (verdict.kind) {
     case ImageVerdict::Kind::headerUnreadable:
       D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(verdict.header.error, reason, texts),
-                   verdict.header.disk);
+                   diskNumber(verdict.header.disk));
       failure = true;
       return;
     case ImageVerdict::Kind::notD88:
@@ -338,7 +339,7 @@ void CutRun::reportImage(const char* image, const ImageVerdict& verdict) {
   }
   if (verdict.pastMostDisks && verdict.bytesAfterDisks > 0) {
     D88CUT_PRINT(console::Stream::err, texts, pastLastDisk, static_cast<long long>(verdict.bytesAfterDisks),
-                 verdict.disks - 1, d88::kMaxDisks);
+                 diskNumber(verdict.disks - 1), d88::kMaxDisks);
   }
 }
 
@@ -360,8 +361,11 @@ bool CutRun::cutImage(const char* image, bool named) {
   // worked out from its bytes, as if they were disks, would only mislead.
   const d88::D88Verdict look = d88::checkLooksLikeD88(reader);
   bool recognised = false;
-  if (look.kind != d88::D88Verdict::Kind::implausibleSize || diskNo != 0 || holdsDiskOfTheSet()) {
-    for (int i = 0; i < reader.diskCount() && takesDisk(diskNo, i); ++i) {
+  if (look.kind != d88::D88Verdict::Kind::implausibleSize || choice.as != DiskPart::none || holdsDiskOfTheSet()) {
+    for (int i = 0; i < reader.diskCount(); ++i) {
+      if (!choice.takes(i)) {
+        continue;
+      }
       const Next next = cutDisk(image, i, recognised);
       if (next == Next::stop) {
         return false;
@@ -372,7 +376,7 @@ bool CutRun::cutImage(const char* image, bool named) {
       }
     }
   }
-  reportImage(image, judgeImage(reader, recognised, look, diskNo));
+  reportImage(image, judgeImage(reader, recognised, look, choice));
   return true;
 }
 

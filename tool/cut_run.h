@@ -21,11 +21,10 @@ class CutRun {
  public:
   // Every image is read with `reader`, every sector into `buffer`, every
   // disk of a part taken into `pool` and every file written in `folder`,
-  // flushed to the device first with `sync`; `diskNo` 1-3 forces the
-  // disks' choice (0: by their signatures); what it says is in the words
-  // of `texts`.
+  // flushed to the device first with `sync`; `choice` names the disks of
+  // each image taken, and as what; what it says is in the words of `texts`.
   CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
-         int diskNo, std::uint64_t seed, bool sync, const CutTexts& texts);
+         DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts);
 
   // Recognises every disk of `image` and cuts the files of its PART-1 and
   // PART-2 disks, printing what it does; with `named`, a line naming the
@@ -76,7 +75,7 @@ class CutRun {
   DumpPool& pool;
   platform::OutputFolder& folder;
   platform::OutputFiles output;
-  int diskNo;
+  DiskChoice choice;
   int images = 0;
   int imagesNamed = 0;
   bool failure = false;

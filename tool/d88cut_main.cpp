@@ -57,8 +57,8 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
     folderPath = firstImageFolder.data();
   }
   platform::OutputFolder folder(folderPath, line.directory != nullptr);
-  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder, line.diskNo,
-                     platform::systemRandomSeed(), line.sync, *texts);
+  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder,
+                     d88cut::choiceOfDiskNo(line.diskNo), platform::systemRandomSeed(), line.sync, *texts);
   for (char* image : line.images) {
     if (!run.cutImage(image, line.images.size() > 1)) {
       break;

@@ -257,10 +257,10 @@ const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool
   out[0] = '\0';
   for (std::size_t i = 0; i < dumps.size() && used + 1 < out.size(); ++i) {
     const char* separator = i == 0 ? "" : i + 1 == dumps.size() ? andWord : comma;
-    const int added = withImage
-                          ? std::snprintf(out.data() + used, out.size() - used, "%s%s disk %d", separator,
-                                          dumps[i].image, dumps[i].disk)
-                          : std::snprintf(out.data() + used, out.size() - used, "%sdisk %d", separator, dumps[i].disk);
+    const int added = withImage ? std::snprintf(out.data() + used, out.size() - used, "%s%s disk %d", separator,
+                                                dumps[i].image, diskNumber(dumps[i].disk))
+                                : std::snprintf(out.data() + used, out.size() - used, "%sdisk %d", separator,
+                                                diskNumber(dumps[i].disk));
     used = std::min(out.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
   }
   return out.data();

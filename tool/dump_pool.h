@@ -166,8 +166,8 @@ class DumpPool {
   std::array<std::uint8_t, kBytes> bytes;
 };
 
-// "a.d88 disk 0", or "disk 0" without the image; a list as "a.d88 disk 0,
-// a.d88 disk 1 and b.d88 disk 0", or with a language's own `comma` and
+// "a.d88 disk 1", or "disk 1" without the image; a list as "a.d88 disk 1,
+// a.d88 disk 2 and b.d88 disk 1", or with a language's own `comma` and
 // `and` between them. Return out.data().
 const char* describeDump(std::span<char> out, const Dump& dump, bool withImage);
 const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage, const char* comma = ", ",

@@ -8,6 +8,7 @@
 
 #include "d88_check.h"
 #include "d88_reader.h"
+#include "recognition.h"
 
 namespace d88cut {
 
@@ -28,9 +29,10 @@ struct ImageVerdict {
   bool pastMostDisks = false;
 };
 
-// The verdict on the open image, whose disks a run forced to `diskNo` (0:
-// none; see takesDisk) has read: `recognised` when it took one as a disk of
-// the set, `look` what d88::checkLooksLikeD88 found of it.
-ImageVerdict judgeImage(const d88::D88Reader& reader, bool recognised, const d88::D88Verdict& look, int diskNo);
+// The verdict on the open image, whose disks `choice` took: `recognised`
+// when one was taken as a disk of the set, `look` what
+// d88::checkLooksLikeD88 found of it.
+ImageVerdict judgeImage(const d88::D88Reader& reader, bool recognised, const d88::D88Verdict& look,
+                        const DiskChoice& choice);
 
 }  // namespace d88cut

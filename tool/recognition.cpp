@@ -36,16 +36,9 @@ Signature readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer) 
   return signature;
 }
 
-DiskPart partOf(int signature, int diskNo) {
-  switch (diskNo) {
-    case 1:
-      return DiskPart::part1;
-    case 2:
-      return DiskPart::part2;
-    case 3:
-      return DiskPart::part3;
-    default:
-      break;
+DiskPart partOf(int signature, DiskPart forced) {
+  if (forced != DiskPart::none) {
+    return forced;
   }
   switch (signature) {
     case kPart1Signature:

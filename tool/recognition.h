@@ -32,9 +32,29 @@ struct ByPlannedPart {
   const T& operator[](DiskPart part) const { return slots[planSlot(part)]; }
 };
 
-// Whether a run forced to `diskNo` (0: none) handles disk `index` of an
-// image: DiskNo 2 and 3 take the first disk only, DiskNo 1 every disk.
-constexpr bool takesDisk(int diskNo, int index) { return diskNo <= 1 || index == 0; }
+// The number a user knows disk `index` (counted from 0) of an image by:
+// the programs count disks from 1 in every message, report and option.
+constexpr int diskNumber(int index) { return index + 1; }
+
+// PART-1, PART-2 or PART-3 for 1, 2 or 3; none for any other number.
+constexpr DiskPart partNumbered(int number) {
+  return number == 1 ? DiskPart::part1 : number == 2 ? DiskPart::part2 : number == 3 ? DiskPart::part3 : DiskPart::none;
+}
+
+// Which disks of an image a run takes, and as what: every disk, or the one
+// numbered `disk` (counted from 1, as the programs name disks); each as its
+// signature says, or as `as` forces it.
+struct DiskChoice {
+  int disk = 0;  // 0: every disk
+  DiskPart as = DiskPart::none;
+
+  // Whether disk `index` (counted from 0) is taken.
+  [[nodiscard]] constexpr bool takes(int index) const { return disk == 0 || index == disk - 1; }
+};
+
+// The choice of a DiskNo, 1-3 (0: none): 1 takes every disk as PART-1; 2
+// and 3 take the first disk as PART-2 or PART-3.
+constexpr DiskChoice choiceOfDiskNo(int diskNo) { return {diskNo == 2 || diskNo == 3 ? 1 : 0, partNumbered(diskNo)}; }
 
 // Makes disk `index` current with the sector numbering of the set's disks.
 bool selectSetDisk(d88::D88Reader& reader, int index);
@@ -50,10 +70,9 @@ struct Signature {
 // Reads the current disk's signature sector into the start of `buffer`.
 Signature readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer);
 
-// Which disk of the set a signature byte names, or as `diskNo` 1-3 forces
-// it (0: by the byte). A disk without a readable signature is recognised
-// only when forced.
-DiskPart partOf(int signature, int diskNo);
+// Which disk of the set a signature byte names, or `forced` when that is a
+// part. A disk without a readable signature is recognised only when forced.
+DiskPart partOf(int signature, DiskPart forced = DiskPart::none);
 
 // "PART-1" and so on; "not a disk of the set" for none.
 const char* partName(DiskPart part);
