@@ -352,8 +352,8 @@ void BM_Info(benchmark::State& state, const std::string& path) {
     for (int i = 0; i < reader.diskCount(); ++i) {
       d88cut::selectSetDisk(reader, i);
       const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
-      d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, i, signature,
-                         d88cut::DiskPart::part1, &listing);
+      d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, path.c_str(), i,
+                         signature, d88cut::DiskPart::part1, &listing);
     }
   }
   std::fflush(stdout);

@@ -246,7 +246,7 @@ int reportImage(const char* path, const Options& options, bool& reported) {
     }
     console::write(console::Stream::out, "\n");
     const bool shown =
-        d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, i, signature, options.choice.as,
+        d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, image, i, signature, options.choice.as,
                            options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr);
     readable = shown && readable;
     // A disk read across a change of the image is not shown: what it

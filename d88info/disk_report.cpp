@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "cut_words.h"
 #include "damage_text.h"
 #include "disk_survey.h"
 #include "extract_plan.h"
@@ -271,7 +272,7 @@ const char* describe(platform::Error error, std::span<char> text, const Texts& t
 }
 
 bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-               int index, const d88cut::Signature& signature, DiskPart as, d88::DiskListing* listing,
+               const char* image, int index, const d88cut::Signature& signature, DiskPart as, d88::DiskListing* listing,
                d88cut::DumpPool* pool) {
   std::array<char, platform::kErrorTextSize> reason{};
   // Everything is read before anything is printed, so that a report is
@@ -320,7 +321,12 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
     console::print(out, texts.signatureReadError, describe(signature.readError, reason, texts));
     readable = false;
   } else if (signature.byte == d88cut::kNoSignature) {
-    console::print(out, "  signature  %s", texts.unreadable);
+    std::array<char, 160> cause{};
+    d88cut::describeSector(cause, signature.sector, texts.damage);
+    std::array<char, kShownPathSize + 64> command{};
+    console::write(out, "  signature  ");
+    console::print(out, texts.unreadable, cause.data(),
+                   d88cut::cutCommand(command, image, d88cut::diskNumber(index), DiskPart::part1));
   } else {
     console::print(out, "  signature  0x%02X %s", signature.byte, partName(byByte, texts));
     // A blank or wiped disk passes for a disk of the set.

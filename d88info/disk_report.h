@@ -21,7 +21,7 @@ namespace d88info {
 // platform::describe), the program's own faults in the words of `texts`.
 const char* describe(platform::Error error, std::span<char> text, const Texts& texts);
 
-// Prints disk `index` of the open image to `out`: its place in the file,
+// Prints disk `index` of the open image, `image` as shown, to `out`: its place in the file,
 // name, media, protection, tracks and sectors, its signature (read before)
 // and, for a PART-1 or PART-2 disk (or as `as` forces it), whether each
 // file of its plan can be cut whole; with a `listing` to keep them in,
@@ -34,8 +34,8 @@ const char* describe(platform::Error error, std::span<char> text, const Texts& t
 // while the disk was read: nothing is then printed, and
 // reader.checkUnchanged() says why.
 bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-               int index, const d88cut::Signature& signature, d88cut::DiskPart as, d88::DiskListing* listing,
-               d88cut::DumpPool* pool = nullptr);
+               const char* image, int index, const d88cut::Signature& signature, d88cut::DiskPart as,
+               d88::DiskListing* listing, d88cut::DumpPool* pool = nullptr);
 
 // Prints what a cut of `dumps`, the disks of `part` taken into `pool`,
 // gives of each file: whole from which dump, put together from which,

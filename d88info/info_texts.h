@@ -80,8 +80,10 @@ struct Texts {
   const char* tracksCutOff;
   // After "read error ": the reason.
   const char* headerUnreadable;
-  // The signature: the reason; none read; no disk of the set; possibly
-  // blank (the byte every sector holds); checked as the part given.
+  // The signature: the reason; none read (why, as a file's first sector
+  // not read whole, and the command that cuts the disk as PART-1); no disk
+  // of the set; possibly blank (the byte every sector holds); checked as
+  // the part given.
   const char* signatureReadError;
   const char* unreadable;
   const char* notOfTheSet;

@@ -135,7 +135,13 @@ std::vector<CorruptionCase> cases(std::uint32_t diskSize) {
        {"MA100"},
        ma100Two},
       {"N changed", sector5R3([](fixture::Sector& s) { s.n = 2; }), true, true, {"MA100"}, ma100Two},
-      {"R of the signature sector changed", [](Disk& d) { d.sector(2, 1)->r = 17; }, false, true, {}, ""},
+      {"R of the signature sector changed",
+       [](Disk& d) { d.sector(2, 1)->r = 17; },
+       false,
+       true,
+       {},
+       "d88cut: warning: IMAGE disk 1 cannot be recognised: its signature sector cannot be read (track 2 C 1 H 0 R "
+       "1, no such sector on the track); to cut it as PART-1: d88cut --disk 1 --as 1 IMAGE (--as 2 for PART-2)\n"},
   };
 }
 
@@ -170,11 +176,23 @@ TEST(CorruptionTest, EachFieldGivesItsOutcome) {
     if (c.part3Found) {
       out += disk_set::kPart3;
     }
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, out);
+    // The cut fails when PART-1 was not cut whole, when no disk of the set
+    // was found, and when a disk could not be recognised.
     std::string warnings = c.warnings;
-    if (const auto at = warnings.find("IMAGE"); at != std::string::npos) {
-      warnings.replace(at, 5, (scratch / "image.d88").string());
+    if (c.part1Recognised && !c.notWritten.empty()) {
+      warnings += "d88cut: " + std::to_string(c.notWritten.size()) + " of 11 files not written: ";
+      for (const std::string& name : c.notWritten) {
+        warnings += (&name == &c.notWritten.front() ? "" : ", ") + name;
+      }
+      warnings += "\n";
+    }
+    const bool failed = !c.notWritten.empty() || (!c.part1Recognised && !c.part3Found) ||
+                        c.warnings.find("cannot be recognised") != std::string::npos;
+    EXPECT_EQ(result.exitCode, failed ? 1 : 0);
+    EXPECT_EQ(result.out, out);
+    const std::string image = (scratch / "image.d88").string();
+    for (auto at = warnings.find("IMAGE"); at != std::string::npos; at = warnings.find("IMAGE", at + image.size())) {
+      warnings.replace(at, 5, image);
     }
     EXPECT_EQ(result.err, warnings);
     EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work)));

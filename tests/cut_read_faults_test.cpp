@@ -23,6 +23,10 @@ namespace fake = platform::fake;
 
 const platform::Error kEio = platform::cRuntimeError(EIO);
 
+// The closing line of a cut of PART-1 that stopped after DRIVER and MA100.
+const std::string kAllButTheFirstTwo =
+    "d88cut: 9 of 11 files not written: MA101, MA102, MB100, MB101, MB102, MB103, MB104, MB105, MB106\n";
+
 class CutReadFaultTest : public ::testing::Test {
  protected:
   void SetUp() override { fake::reset(); }
@@ -159,6 +163,9 @@ TEST_F(CutReadFaultTest, ReadErrorsAreErrors) {
       }
       addFiles(expected, set.disks[d], planOfDisk(d), c.failing);
     }
+    if (!c.failing.empty()) {
+      err += "d88cut: 1 of 40 files not written: " + c.failing + "\n";
+    }
     EXPECT_EQ(result.out, out);
     EXPECT_EQ(result.err, err);
     EXPECT_TRUE(testing_support::sameFiles(expected, cutFiles()));
@@ -194,7 +201,7 @@ TEST_F(CutReadFaultTest, AHeaderThatFailsAfterTheOpenIsAReadErrorOfItsDisk) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
             "d88cut: cannot read image.d88: Input/output error; disk 1 cannot be recognised\n"
-            "d88cut: no disk of the set in image.d88 (1 disk read)\n");
+            "d88cut: no disk of the set in image.d88 (1 disk read: disk 1 has a header that cannot be read)\n");
   EXPECT_TRUE(testing_support::sameFiles({}, cutFiles()));
 }
 
@@ -214,7 +221,7 @@ TEST_F(CutReadFaultTest, AStateThatCannotBeReadEndsTheImage) {
       {"at the signature", set.dataAt(0, 2, 1), "",
        "d88cut: cannot read image.d88: Input/output error; disk 1 cannot be recognised\n"},
       {"at MA101", set.dataAt(0, 64, 15), disk_set::kPart1Utf8 + "cutting ... DRIVER\ncutting ... MA100\n",
-       "d88cut: cannot read image.d88: Input/output error; MA101 not written\n"},
+       "d88cut: cannot read image.d88: Input/output error; MA101 not written\n" + kAllButTheFirstTwo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,7 +278,7 @@ TEST_F(CutReadFaultTest, AnImageThatChangesWhileItIsReadIsNotCutFurther) {
     const fake_cut::Result result = fake_cut::cut({"image.d88"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, disk_set::kPart1Utf8 + "cutting ... DRIVER\ncutting ... MA100\n");
-    EXPECT_EQ(result.err, "d88cut: image.d88 changed while it was read; MA101 not written\n");
+    EXPECT_EQ(result.err, "d88cut: image.d88 changed while it was read; MA101 not written\n" + kAllButTheFirstTwo);
     EXPECT_TRUE(testing_support::sameFiles(expected, cutFiles()));
     EXPECT_FALSE(readAfterTheLastCheck("image.d88"));
   }
@@ -354,7 +361,9 @@ TEST_F(CutReadFaultTest, NothingIsPutTogetherInARunWhoseImageChanged) {
     if (changes) {
       EXPECT_EQ(result.exitCode, 1);
       EXPECT_EQ(result.out, out);
-      EXPECT_EQ(result.err, err + "d88cut: c.d88 changed while it was read; disk 1 cannot be recognised\n");
+      EXPECT_EQ(result.err, err +
+                                "d88cut: c.d88 changed while it was read; disk 1 cannot be recognised\n"
+                                "d88cut: 1 of 11 files not written: MA100\n");
       EXPECT_TRUE(testing_support::sameFiles(expected, cutFiles()));
     } else {
       EXPECT_EQ(result.exitCode, 0);

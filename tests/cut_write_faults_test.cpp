@@ -77,7 +77,8 @@ TEST_F(CutWriteFaultTest, EachStepThatFailsFailsItsFileAlone) {
       out += file.name == "MA100" ? "" : "cutting ... " + file.name + "\n";
     }
     EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, "d88cut: cannot write MA100: " + c.reason + "\n");
+    EXPECT_EQ(result.err,
+              "d88cut: cannot write MA100: " + c.reason + "\n" + "d88cut: 1 of 11 files not written: MA100\n");
     std::map<std::string, Bytes> expected = part1Files(disk);
     expected["MA100"] = kOld;
     EXPECT_TRUE(testing_support::sameFiles(expected, fake::filesIn("out")));
@@ -93,12 +94,14 @@ TEST_F(CutWriteFaultTest, AStepThatFailsFromSomeCallOnFailsEachFileFromThere) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, disk_set::kPart1Utf8 + "cutting ... DRIVER\ncutting ... MA100\n");
   std::string err;
+  std::string names;
   std::vector<std::string> failed;
   for (std::size_t i = 2; i < disk_set::part1Files().size(); ++i) {
     failed.push_back(disk_set::part1Files()[i].name);
     err += "d88cut: cannot write " + failed.back() + ": No space left on device\n";
+    names += (names.empty() ? "" : ", ") + failed.back();
   }
-  EXPECT_EQ(result.err, err);
+  EXPECT_EQ(result.err, err + "d88cut: 9 of 11 files not written: " + names + "\n");
   std::map<std::string, Bytes> expected = part1Files(disk, failed);
   expected["MB106"] = kOld;
   expected["image.d88"] = fixture::image({disk});
@@ -252,7 +255,8 @@ TEST_F(CutWriteFaultTest, NoTemporaryIsLeftAfterAnyFailure) {
       fake::fail(step.call, platform::cRuntimeError(step.error), static_cast<int>(i) + 1);
       const fake_cut::Result result = fake_cut::cut({"image.d88"}, {.directory = "out", .sync = step.sync});
       EXPECT_EQ(result.exitCode, 1);
-      EXPECT_EQ(result.err, "d88cut: cannot write " + name + ": " + step.reason + "\n");
+      EXPECT_EQ(result.err, "d88cut: cannot write " + name + ": " + step.reason + "\n" +
+                                "d88cut: 1 of 11 files not written: " + name + "\n");
       EXPECT_TRUE(testing_support::sameFiles(part1Files(disk, {name}), fake::filesIn("out")));
     }
   }

@@ -206,6 +206,19 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
   marked.sector(5, 3)->data = fixture::sectorData(99, 5, 3);
   fixture::writeFile(work() / "kept.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1), marked}));
   fixture::writeFile(work() / "blank.d88", fixture::image({fixture::blankDisk()}));
+  // PART-1, then another disk forced as PART-1; a disk whose signature
+  // sector is missing; and a disk of another program.
+  fixture::writeFile(work() / "set.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1),
+                                                         fixture::signedDisk(fixture::kPart2Signature, 2)}));
+  Disk withoutSignature = fixture::signedDisk(fixture::kPart1Signature, 1);
+  withoutSignature.removeSector(2, 1);
+  fixture::writeFile(work() / "unsigned.d88", fixture::image({withoutSignature}));
+  fixture::writeFile(work() / "other.d88", fixture::image({fixture::signedDisk(0x55, 1)}));
+  // MA100 of another release after the first.
+  Disk release = fixture::signedDisk(fixture::kPart1Signature, 1);
+  release.sector(5, 2)->data = fixture::sectorData(99, 5, 2);
+  fixture::writeFile(work() / "releases.d88",
+                     fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1), release}));
 
   const bool windows = testing_support::onWindows();
   // An image is opened through the C library, whose words are its own on
@@ -222,15 +235,58 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
   expectCases({
       {"a warning of damage and a mark",
        {"damaged.d88"},
-       0,
+       1,
        kRecognised1 + cuttingExcept({"MA101"}),
        "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status 0xB0)\n"
        "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no such "
-       "sector on the track\n",
+       "sector on the track\n"
+       "d88cut: 1 of 11 files not written: MA101\n",
        "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3, ステータス 0xB0)\n"
        "d88cut: 警告: MA101 は書き出しません: 完全に読めたのは 18 / 19 セクタです。トラック 64 C 32 H 0 R 15、"
-       "トラックにそのセクタがありません\n",
+       "トラックにそのセクタがありません\n"
+       "d88cut: 1 / 11 個のファイルを書き出せませんでした: MA101\n",
        false},
+      {"another disk taken as PART-1",
+       {"set.d88", "1"},
+       1,
+       kRecognised1 + cuttingExcept({}) + kRecognised1,
+       "d88cut: warning: set.d88 disk 2 holds other data than the copies written before in every file it holds "
+       "whole: it is another disk, or another release, and none of its files was written; to take them, cut it "
+       "alone: d88cut --disk 2 --as 1 set.d88\n",
+       "d88cut: 警告: set.d88 disk 2 は、完全に読めたどのファイルも先に書き出したコピーとデータが違います: "
+       "別のディスクか別の版なので、ファイルは 1 つも書き出しません。取り出すには、これだけを切り出してください: "
+       "d88cut --disk 2 --as 1 set.d88\n"},
+      {"a file of another release",
+       {"releases.d88"},
+       1,
+       kRecognised1 + cuttingExcept({}) + kRecognised1 + cuttingExcept({"MA100"}),
+       "d88cut: warning: MA100 not written: it holds other data than the copy of releases.d88 disk 1 written "
+       "before, first in track 5 C 2 H 1 R 2; to take this copy, cut it alone: d88cut --disk 2 releases.d88\n",
+       "d88cut: 警告: MA100 は書き出しません: 先に書き出した releases.d88 disk 1 のコピーとデータが違います "
+       "(最初はトラック 5 C 2 H 1 R 2)。このコピーを取り出すには、これだけを切り出してください: d88cut --disk 2 "
+       "releases.d88\n",
+       false},
+      {"a disk whose signature cannot be read",
+       {"unsigned.d88"},
+       1,
+       "",
+       "d88cut: warning: unsigned.d88 disk 1 cannot be recognised: its signature sector cannot be read (track 2 C 1 "
+       "H 0 R 1, no such sector on the track); to cut it as PART-1: d88cut --disk 1 --as 1 unsigned.d88 (--as 2 for "
+       "PART-2)\n"
+       "d88cut: no disk of the set in unsigned.d88 (1 disk read: disk 1 has no readable signature sector)\n",
+       "d88cut: 警告: unsigned.d88 disk 1 を認識できません: 識別用のセクタを読めません (トラック 2 C 1 H 0 R 1、"
+       "トラックにそのセクタがありません)。PART-1 として切り出すには: d88cut --disk 1 --as 1 unsigned.d88 (PART-2 "
+       "なら --as 2)\n"
+       "d88cut: unsigned.d88 に PART-1/2/3 のセットのディスクはありません (読んだディスクは 1 枚: ディスク 1 は識別用の"
+       "セクタを読めません)\n"},
+      {"a disk of another program",
+       {"other.d88"},
+       1,
+       "",
+       "d88cut: no disk of the set in other.d88 (1 disk read: disk 1 has the signature byte 0x55)\n",
+       "d88cut: other.d88 に PART-1/2/3 のセットのディスクはありません (読んだディスクは 1 枚: ディスク 1 "
+       "の識別バイトは "
+       "0x55)\n"},
       {"an unmarked copy kept",
        {"kept.d88"},
        0,
@@ -242,10 +298,14 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        false},
       {"a blank disk",
        {"blank.d88"},
-       0,
+       1,
        "PART-2 を認識しました.\n",
-       "d88cut: warning: disk 1 is blank: its files hold only 0x00; no file written\n",
-       "d88cut: 警告: ディスク 1 は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n"},
+       "d88cut: warning: disk 1 is blank: its files hold only 0x00; no file written\n"
+       "d88cut: no disk of the set in blank.d88 (1 disk read: disk 1 is blank)\n",
+       "d88cut: 警告: ディスク 1 は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n"
+       "d88cut: blank.d88 に PART-1/2/3 のセットのディスクはありません (読んだディスクは 1 枚: ディスク 1 "
+       "は空のディスク)"
+       "\n"},
       {"an image that cannot be opened",
        {"missing.d88"},
        1,
@@ -256,8 +316,9 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        {"-d", "inway", "part1.d88"},
        1,
        kRecognised1 + cuttingExcept({"MA100"}),
-       "d88cut: cannot write MA100: " + isFolder + "\n",
-       "d88cut: MA100 に書き込めません: " + isFolder + "\n",
+       "d88cut: cannot write MA100: " + isFolder + "\n" + "d88cut: 1 of 11 files not written: MA100\n",
+       "d88cut: MA100 に書き込めません: " + isFolder + "\n" +
+           "d88cut: 1 / 11 個のファイルを書き出せませんでした: MA100\n",
        false},
       {"a folder that cannot be written",
        {"-d", "missing/out", "part1.d88"},
@@ -267,7 +328,7 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        "d88cut: フォルダ missing/out に書き込めません: " + noFolder + "\n"},
       {"a file that is no image",
        {"short.d88"},
-       0,
+       1,
        "",
        "d88cut: short.d88 does not look like a D88 image: 687 bytes are fewer than a disk header's 688\n",
        "d88cut: short.d88 は D88 イメージではないようです: 687 バイトしかなく、ディスクヘッダーの 688 "

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "d88_image_builder.h"
@@ -107,7 +108,7 @@ TEST_F(D88cutTest, UnopenableFileGivesTheOpenFailure) {
 TEST_F(D88cutTest, FileShorterThanAHeaderIsNoD88Image) {
   fixture::writeFile(scratch / "short.d88", Bytes(687, 0xF3));
   const auto result = cut({(scratch / "short.d88").string()});
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1) << "nothing of the set was cut";
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "d88cut: " + (scratch / "short.d88").string() +
                             " does not look like a D88 image: 687 bytes are fewer than a disk header's 688\n");
@@ -343,6 +344,9 @@ TEST_F(D88cutTest, RunsCrossTracksOverlapAndJoin) {
 
 // The disks are three different ones, so the second disagrees with the
 // first on every file, from its first sector on, and replaces it.
+// DiskNo 1 takes every disk of a set as PART-1: the first disk's files are
+// written, and the later disks, whose files hold other data, replace none of
+// them; each is said once, with the command that would take its files.
 TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
   Disk third = fixture::signedDisk(fixture::kPart3Signature, 3);
   third.removeSector(64, 15);  // MA101's first sector
@@ -350,26 +354,18 @@ TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
                                    fixture::signedDisk(fixture::kPart2Signature, 2), third};
   const std::string image = writeImage(disks);
   const auto result = cut({image, "1"});
-  EXPECT_EQ(result.exitCode, 0);
-  std::vector<disk_set::File> thirdFiles = disk_set::part1Files();
-  thirdFiles.erase(thirdFiles.begin() + 2);
-  const std::string all = disk_set::cuttingLines(disk_set::part1Files());
-  EXPECT_EQ(result.out, kPart1 + all + kPart1 + all + kPart1 + disk_set::cuttingLines(thirdFiles));
-  std::string disagreements;
-  for (const disk_set::File& file : disk_set::part1Files()) {
-    const disk_set::Run& first = file.runs.front();
-    disagreements.append("d88cut: warning: ").append(file.name).append(": ").append(image).append(" disk 1 and ");
-    disagreements.append(image).append(" disk 2 hold different data, first in track ");
-    disagreements.append(std::to_string(first.track)).append(" C ").append(std::to_string(first.track / 2));
-    disagreements.append(" H ").append(std::to_string(first.track % 2)).append(" R ");
-    disagreements.append(std::to_string(first.r)).append("\n");
+  EXPECT_EQ(result.exitCode, 1) << "the copies disagree";
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + kPart1 + kPart1);
+  std::string err;
+  for (const char* disk : {"2", "3"}) {
+    err += "d88cut: warning: " + image + " disk " + disk +
+           " holds other data than the copies written before in every file it holds whole: it is another disk, or "
+           "another release, and none of its files was written; to take them, cut it alone: d88cut --disk " +
+           disk + " --as 1 " + image + "\n";
   }
-  EXPECT_EQ(result.err, disagreements +
-                            "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 "
-                            "H 0 R 15, no such sector on the track\n");
+  EXPECT_EQ(result.err, err);
   std::map<std::string, Bytes> expected;
-  expectFiles(expected, disks[1], disk_set::part1Files());
-  expectFiles(expected, disks[2], thirdFiles);
+  expectFiles(expected, disks[0], disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
@@ -393,15 +389,22 @@ TEST_F(D88cutTest, DiskNoTwoAndThreeHandleTheFirstDiskOnly) {
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
-TEST_F(D88cutTest, UnrecognisedAndUnreadableDisksAreSkipped) {
+// A disk that is plainly none of the set passes in silence; one whose
+// signature sector cannot be read may be any, and is said, with the command
+// that cuts it anyway; the set was then not cut whole.
+TEST_F(D88cutTest, UnrecognisedDisksAreSkippedAndUnreadableOnesSaid) {
   Disk unreadable = fixture::signedDisk(fixture::kPart2Signature, 4);
   unreadable.removeSector(2, 1);
   const std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1), fixture::signedDisk(0x55, 2),
                                    unreadable, fixture::signedDisk(fixture::kPart3Signature, 3)};
-  const auto result = cut({writeImage(disks)});
-  EXPECT_EQ(result.exitCode, 0);
+  const std::string image = writeImage(disks);
+  const auto result = cut({image});
+  EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + kPart3);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "d88cut: warning: " + image +
+                            " disk 3 cannot be recognised: its signature sector cannot be read (track 2 C 1 H 0 R 1, "
+                            "no such sector on the track); to cut it as PART-1: d88cut --disk 3 --as 1 " +
+                            image + " (--as 2 for PART-2)\n");
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[0], disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
@@ -419,7 +422,7 @@ TEST_F(D88cutTest, RunsThatAreNotWholeWriteNoFile) {
     fixture::writeFile(work() / name, old);
   }
   const auto result = cut({writeImage({disk})});
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1) << "PART-1 was not cut whole";
   std::vector<disk_set::File> written;
   std::map<std::string, Bytes> expected = {{"MA100", old}, {"MA101", old}, {"MB103", old}};
   for (const disk_set::File& file : disk_set::part1Files()) {
@@ -435,7 +438,8 @@ TEST_F(D88cutTest, RunsThatAreNotWholeWriteNoFile) {
             "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no "
             "such sector on the track\n"
             "d88cut: warning: MB103 not written: 13 of 14 sectors could be read whole; track 66 C 33 H 0 R 2, the "
-            "sector holds 128 of 256 bytes\n");
+            "sector holds 128 of 256 bytes\n"
+            "d88cut: 3 of 11 files not written: MA100, MA101, MB103\n");
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
@@ -448,17 +452,19 @@ TEST_F(D88cutTest, JoinedFileNeedsBothRunsWhole) {
   for (const auto& [disk, warnings] : std::vector<std::pair<Disk, std::string>>{
            {firstBroken,
             "d88cut: warning: MA214 not written: 24 of 25 sectors could be read whole; track 70 C 35 H 0 R 3, no "
-            "such sector on the track\n"},
+            "such sector on the track\n"
+            "d88cut: 1 of 29 files not written: MA214\n"},
            {secondBroken,
             "d88cut: warning: MA212 not written: 31 of 32 sectors could be read whole; track 68 C 34 H 0 R 9, the "
             "sector holds 255 of 256 bytes\n"
             "d88cut: warning: MA214 not written: 24 of 25 sectors could be read whole; track 68 C 34 H 0 R 9, the "
-            "sector holds 255 of 256 bytes\n"}}) {
+            "sector holds 255 of 256 bytes\n"
+            "d88cut: 2 of 29 files not written: MA212, MA214\n"}}) {
     SCOPED_TRACE(warnings);
     std::filesystem::remove_all(work());
     std::filesystem::create_directory(work());
     const auto result = cut({writeImage({disk})});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, warnings);
     std::map<std::string, Bytes> expected;
     for (const disk_set::File& file : disk_set::part2Files()) {
@@ -505,7 +511,7 @@ TEST_F(D88cutTest, ACombinedLogReadsInOrder) {
   testing_support::RunOptions options;
   options.mergeErrors = true;
   const auto result = cut({writeImage({disk})}, options);
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, kPart1 +
                             "cutting ... DRIVER\ncutting ... MA100\n"
                             "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 "
@@ -514,7 +520,8 @@ TEST_F(D88cutTest, ACombinedLogReadsInOrder) {
                             "cutting ... MB103\n"
                             "d88cut: warning: MB103: 1 sector marked as read with a data CRC error (track 66 C 33 H 0 "
                             "R 3, status 0xB0)\n"
-                            "cutting ... MB104\ncutting ... MB105\ncutting ... MB106\n");
+                            "cutting ... MB104\ncutting ... MB105\ncutting ... MB106\n"
+                            "d88cut: 1 of 11 files not written: MA101\n");
 }
 
 // A freshly formatted disk holds zeros, and its signature byte 0x00 names
@@ -530,18 +537,23 @@ TEST_F(D88cutTest, ABlankDiskWritesNoFile) {
     const char* what;
     std::vector<Disk> disks;
     std::vector<std::string> args;
+    int exitCode;
     std::string out;
-    std::string err;
+    std::string err;  // IMAGE stands for the image's path
   };
-  const std::string blank0 = "d88cut: warning: disk 1 is blank: its files hold only 0x00; no file written\n";
+  // A blank disk is no disk of the set: an image of it alone holds none.
+  const std::string blank1 =
+      "d88cut: warning: disk 1 is blank: its files hold only 0x00; no file written\n"
+      "d88cut: no disk of the set in IMAGE (1 disk read: disk 1 is blank)\n";
   const Case cases[] = {
-      {"blank", {fixture::blankDisk()}, {}, kPart2, blank0},
-      {"blank but for a missing sector", {missingSector}, {}, kPart2, blank0},
-      {"blank, taken as PART-1", {fixture::blankDisk()}, {"1"}, kPart1, blank0},
+      {"blank", {fixture::blankDisk()}, {}, 1, kPart2, blank1},
+      {"blank but for a missing sector", {missingSector}, {}, 1, kPart2, blank1},
+      {"blank, taken as PART-1", {fixture::blankDisk()}, {"1"}, 1, kPart1, blank1},
       {"blank between two disks of the set",
        {fixture::signedDisk(fixture::kPart3Signature, 1), fixture::blankDisk(),
         fixture::signedDisk(fixture::kPart3Signature, 2)},
        {},
+       0,
        kPart3 + kPart2 + kPart3,
        "d88cut: warning: disk 2 is blank: its files hold only 0x00; no file written\n"},
   };
@@ -556,10 +568,14 @@ TEST_F(D88cutTest, ABlankDiskWritesNoFile) {
     }
     std::vector<std::string> args = {writeImage(c.disks)};
     args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string err = c.err;
+    if (const std::size_t at = err.find("IMAGE"); at != std::string::npos) {
+      err.replace(at, 5, args[0]);
+    }
     const auto result = cut(args);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err, err);
     EXPECT_TRUE(testing_support::sameFiles(expected, files()));
   }
   // One byte that is not zero, in the last sector read, and the disk is cut.
@@ -606,8 +622,10 @@ TEST_F(D88cutTest, NothingRecognisedSaysSo) {
   const std::uint32_t textSize = sizeField(text);
   const UnrecognisedCase cases[] = {
       {"a D88 image of another program", fixture::image({other}),
-       "d88cut: no disk of the set in IMAGE (1 disk read)\n"},
-      {"two such disks", fixture::image({other, other}), "d88cut: no disk of the set in IMAGE (2 disks read)\n"},
+       "d88cut: no disk of the set in IMAGE (1 disk read: disk 1 has the signature byte 0x55)\n"},
+      {"two such disks", fixture::image({other, other}),
+       "d88cut: no disk of the set in IMAGE (2 disks read: disk 1 has the signature byte 0x55, disk 2 has the "
+       "signature byte 0x55)\n"},
       {"a track table pointing outside the file", fixture::image({pointsOutside}),
        "d88cut: IMAGE does not look like a D88 image: its track table points outside the file (track 100)\n"},
       // A size field no disk has: the verdict comes alone, without a
@@ -633,7 +651,7 @@ TEST_F(D88cutTest, NothingRecognisedSaysSo) {
     std::string err = c.err;
     err.replace(err.find("IMAGE"), 5, image);
     const auto result = cut({image});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1) << "nothing of the set was cut";
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, err);
   }
@@ -661,10 +679,11 @@ TEST_F(D88cutTest, AFileIsNeverCutFromAnotherDisk) {
   second.name = std::string("\0\0\0\0\x28\0\0\0\0\0\0\0\0\0\xA0\x02", 16);
   second.tracks[0].sectors[0] = {35, 1, 9, 1, fixture::sectorData(9, 71, 9), {}, {}, 0, 0};
   const auto result = cut({writeImage({first, second})});
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err,
             "d88cut: warning: MB106 not written: 8 of 9 sectors could be read whole; track 71 C 35 H 1 R 9, no such "
-            "sector on the track\n");
+            "sector on the track\n"
+            "d88cut: 1 of 11 files not written: MB106\n");
   EXPECT_EQ(files().count("MB106"), 0u);
 }
 
@@ -691,13 +710,14 @@ TEST_F(D88cutTest, ASectorCutOffByItsDisksSizeIsSaidToBeSoWhereverTheDiskLies) {
   followed.insert(followed.end(), part3.begin(), part3.end());
   const std::string warning =
       "d88cut: warning: MB106 not written: 8 of 9 sectors could be read whole; track 72 C 36 H 0 R 1, the sector "
-      "runs past the disk's end\n";
+      "runs past the disk's end\n"
+      "d88cut: 1 of 11 files not written: MB106\n";
   for (const auto& [what, bytes] : {std::pair{"alone", alone}, std::pair{"another disk behind it", followed}}) {
     SCOPED_TRACE(what);
     fixture::writeFile(scratch / "image.d88", bytes);
     const std::string image = (scratch / "image.d88").string();
     const auto result = cut({image});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, warning);
     EXPECT_EQ(files().count("MB106"), 0u);
     testing_support::RunOptions options;
@@ -803,6 +823,7 @@ struct DumpsCase {
   std::string out;  // IMAGE stands for the image's path
   std::string err;
   std::map<std::string, Bytes> changed;  // files that differ from the undamaged dump's; empty bytes: none
+  int exitCode;                          // 1 when a file is written by no copy, or the copies disagree
 };
 
 // MA100 is track 5 R 1-16, track 6 R 1-16, track 7 R 1-10.
@@ -826,7 +847,8 @@ TEST_F(D88cutTest, DumpsOfOneDiskTogetherGiveWhatEachLacks) {
                      "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R "
                      "15, no such sector on the track\n"
                      "d88cut: note: MA100 put together from IMAGE disk 1 and IMAGE disk 2\n",
-                     {}});
+                     {},
+                     0});
   }
   {
     // Each sector lacks in two dumps of three; the one the third holds is
@@ -854,7 +876,8 @@ TEST_F(D88cutTest, DumpsOfOneDiskTogetherGiveWhatEachLacks) {
                          "d88cut: note: MA100 put together from IMAGE disk 1, IMAGE disk 2 and IMAGE disk 3\n"
                          "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, "
                          "status 0xB0) in IMAGE disk 3\n",
-                     {}});
+                     {},
+                     0});
   }
   {
     // No sector of track 64 R 15 in any dump: MA101 stays lost.
@@ -871,8 +894,10 @@ TEST_F(D88cutTest, DumpsOfOneDiskTogetherGiveWhatEachLacks) {
                      kPart1 + part1CuttingExcept({"MA101"}) + kPart1 + part1CuttingExcept({"MA101"}),
                      missing +
                          "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 "
-                         "R 15, no such sector on the track\n",
-                     {{"MA101", {}}}});
+                         "R 15, no such sector on the track\n"
+                         "d88cut: 1 of 11 files not written: MA101\n",
+                     {{"MA101", {}}},
+                     1});
   }
   for (const DumpsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -880,7 +905,7 @@ TEST_F(D88cutTest, DumpsOfOneDiskTogetherGiveWhatEachLacks) {
     std::filesystem::create_directory(work());
     const std::string image = writeImage(c.dumps);
     const auto result = cut({image});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, withImage(c.err, image));
     std::map<std::string, Bytes> expected;
@@ -920,21 +945,32 @@ TEST_F(D88cutTest, DumpsInSeveralImagesAreTakenTogether) {
   expectFiles(expected, part1Dump(), disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 
-  // Another disk altogether: each of its files replaces the first's, with
-  // a warning that names the first sector of it that both hold.
+  // Another disk altogether: none of its files replaces the first's, each
+  // with a warning that names the first sector where they differ and how to
+  // take the other copy; the one file the first lacks is written, with a
+  // warning that the dumps disagree.
   const Disk other = fixture::signedDisk(fixture::kPart1Signature, 2);
   expected["c.d88"] = writeImageHere("c.d88", {other});
   result = cut({"a.d88", "c.d88"});
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "==> a.d88 <==\n" + kPart1 + part1CuttingExcept({"MA100"}) + "\n==> c.d88 <==\n" + kPart1 +
+                            "cutting ... MA100\n");
   std::string warnings = lacksMa100;
   for (const disk_set::File& file : disk_set::part1Files()) {
     const disk_set::Run& run = file.runs.front();
-    warnings += "d88cut: warning: " + file.name + ": a.d88 disk 1 and c.d88 disk 1 hold different data, first in ";
-    warnings += "track " + std::to_string(run.track) + " C " + std::to_string(run.track / 2) + " H " +
-                std::to_string(run.track % 2) + " R " + std::to_string(run.r) + "\n";
+    const std::string at = "track " + std::to_string(run.track) + " C " + std::to_string(run.track / 2) + " H " +
+                           std::to_string(run.track % 2) + " R " + std::to_string(run.r);
+    if (file.name == "MA100") {
+      warnings += "d88cut: warning: MA100: a.d88 disk 1 and c.d88 disk 1 hold different data, first in " + at + "\n";
+    } else {
+      warnings += "d88cut: warning: " + file.name +
+                  " not written: it holds other data than the copy of a.d88 disk 1 written before, first in " + at +
+                  "; to take this copy, cut it alone: d88cut c.d88\n";
+    }
   }
   EXPECT_EQ(result.err, warnings);
-  expectFiles(expected, other, disk_set::part1Files());
+  expectFiles(expected, first, disk_set::part1Files());
+  expected["MA100"] = disk_set::contents(other, disk_set::part1Files()[1]);
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
@@ -957,13 +993,14 @@ TEST_F(D88cutTest, AnUnmarkedCopyIsNeverReplacedByAMarkedOne) {
   const std::string all = part1CuttingExcept({});
   const std::string noMA100 = part1CuttingExcept({"MA100"});
   const DumpsCase cases[] = {
-      {"marked, then unmarked", {marked, good}, kPart1 + all + kPart1 + all, marks3, {}},
+      {"marked, then unmarked", {marked, good}, kPart1 + all + kPart1 + all, marks3, {}, 0},
       {"unmarked, then marked",
        {good, marked},
        kPart1 + all + kPart1 + noMA100,
        "d88cut: note: MA100 not written: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status "
        "0xB0); kept the unmarked copy of IMAGE disk 1\n",
-       {}},
+       {},
+       0},
       {"marked, then unmarked there but missing another sector",
        {marked, gap},
        kPart1 + all + kPart1 + noMA100 + "cutting ... MA100\n",
@@ -971,12 +1008,14 @@ TEST_F(D88cutTest, AnUnmarkedCopyIsNeverReplacedByAMarkedOne) {
            "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 7 C 3 H 1 R 10, no such "
            "sector on the track\n"
            "d88cut: note: MA100 put together from IMAGE disk 1 and IMAGE disk 2\n",
-       {}},
+       {},
+       0},
       {"marked in different sectors",
        {marked, markedElsewhere},
        kPart1 + all + kPart1 + all + "cutting ... MA100\n",
        marks3 + marks7 + "d88cut: note: MA100 put together from IMAGE disk 1 and IMAGE disk 2\n",
-       {}},
+       {},
+       0},
   };
   for (const DumpsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -984,7 +1023,7 @@ TEST_F(D88cutTest, AnUnmarkedCopyIsNeverReplacedByAMarkedOne) {
     std::filesystem::create_directory(work());
     const std::string image = writeImage(c.dumps);
     const auto result = cut({image});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, withImage(c.err, image));
     std::map<std::string, Bytes> expected;
@@ -994,7 +1033,8 @@ TEST_F(D88cutTest, AnUnmarkedCopyIsNeverReplacedByAMarkedOne) {
 }
 
 // Two dumps that hold a sector unmarked with different bytes are another
-// release, or a misread: never mixed, and the warning says where.
+// release, or a misread: never mixed, the copy written first never replaced
+// by the other, and the warning says where.
 TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
   const Disk good = part1Dump();
   Disk other = part1Dump();
@@ -1010,18 +1050,21 @@ TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
   const std::string noMA100 = part1CuttingExcept({"MA100"});
   const Bytes old = {'o', 'l', 'd'};
   const DumpsCase cases[] = {
-      {"both whole: the later replaces the earlier",
+      {"both whole: the earlier stays",
        {good, other},
-       kPart1 + all + kPart1 + all,
-       disagree,
-       {{"MA100", disk_set::contents(other, disk_set::part1Files()[1])}}},
+       kPart1 + all + kPart1 + noMA100,
+       "d88cut: warning: MA100 not written: it holds other data than the copy of IMAGE disk 1 written before, first "
+       "in track 6 C 3 H 0 R 5; to take this copy, cut it alone: d88cut --disk 2 IMAGE\n",
+       {},
+       1},
       {"whole, then another with a gap",
        {good, otherWithGap},
        kPart1 + all + kPart1 + noMA100,
        "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 R 16, no such "
        "sector on the track\n" +
            disagree,
-       {}},
+       {},
+       1},
       {"each with a gap the other fills",
        {gap, otherWithGap},
        kPart1 + noMA100 + kPart1 + noMA100,
@@ -1029,8 +1072,9 @@ TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
        "sector on the track\n"
        "d88cut: warning: MA100 not written: 41 of 42 sectors could be read whole; track 5 C 2 H 1 R 16, no such "
        "sector on the track\n" +
-           disagree,
-       {{"MA100", old}}},
+           disagree + "d88cut: 1 of 11 files not written: MA100\n",
+       {{"MA100", old}},
+       1},
   };
   for (const DumpsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1039,7 +1083,7 @@ TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
     fixture::writeFile(work() / "MA100", old);
     const std::string image = writeImage(c.dumps);
     const auto result = cut({image});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, withImage(c.err, image));
     std::map<std::string, Bytes> expected;
@@ -1049,6 +1093,90 @@ TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
     }
     EXPECT_TRUE(testing_support::sameFiles(expected, files()));
   }
+}
+
+// A foreign disk whose signature byte is 0x00, as many are, passes for
+// PART-2; it never replaces a good disk's files, nor a good disk its: the
+// disk cut first stays, and the other is said once, with how to take it.
+TEST_F(D88cutTest, ADiskOfAnotherProgramNeverReplacesTheSetsFiles) {
+  const Disk good = fixture::signedDisk(fixture::kPart2Signature, 2);
+  const Disk foreign = fixture::signedDisk(fixture::kPart2Signature, 5);
+  std::map<std::string, Bytes> images = {{"good.d88", writeImageHere("good.d88", {good})},
+                                         {"foreign.d88", writeImageHere("foreign.d88", {foreign})}};
+  const std::string all = disk_set::cuttingLines(disk_set::part2Files());
+  const auto stranger = [](const std::string& image) {
+    return "d88cut: warning: " + image +
+           " disk 1 holds other data than the copies written before in every file it holds whole: it is another "
+           "disk, or another release, and none of its files was written; to take them, cut it alone: d88cut " +
+           image + "\n";
+  };
+  for (const auto& [first, second, kept] :
+       {std::tuple{"good.d88", "foreign.d88", &good}, std::tuple{"foreign.d88", "good.d88", &foreign}}) {
+    SCOPED_TRACE(first);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    for (const auto& [name, bytes] : images) {
+      fixture::writeFile(work() / name, bytes);
+    }
+    const auto result = cut({first, second});
+    EXPECT_EQ(result.exitCode, 1) << "the second disk's files were not cut";
+    EXPECT_EQ(result.out,
+              "==> " + std::string(first) + " <==\n" + kPart2 + all + "\n==> " + second + " <==\n" + kPart2);
+    EXPECT_EQ(result.err, stranger(second));
+    std::map<std::string, Bytes> expected = images;
+    expectFiles(expected, *kept, disk_set::part2Files());
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
+}
+
+// The status is 0 only when the set was cut: every disk of it found cut
+// whole, and each image holding one; warnings of marked sectors aside.
+TEST_F(D88cutTest, TheExitStatusSaysWhetherTheSetWasCut) {
+  Disk marked = fixture::signedDisk(fixture::kPart1Signature, 1);
+  marked.sector(5, 3)->status = 0xB0;
+  Disk lacking = fixture::signedDisk(fixture::kPart1Signature, 1);
+  lacking.removeSector(64, 15);
+  Disk lackingOther = fixture::signedDisk(fixture::kPart1Signature, 1);
+  lackingOther.removeSector(5, 3);
+  Disk release = fixture::signedDisk(fixture::kPart1Signature, 1);
+  release.sector(5, 3)->data = fixture::sectorData(99, 5, 3);
+  Disk withoutSignature = fixture::signedDisk(fixture::kPart2Signature, 2);
+  withoutSignature.removeSector(2, 1);
+  struct Case {
+    const char* what;
+    std::vector<Disk> disks;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a whole set",
+       {fixture::signedDisk(fixture::kPart1Signature, 1), fixture::signedDisk(fixture::kPart2Signature, 2),
+        fixture::signedDisk(fixture::kPart3Signature, 3)},
+       0},
+      {"a sector marked, copied as the image holds it", {marked}, 0},
+      {"PART-3 alone, which has no files", {fixture::signedDisk(fixture::kPart3Signature, 3)}, 0},
+      {"a disk plainly of another program beside one of the set",
+       {fixture::signedDisk(0x55, 4), fixture::signedDisk(fixture::kPart1Signature, 1)},
+       0},
+      {"a file one dump lacks and another gives", {lacking, lackingOther}, 0},
+      {"a file no dump gives", {lacking}, 1},
+      {"two copies of a file that disagree", {fixture::signedDisk(fixture::kPart1Signature, 1), release}, 1},
+      {"a disk whose signature cannot be read",
+       {fixture::signedDisk(fixture::kPart1Signature, 1), withoutSignature},
+       1},
+      {"no disk of the set", {fixture::signedDisk(0x55, 4)}, 1},
+      {"a blank disk alone", {fixture::blankDisk()}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    EXPECT_EQ(cut({writeImage(c.disks)}).exitCode, c.exitCode);
+  }
+  fixture::writeFile(scratch / "notes.txt", Bytes(1000, 'x'));
+  EXPECT_EQ(cut({(scratch / "notes.txt").string()}).exitCode, 1) << "a file that is no D88 image";
+  writeImageHere("part1.d88", {fixture::signedDisk(fixture::kPart1Signature, 1)});
+  writeImageHere("other.d88", {fixture::signedDisk(0x55, 4)});
+  EXPECT_EQ(cut({"part1.d88", "other.d88"}).exitCode, 1) << "an image of the run with no disk of the set";
 }
 
 // --- output failures -------------------------------------------------------------------
@@ -1063,7 +1191,7 @@ TEST_F(D88cutTest, DirectoryInTheWayIsReportedAndTheRestIsWritten) {
   EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
   // Windows refuses to move a file over a directory with "access denied".
   const std::string reason = testing_support::systemErrorText(testing_support::onWindows() ? 5 : EISDIR);
-  EXPECT_EQ(result.err, "d88cut: cannot write MA100: " + reason + "\n");
+  EXPECT_EQ(result.err, "d88cut: cannot write MA100: " + reason + "\n" + "d88cut: 1 of 11 files not written: MA100\n");
   std::map<std::string, Bytes> expected = {{"MA100/", {}}};
   expectFiles(expected, disk, written);
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
@@ -1083,16 +1211,18 @@ TEST_F(D88cutTest, FullDiskLeavesNoTruncatedFile) {
   std::map<std::string, Bytes> expected = {{"MA100", old}};
   std::vector<disk_set::File> written;
   std::string errors;
+  std::string names;
   for (const disk_set::File& file : disk_set::part1Files()) {
     if (disk_set::length(file) > 5000) {
       errors += "d88cut: cannot write " + file.name + ": File too large\n";
+      names += (names.empty() ? "" : ", ") + file.name;
     } else {
       written.push_back(file);
     }
   }
   expectFiles(expected, disk, written);
   EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
-  EXPECT_EQ(result.err, errors);
+  EXPECT_EQ(result.err, errors + "d88cut: 4 of 11 files not written: " + names + "\n");
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
 }
 
@@ -1273,13 +1403,14 @@ TEST_F(D88cutTest, OneLogKeepsTheOrderOfEvents) {
   testing_support::RunOptions options;
   options.mergeErrors = true;
   const auto result = cut({writeImage({disk})}, options);
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
   std::vector<disk_set::File> files = disk_set::part1Files();
   EXPECT_EQ(result.out,
             kPart1 + disk_set::cuttingLines({files[0], files[1]}) +
                 "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, "
                 "no such sector on the track\n" +
-                disk_set::cuttingLines({files.begin() + 3, files.end()}));
+                disk_set::cuttingLines({files.begin() + 3, files.end()}) +
+                "d88cut: 1 of 11 files not written: MA101\n");
 }
 
 // Started hidden (by a script, say), the program has a console of its own

@@ -378,7 +378,7 @@ PART-1 from disk 1 and disk 2 together
     MA101   18 of 19 sectors in some dump: track 64 C 32 H 0 R 15 in none
     MA102   whole from disk 2
     MB100   whole from disk 1
-    MB101   whole from disk 2; disk 1 and disk 2 hold different data, first in track 63 C 31 H 1 R 12
+    MB101   whole from disk 1; disk 1 and disk 2 hold different data, first in track 63 C 31 H 1 R 12
     MB102   whole from disk 2
     MB103   whole from disk 2
     MB104   whole from disk 2
@@ -394,7 +394,7 @@ PART-1 (disk 1 と disk 2 を合わせて)
     MA101   18 / 19 セクタがいずれかのダンプにあります: トラック 64 C 32 H 0 R 15 はどのダンプにもありません
     MA102   disk 2 で完全
     MB100   disk 1 で完全
-    MB101   disk 2 で完全; disk 1 と disk 2 でデータが違います (最初はトラック 63 C 31 H 1 R 12)
+    MB101   disk 1 で完全; disk 1 と disk 2 でデータが違います (最初はトラック 63 C 31 H 1 R 12)
     MB102   disk 2 で完全
     MB103   disk 2 で完全
     MB104   disk 2 で完全

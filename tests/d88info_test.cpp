@@ -139,7 +139,7 @@ disk 1  offset 0 (0x0)  size 348576
   protected  no (0x00)
   tracks     80: 0-79
   sectors    1279 of 256 bytes; 16 a track on 79 tracks, 15 on 1
-  signature  unreadable
+  signature  unreadable: track 2 C 1 H 0 R 1, no such sector on the track; to cut it as PART-1: d88cut --disk 1 --as 1 image.d88
 )");
 }
 
@@ -195,7 +195,8 @@ std::string oneTrackBlock(int index, const std::string& shownName) {
         << "  protected  no (0x00)\n"
         << "  tracks     1: 0\n"
         << "  sectors    16 of 256 bytes, 16 a track\n"
-        << "  signature  unreadable\n";
+        << "  signature  unreadable: track 2 C 1 H 0 R 1, the track is absent; to cut it as PART-1: d88cut --disk "
+        << index + 1 << " --as 1 image.d88\n";
   return block.str();
 }
 
@@ -282,7 +283,7 @@ disk 1  offset 0 (0x0)  size 9253
   tracks     3: 0-2
   sectors    278: 16 of 256 bytes, 1 of 1 bytes, 1 of 2 bytes, 1 of 3 bytes, 1 of 4 bytes, 1 of 5 bytes, 1 of 6 bytes,
              256 of 0 bytes; 16 a track on 1 track, 6 on 1, 256 on 1
-  signature  unreadable
+  signature  unreadable: track 2 C 1 H 0 R 1, the sector holds 0 of 256 bytes; to cut it as PART-1: d88cut --disk 1 --as 1 image.d88
 
 disk 2  offset 9253 (0x2425)  size 6500
   name       "MANY"
@@ -295,7 +296,7 @@ disk 2  offset 9253 (0x2425)  size 6500
              1 of 22 bytes, 1 of 23 bytes, 1 of 24 bytes, 1 of 25 bytes, 1 of 26 bytes, 1 of 27 bytes, 1 of 28 bytes,
              1 of 29 bytes, 1 of 30 bytes, 1 of 31 bytes, 1 of 32 bytes, 24 of sizes past the first 32;
              40 a track on 1 track, 16 on 1
-  signature  unreadable
+  signature  unreadable: track 2 C 1 H 0 R 1, the track is absent; to cut it as PART-1: d88cut --disk 2 --as 1 image.d88
 )");
 }
 
@@ -322,7 +323,7 @@ disk 1  offset 0 (0x0)  size 14640
   tracks     2: 0-1
   sectors    316: 16 of 256 bytes, 256 of 16 bytes, 44 of sizes not read (past record 256 of a track);
              16 a track on 1 track, 300 on 1
-  signature  unreadable
+  signature  unreadable: track 2 C 1 H 0 R 1, the track is absent; to cut it as PART-1: d88cut --disk 1 --as 1 image.d88
   sector IDs C,H,R,N and data bytes, in stored order:
     track   0  0,0,1,1=256   0,0,2,1=256   0,0,3,1=256   0,0,4,1=256   0,0,5,1=256   0,0,6,1=256   0,0,7,1=256   0,0,8,1=256
                0,0,9,1=256   0,0,10,1=256  0,0,11,1=256  0,0,12,1=256  0,0,13,1=256  0,0,14,1=256  0,0,15,1=256  0,0,16,1=256
@@ -727,6 +728,14 @@ TEST_F(D88infoTest, FilesReportedWholeAndFilesCutAreThoseTheDamagedDisksHoldWhol
       expectedWhole.insert(name);
     }
     ASSERT_FALSE(expected.empty());
+    // The cut fails when a file of a disk it recognised is written by none.
+    std::set<std::string> planned;
+    for (const Seen& seen : c.seen) {
+      for (const disk_set::File& file : *seen.files) {
+        planned.insert(file.name);
+      }
+    }
+    const int cutStatus = expectedWhole == planned ? 0 : 1;
 
     std::filesystem::remove_all(work());
     std::filesystem::create_directory(work());
@@ -743,7 +752,7 @@ TEST_F(D88infoTest, FilesReportedWholeAndFilesCutAreThoseTheDamagedDisksHoldWhol
     testing_support::RunOptions options;
     options.workingDir = work();
     const auto cut = testing_support::run(D88CUT_PATH, "d88cut", {image}, options);
-    ASSERT_EQ(cut.exitCode, 0);
+    ASSERT_EQ(cut.exitCode, cutStatus);
     EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
   }
 }
@@ -760,7 +769,7 @@ TEST_F(D88infoTest, DumpsOfOneDiskAreShownTogether) {
   b.removeSector(64, 15);
   b.sector(7, 11)->status = 0xB0;  // MB100: the first dump's copy is kept
   b.sector(7, 11)->data = fixture::sectorData(99, 7, 11);
-  b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release
+  b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release, which replaces nothing
   writeImage({a, fixture::signedDisk(fixture::kPart2Signature, 2), b});
   const auto result = info({"image.d88"});
   EXPECT_EQ(result.exitCode, 0);
@@ -774,7 +783,7 @@ PART-1 from disk 1 and disk 3 together
     MA101   18 of 19 sectors in some dump: track 64 C 32 H 0 R 15 in none
     MA102   whole from disk 3
     MB100   whole from disk 1
-    MB101   whole from disk 3; disk 1 and disk 3 hold different data, first in track 63 C 31 H 1 R 12
+    MB101   whole from disk 1; disk 1 and disk 3 hold different data, first in track 63 C 31 H 1 R 12
     MB102   whole from disk 3
     MB103   whole from disk 3
     MB104   whole from disk 3
@@ -790,10 +799,11 @@ PART-1 from disk 1 and disk 3 together
 
   testing_support::RunOptions options;
   options.workingDir = work();
-  ASSERT_EQ(testing_support::run(D88CUT_PATH, "d88cut", {"image.d88"}, options).exitCode, 0);
+  ASSERT_EQ(testing_support::run(D88CUT_PATH, "d88cut", {"image.d88"}, options).exitCode, 1)
+      << "MA101 is in no dump, and the dumps disagree on MB101";
   std::map<std::string, Bytes> expected;
   for (const disk_set::File& file : disk_set::part1Files()) {
-    expected[file.name] = disk_set::contents(file.name == "MB101" ? b : good, file);
+    expected[file.name] = disk_set::contents(good, file);
   }
   expected.erase("MA101");
   for (const disk_set::File& file : disk_set::part2Files()) {
@@ -813,7 +823,7 @@ TEST_F(D88infoTest, DumpsInSeveralImagesAreShownTogetherAfterThem) {
   a.removeSector(5, 3);  // MA100
   Disk b = good;
   b.removeSector(6, 10);                                     // MA100
-  b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release
+  b.sector(63, 12)->data = fixture::sectorData(99, 63, 12);  // MB101: another release, which replaces nothing
   writeImage({a}, "a.d88");
   writeImage({b, fixture::signedDisk(fixture::kPart2Signature, 2)}, "b b.d88");
   const std::string alone = info({"a.d88"}).out + "\n" + info({"b b.d88"}).out;
@@ -829,7 +839,7 @@ PART-1 from a.d88 disk 1 and b b.d88 disk 1 together
     MA101   whole from b b.d88 disk 1
     MA102   whole from b b.d88 disk 1
     MB100   whole from b b.d88 disk 1
-    MB101   whole from b b.d88 disk 1; a.d88 disk 1 and b b.d88 disk 1 hold different data, first in track 63 C 31 H 1 R 12
+    MB101   whole from a.d88 disk 1; a.d88 disk 1 and b b.d88 disk 1 hold different data, first in track 63 C 31 H 1 R 12
     MB102   whole from b b.d88 disk 1
     MB103   whole from b b.d88 disk 1
     MB104   whole from b b.d88 disk 1

@@ -162,9 +162,13 @@ TEST_F(InterruptionTest, AShellsFileSizeLimitMakesLargeFilesWriteErrors) {
   std::map<std::string, Bytes> expected = {{"MA100", old}};
   std::string out = disk_set::kPart1;
   std::string err;
+  std::string names;
+  int failed = 0;
   for (const disk_set::File& file : disk_set::part1Files()) {
     if (disk_set::length(file) > limit) {
       err += "d88cut: cannot write " + file.name + ": File too large\n";
+      names += (names.empty() ? "" : ", ") + file.name;
+      ++failed;
     } else {
       out += "cutting ... " + file.name + "\n";
       expected[file.name] = disk_set::contents(disk, file);
@@ -172,7 +176,7 @@ TEST_F(InterruptionTest, AShellsFileSizeLimitMakesLargeFilesWriteErrors) {
   }
   ASSERT_FALSE(err.empty()) << "every file fits in " << limit << " bytes";
   EXPECT_EQ(result.out, out);
-  EXPECT_EQ(result.err, err);
+  EXPECT_EQ(result.err, err + "d88cut: " + std::to_string(failed) + " of 11 files not written: " + names + "\n");
   EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
 }
 

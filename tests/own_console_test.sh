@@ -117,7 +117,7 @@ expect_equal "status" 1 "$own_status"
 expect_equal "screen" "$piped
 
 $(written | wc -l) files written in $folder
-$(lost | wc -l) files not written: the lines above say why
+$(lost | wc -l) files not written ($(lost | paste -sd , | sed 's/,/, /g')): the lines above say why
 Press Enter to close this window." "$screen"
 
 echo "== what one image lacks, the next gives: only the image that cannot be opened failed"

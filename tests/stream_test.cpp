@@ -180,6 +180,9 @@ TEST_F(StreamTest, ReadErrorsAreErrors) {
         }
       }
     }
+    if (!c.failing.empty()) {
+      err += "d88cut: 1 of 40 files not written: " + c.failing + "\n";
+    }
     EXPECT_EQ(result.out, out);
     EXPECT_EQ(result.err, err);
     EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
@@ -460,7 +463,7 @@ TEST_F(StreamTest, AHeaderThatFailsAfterTheOpenIsAReadErrorOfItsDisk) {
   EXPECT_EQ(cut.out, "");
   EXPECT_EQ(cut.err, "d88cut: cannot read " + image +
                          ": Input/output error; disk 1 cannot be recognised\nd88cut: no disk of the set in " + image +
-                         " (1 disk read)\n");
+                         " (1 disk read: disk 1 has a header that cannot be read)\n");
   EXPECT_TRUE(testing_support::directoryContents(work()).empty());
 }
 
@@ -506,7 +509,10 @@ TEST_F(StreamTest, AnImageThatChangesWhileItIsReadIsNotCutFurther) {
       const auto result = run(D88CUT_PATH, {image});
       EXPECT_EQ(result.exitCode, 1);
       EXPECT_EQ(result.out, disk_set::kPart1 + "cutting ... DRIVER\ncutting ... MA100\n");
-      EXPECT_EQ(result.err, "d88cut: " + image + " changed while it was read; MA101 not written\n");
+      EXPECT_EQ(result.err, "d88cut: " + image +
+                                " changed while it was read; MA101 not written\n"
+                                "d88cut: 9 of 11 files not written: MA101, MA102, MB100, MB101, MB102, MB103, MB104, "
+                                "MB105, MB106\n");
       EXPECT_TRUE(testing_support::sameFiles(expected, testing_support::directoryContents(work())));
     }
     fixture::writeFile(source() / "image.d88", original);

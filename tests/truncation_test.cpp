@@ -97,6 +97,7 @@ const Reference& reference() {
 }
 
 struct Expected {
+  int exitCode = 0;
   std::string out;
   std::string err;
   std::vector<std::string> written;
@@ -106,20 +107,38 @@ struct Expected {
 Expected expectedFor(const Reference& ref, std::size_t length, const std::string& image) {
   Expected e;
   bool recognised = false;
+  // The first disk's tracks all start inside the file, or the file does not
+  // look like D88 at all.
+  const auto& starts = ref.disks[0].trackStarts;
+  const auto outside = std::find_if(starts.begin(), starts.end(), [length](std::size_t at) { return at >= length; });
+  const bool looksLikeD88 = length >= d88::kDiskHeaderSize && outside == starts.end();
+  std::string notWritten;
+  int planned = 0;
+  int missing = 0;
   for (std::size_t d = 0; d < ref.disks.size(); ++d) {
     const DiskLayout& disk = ref.disks[d];
     if (length < disk.headerEnd) {
       break;
     }
+    const std::string number = std::to_string(d + 1);
     if (length < disk.end) {
-      e.err += "d88cut: warning: disk " + std::to_string(d + 1) + " is cut off: the image ends " +
-               std::to_string(disk.end - length) + " bytes before the disk does, and no disk behind it can be found\n";
+      e.err += "d88cut: warning: disk " + number + " is cut off: the image ends " + std::to_string(disk.end - length) +
+               " bytes before the disk does, and no disk behind it can be found\n";
     }
     if (length <= disk.signatureAt) {
-      continue;  // not a byte of the signature sector: not recognised
+      // Not a byte of the signature sector: not recognised, and said so when the image looks like D88.
+      if (looksLikeD88) {
+        e.err += "d88cut: warning: " + image + " disk " + number +
+                 " cannot be recognised: its signature sector cannot be read (track 2 C 1 H 0 R 1, the image ends "
+                 "before it); to cut it as PART-1: d88cut --disk " +
+                 number + " --as 1 " + image + " (--as 2 for PART-2)\n";
+        e.exitCode = 1;
+      }
+      continue;
     }
     recognised = true;
     e.out += disk.recognised;
+    planned += static_cast<int>(disk.files.size());
     for (const PlannedFile& file : disk.files) {
       int whole = 0;
       const PlannedPiece* firstCut = nullptr;
@@ -136,6 +155,7 @@ Expected expectedFor(const Reference& ref, std::size_t length, const std::string
                  std::to_string(firstCut->track) + " C " + std::to_string(firstCut->track / 2) + " H " +
                  std::to_string(firstCut->track % 2) + " R " + std::to_string(firstCut->r) +
                  ", the image ends before it\n";
+        notWritten += (missing++ == 0 ? "" : ", ") + file.name;
       }
     }
   }
@@ -143,11 +163,14 @@ Expected expectedFor(const Reference& ref, std::size_t length, const std::string
     e.err += "d88cut: " + image + " does not look like a D88 image: " + std::to_string(length) +
              " bytes are fewer than a disk header's 688\n";
   } else if (!recognised) {
-    const auto& starts = ref.disks[0].trackStarts;
-    const auto outside = std::find_if(starts.begin(), starts.end(), [length](std::size_t at) { return at >= length; });
     e.err += "d88cut: " + image + " does not look like a D88 image: its track table points outside the file (track " +
              std::to_string(outside - starts.begin()) + ")\n";
   }
+  if (missing > 0) {
+    e.err += "d88cut: " + std::to_string(missing) + " of " + std::to_string(planned) +
+             " files not written: " + notWritten + "\n";
+  }
+  e.exitCode = !recognised || missing > 0 ? 1 : e.exitCode;
   std::sort(e.written.begin(), e.written.end());
   return e;
 }
@@ -195,8 +218,8 @@ std::vector<std::string> runCuts(const Reference& ref, std::vector<std::size_t> 
       const auto whole = ref.files.find(name);
       sameFiles = sameFiles && whole != ref.files.end() && whole->second == bytes;
     }
-    if (result.exitCode != 0 || result.out != expected.out || result.err != expected.err || names != expected.written ||
-        !sameFiles) {
+    if (result.exitCode != expected.exitCode || result.out != expected.out || result.err != expected.err ||
+        names != expected.written || !sameFiles) {
       failures.push_back(
           "cut at " + std::to_string(cut) + ": exit " + std::to_string(result.exitCode) +
           (result.out != expected.out ? ", stdout differs" : "") +

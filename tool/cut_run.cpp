@@ -1,22 +1,21 @@
-// The walk of a run: image after image, disk after disk, what each plan
-// did put into the fixed messages of messages.h and the texts of the
-// user's language, and the files put together at the end. Every complaint
-// goes to standard error, after whatever standard output holds (the
-// console layer flushes it first), so a log of both reads in order.
+// The walk of a run: image after image, disk after disk, each disk's plan
+// cut and what it did told, and the files put together at the end. Every
+// complaint goes to standard error, after whatever standard output holds
+// (the console layer flushes it first), so a log of both reads in order.
+// What the run says of an image as a whole and at its end is
+// cut_report.cpp's.
 #include "cut_run.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <string_view>
 
 #include "console.h"
 #include "cut_texts.h"
+#include "cut_words.h"
 #include "d88_check.h"
 #include "damage_text.h"
 #include "messages.h"
-#include "paths.h"
-#include "recognition.h"
 
 namespace d88cut {
 
@@ -38,25 +37,27 @@ void sayRecognised(DiskPart part) {
   }
 }
 
-// The line for a file written (msg::kCutting), put together and written
-// whole: a console draws a line written in pieces as it will (wine's, over
-// a terminal, drops a space that ends a piece).
-void announce(const char* name) {
-  const std::string_view prefix(msg::kCutting);
-  const std::string_view file(name);
-  std::array<char, 64> line{};
-  const std::size_t used = prefix.copy(line.data(), line.size() - 2);
-  const std::size_t named = file.copy(line.data() + used, line.size() - 2 - used);
-  line[used + named] = '\n';
-  console::write(console::Stream::out, line.data());
-}
-
-// Room for the dumps a note names: a few, each an image's path. In static
-// storage, where a cut that names no dump touches none of it, and where it
-// does not push the stack of every call made beside it deeper.
+// Room for the dumps a note names (a few, each an image's path) and for a
+// command: in static storage, where a cut that names none touches none of
+// it, and where it does not push the stack of every call beside it deeper.
 using DumpText = std::array<char, 8192>;
 DumpText dumpText;
 DumpText otherDumpText;
+DumpText commandText;
+
+// A disk all of whose files read whole hold other data than the copies
+// written before, so that none was written: another disk, or a release of
+// its own.
+bool differsWholly(const PlanReport& plan) {
+  int whole = 0;
+  for (const FileOutcome& outcome : plan.outcomes()) {
+    if (outcome.reading.whole() && !outcome.differs) {
+      return false;
+    }
+    whole += outcome.reading.whole() ? 1 : 0;
+  }
+  return whole > 0;
+}
 
 }  // namespace
 
@@ -75,66 +76,89 @@ void CutRun::note(DiskPart part, int file, FileState state) {
   now = now == FileState::written ? now : state;
 }
 
-int CutRun::count(FileState state) const {
-  int n = 0;
-  for (const auto& plan : files.slots) {
-    n += static_cast<int>(std::count(plan.begin(), plan.end(), state));
+// Whether any disk of an image that does not look like D88 still names a
+// disk of the set by its signature, or could not be read: then it is cut
+// as any other, and says what it finds.
+bool CutRun::holdsDiskOfTheSet() {
+  for (int i = 0; i < reader.diskCount(); ++i) {
+    if (!selectSetDisk(reader, i) && reader.readError()) {
+      return true;
+    }
+    const Signature signature = readSignature(reader, buffer);
+    if (signature.readError || partOf(signature.byte) != DiskPart::none) {
+      return true;
+    }
   }
-  return n;
+  return false;
 }
 
-// After a write that failed: when the failure is the folder's, says so once
-// for the run, counts the plan's files from `file` on as not written, and
-// stops the run.
-bool CutRun::folderFailed(DiskPart part, int file) {
-  if (!folder.failure()) {
-    return false;
+// Recognises disk `index` and cuts its files; says whether the next disk
+// follows, the next image (this one changed) or nothing (the run stops).
+CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
+  // A part forced names the tracks its reads want before the signature is read.
+  readAheadForPlan(choice.as, reader);
+  const bool selected = selectSetDisk(reader, index);
+  const platform::Error headerError = reader.readError();
+  const Signature signature = readSignature(reader, buffer);
+  // One check covers the header and the signature, read since the last.
+  if (const platform::Error check = reader.checkUnchanged()) {
+    complainOfImage(image, check, nullptr, index);
+    return Next::image;
   }
-  std::array<char, platform::kErrorTextSize> where{};
-  std::array<char, platform::kErrorTextSize> reason{};
-  D88CUT_PRINT(console::Stream::err, texts, cannotWriteIn, folderName(where),
-               describe(folder.failure(), reason, texts));
-  for (int i = file; i < static_cast<int>(planOf(part).size()); ++i) {
-    note(part, i, FileState::notWritten);
+  // A disk whose header cannot be read is no disk of the set, even forced.
+  if (!selected) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(headerError, reason, texts),
+                 diskNumber(index));
+    failure = true;
   }
-  failure = true;
-  stopped = true;
-  return true;
-}
-
-const char* CutRun::folderName(std::span<char> text) const {
-  if (*folder.path() == '\0') {
-    return platform::currentDirectory(text);
+  if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
+    D88CUT_PRINT(console::Stream::err, texts, cutOff, diskNumber(index), static_cast<long long>(missing));
   }
-  std::snprintf(text.data(), text.size(), "%s", folder.path());
-  return text.data();
-}
-
-// The image is no longer as it was when it was opened, or its state cannot
-// be read: nothing read since is of one image, so the file `name` is not
-// written, or (with no name) disk `disk` is not recognised.
-void CutRun::complainOfImage(const char* image, platform::Error check, const char* name, int disk) {
-  std::array<char, platform::kErrorTextSize> reason{};
-  const bool changed = check == platform::readFault(platform::ReadFault::changed);
-  const char* why = describe(check, reason, texts);
-  if (name != nullptr && changed) {
-    D88CUT_PRINT(console::Stream::err, texts, changedFile, image, name);
-  } else if (name != nullptr) {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, image, why, name);
-  } else if (changed) {
-    D88CUT_PRINT(console::Stream::err, texts, changedDisk, image, diskNumber(disk));
-  } else {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, why, diskNumber(disk));
+  const DiskPart part = selected ? partOf(signature.byte, choice.as) : DiskPart::none;
+  if (part == DiskPart::none) {
+    unrecognised(image, index, selected, signature);
   }
-  failure = true;
-  imageChanged = true;
+  sayRecognised(part);
+  // Stops at once when standard output fails, before any file is written
+  // for the disk it could not announce.
+  if (console::outputError()) {
+    failure = true;
+    stopped = true;
+    return Next::stop;
+  }
+  if (part == DiskPart::part3) {
+    recognised = true;
+  }
+  if (!hasPlan(part)) {
+    return Next::disk;
+  }
+  readAheadForPlan(part, reader);
+  // A blank disk counts as none of the set.
+  if (planIsBlank(part, reader, buffer)) {
+    D88CUT_PRINT(console::Stream::err, texts, blankDisk, diskNumber(index));
+    reasons[static_cast<std::size_t>(reasonCount++)] = {index, DiskReason::Kind::blank, 0};
+    return Next::disk;
+  }
+  recognised = true;
+  partFound[part] = true;
+  PlanRun plan{reader, buffer, &folder, &output, &pool, {image, images - 1, index}};
+  return reportPlan(part, runPlan(part, plan), image, index);
 }
 
 // Prints what a plan did: the next image when the image changed, a stop
 // when no file can be written in the folder.
-CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const char* image) {
+CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const char* image, int index) {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
+  const Dump dump{image, images - 1, index};
+  // A stranger's files, or another release's, are said of the disk once.
+  const bool stranger = differsWholly(plan);
+  if (stranger) {
+    D88CUT_PRINT(console::Stream::err, texts, diskDiffers, describeDump(dumpText, dump, true),
+                 cutCommand(commandText, image, reader.diskCount() > 1 ? diskNumber(index) : 0, choice.as));
+    failure = true;
+  }
   for (int i = 0; i < plan.count; ++i) {
     const FileOutcome& outcome = plan.files[static_cast<std::size_t>(i)];
     const FileReading& reading = outcome.reading;
@@ -152,9 +176,17 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
       D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, image, describe(reading.readError, reason, texts),
                    name);
       failure = true;
+    } else if (stranger) {
+      // Said of the disk.
     } else if (!reading.whole()) {
       describeShortfall(text, reading, texts.damage);
       D88CUT_PRINT(console::Stream::err, texts, notWritten, name, reading.wholeSectors, reading.sectors, text.data());
+    } else if (outcome.differs) {
+      const d88::SectorPlace& at = outcome.disagreement.place;
+      D88CUT_PRINT(console::Stream::err, texts, differsFromKept, name, describeDump(dumpText, outcome.kept, true),
+                   at.track, at.id.c, at.id.h, at.id.r,
+                   cutCommand(commandText, image, reader.diskCount() > 1 ? diskNumber(index) : 0, choice.as));
+      failure = true;
     } else if (outcome.kept.exists()) {
       describeMarks(text, reading, texts.damage);
       D88CUT_PRINT(console::Stream::err, texts, keptUnmarked, name, text.data(),
@@ -165,7 +197,7 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
     } else {
       announce(name);
     }
-    // A copy not written because a better one was is neither.
+    // A copy not written because another was is neither.
     if (!outcome.kept.exists()) {
       note(part, i, reading.whole() && !outcome.writeError ? FileState::written : FileState::notWritten);
     }
@@ -173,13 +205,53 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
       describeMarks(text, reading, texts.damage);
       D88CUT_PRINT(console::Stream::err, texts, marked, name, text.data());
     }
-    if (const Disagreement& at = outcome.disagreement; at.found()) {
+    if (const Disagreement& at = outcome.disagreement; at.found() && !outcome.differs) {
       D88CUT_PRINT(console::Stream::err, texts, dumpsDisagree, name, describeDump(dumpText, at.first, true),
                    describeDump(otherDumpText, at.other, true), at.place.track, at.place.id.c, at.place.id.h,
                    at.place.id.r);
+      failure = true;
     }
   }
   return Next::disk;
+}
+
+bool CutRun::cutImage(const char* image, bool named) {
+  ++images;
+  if (!reader.open(image)) {
+    std::array<char, platform::kErrorTextSize> reason{};
+    console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
+    D88CUT_PRINT(console::Stream::err, texts, cannotOpenReason, image, describe(reader.openError(), reason, texts));
+    failure = true;
+    return true;
+  }
+  if (named) {
+    console::print(console::Stream::out, imagesNamed++ == 0 ? msg::kImageHeader : msg::kLaterImageHeader, image);
+  }
+  // A file whose first header is none of a D88 image (its size fits
+  // neither the file nor any disk: a text file, say) gets that verdict
+  // alone, unless a disk of it still reads as one of the set: warnings
+  // worked out from its bytes, as if they were disks, would only mislead.
+  const d88::D88Verdict look = d88::checkLooksLikeD88(reader);
+  bool recognised = false;
+  reasonCount = 0;
+  looksLikeD88 = look.kind == d88::D88Verdict::Kind::looksLikeD88;
+  if (look.kind != d88::D88Verdict::Kind::implausibleSize || choice.as != DiskPart::none || holdsDiskOfTheSet()) {
+    for (int i = 0; i < reader.diskCount(); ++i) {
+      if (!choice.takes(i)) {
+        continue;
+      }
+      const Next next = cutDisk(image, i, recognised);
+      if (next == Next::stop) {
+        return false;
+      }
+      // Nothing more of an image that changed is cut or said.
+      if (next == Next::image) {
+        return true;
+      }
+    }
+  }
+  reportImage(image, judgeImage(reader, recognised, look, choice));
+  return true;
 }
 
 void CutRun::finish() {
@@ -192,6 +264,10 @@ void CutRun::finish() {
     std::array<char, platform::kErrorTextSize> reason{};
     D88CUT_PRINT(console::Stream::err, texts, cannotSyncFolder, folderName(where), describe(error, reason, texts));
     failure = true;
+  }
+  // A run that stopped has said why its files are missing.
+  if (!stopped) {
+    reportMissing();
   }
 }
 
@@ -230,154 +306,6 @@ void CutRun::putTogether() {
       }
     }
   }
-}
-
-void CutRun::printSummary() const {
-  std::array<char, platform::kErrorTextSize> where{};
-  const int written = count(FileState::written);
-  const int notWritten = count(FileState::notWritten);
-  D88CUT_PRINT(console::Stream::out, texts, summaryWritten, written, written == 1 ? "" : "s", folderName(where));
-  if (notWritten > 0) {
-    D88CUT_PRINT(console::Stream::out, texts, summaryNotWritten, notWritten, notWritten == 1 ? "" : "s");
-  } else if (failure) {
-    console::write(console::Stream::out, texts.summaryFailed);
-  }
-}
-
-// Whether any disk of an image that does not look like D88 still names a
-// disk of the set by its signature, or could not be read: then it is cut
-// as any other, and says what it finds.
-bool CutRun::holdsDiskOfTheSet() {
-  for (int i = 0; i < reader.diskCount(); ++i) {
-    if (!selectSetDisk(reader, i) && reader.readError()) {
-      return true;
-    }
-    const Signature signature = readSignature(reader, buffer);
-    if (signature.readError || partOf(signature.byte) != DiskPart::none) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Recognises disk `index` and cuts its files; says whether the next disk
-// follows, the next image (this one changed) or nothing (the run stops).
-CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
-  std::array<char, platform::kErrorTextSize> reason{};
-  // A forced DiskNo names the part, and so the tracks its reads want,
-  // before the signature is read.
-  readAheadForPlan(choice.as, reader);
-  const bool selected = selectSetDisk(reader, index);
-  const platform::Error headerError = reader.readError();
-  const Signature signature = readSignature(reader, buffer);
-  // One check covers the header and the signature, read since the last.
-  if (const platform::Error check = reader.checkUnchanged()) {
-    complainOfImage(image, check, nullptr, index);
-    return Next::image;
-  }
-  // A disk whose header cannot be read is no disk of the set, even forced.
-  if (!selected) {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(headerError, reason, texts),
-                 diskNumber(index));
-    failure = true;
-  }
-  if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
-    D88CUT_PRINT(console::Stream::err, texts, cutOff, diskNumber(index), static_cast<long long>(missing));
-  }
-  const DiskPart part = selected ? partOf(signature.byte, choice.as) : DiskPart::none;
-  if (signature.readError && choice.as == DiskPart::none) {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(signature.readError, reason, texts),
-                 diskNumber(index));
-    failure = true;
-  }
-  recognised = recognised || part != DiskPart::none;
-  sayRecognised(part);
-  // Stops at once when standard output fails, before any file is written
-  // for the disk it could not announce.
-  if (console::outputError()) {
-    failure = true;
-    stopped = true;
-    return Next::stop;
-  }
-  if (hasPlan(part)) {
-    readAheadForPlan(part, reader);
-    if (planIsBlank(part, reader, buffer)) {
-      D88CUT_PRINT(console::Stream::err, texts, blankDisk, diskNumber(index));
-      for (int i = 0; i < static_cast<int>(planOf(part).size()); ++i) {
-        note(part, i, FileState::notWritten);
-      }
-    } else {
-      PlanRun plan{reader, buffer, &folder, &output, &pool, {image, images - 1, index}};
-      if (const Next next = reportPlan(part, runPlan(part, plan), image); next != Next::disk) {
-        return next;
-      }
-    }
-  }
-  return Next::disk;
-}
-
-// What is said of the image as a whole: why disks are missing, or why
-// nothing was cut, and the bytes behind the most disks an image holds.
-void CutRun::reportImage(const char* image, const ImageVerdict& verdict) {
-  std::array<char, platform::kErrorTextSize> reason{};
-  std::array<char, 160> why{};
-  switch (verdict.kind) {
-    case ImageVerdict::Kind::headerUnreadable:
-      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(verdict.header.error, reason, texts),
-                   diskNumber(verdict.header.disk));
-      failure = true;
-      return;
-    case ImageVerdict::Kind::notD88:
-      describeNotD88(why, verdict.look, texts.damage);
-      D88CUT_PRINT(console::Stream::err, texts, notD88, image, why.data());
-      break;
-    case ImageVerdict::Kind::noDiskOfTheSet:
-      D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, image, verdict.disks, verdict.disks == 1 ? "" : "s");
-      break;
-    case ImageVerdict::Kind::ofTheSet:
-      break;
-  }
-  if (verdict.pastMostDisks && verdict.bytesAfterDisks > 0) {
-    D88CUT_PRINT(console::Stream::err, texts, pastLastDisk, static_cast<long long>(verdict.bytesAfterDisks),
-                 diskNumber(verdict.disks - 1), d88::kMaxDisks);
-  }
-}
-
-bool CutRun::cutImage(const char* image, bool named) {
-  ++images;
-  if (!reader.open(image)) {
-    std::array<char, platform::kErrorTextSize> reason{};
-    console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
-    D88CUT_PRINT(console::Stream::err, texts, cannotOpenReason, image, describe(reader.openError(), reason, texts));
-    failure = true;
-    return true;
-  }
-  if (named) {
-    console::print(console::Stream::out, imagesNamed++ == 0 ? msg::kImageHeader : msg::kLaterImageHeader, image);
-  }
-  // A file whose first header is none of a D88 image (its size fits
-  // neither the file nor any disk: a text file, say) gets that verdict
-  // alone, unless a disk of it still reads as one of the set: warnings
-  // worked out from its bytes, as if they were disks, would only mislead.
-  const d88::D88Verdict look = d88::checkLooksLikeD88(reader);
-  bool recognised = false;
-  if (look.kind != d88::D88Verdict::Kind::implausibleSize || choice.as != DiskPart::none || holdsDiskOfTheSet()) {
-    for (int i = 0; i < reader.diskCount(); ++i) {
-      if (!choice.takes(i)) {
-        continue;
-      }
-      const Next next = cutDisk(image, i, recognised);
-      if (next == Next::stop) {
-        return false;
-      }
-      // Nothing more of an image that changed is cut or said.
-      if (next == Next::image) {
-        return true;
-      }
-    }
-  }
-  reportImage(image, judgeImage(reader, recognised, look, choice));
-  return true;
 }
 
 }  // namespace d88cut

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "cut_texts.h"
+#include "cut_words.h"
 #include "d88_reader.h"
 #include "dump_pool.h"
 #include "extract_plan.h"
@@ -36,17 +37,20 @@ class CutRun {
   // After the last image: writes every file that the disks of its part
   // together hold better than any one of them gave it, unless the run
   // stopped or an image changed while it was read; with sync, then
-  // flushes the folder.
+  // flushes the folder; and names the files of the disks recognised that
+  // no copy gave.
   void finish();
 
-  // Whether anything failed: an image that could not be opened or read, a
-  // file, the folder or standard output that could not be written.
-  // (Warnings of damage do not count.)
+  // Whether the set was not cut: anything failed (an image that could not
+  // be opened or read, a file, the folder or standard output that could not
+  // be written), an image held no disk of the set, a disk could not be
+  // recognised, copies of a file disagreed, or a file of a disk recognised
+  // was written by no copy. (Warnings of marked sectors do not count.)
   [[nodiscard]] bool failed() const { return failure; }
 
   // The end of a run in a window that closes after it: how many files of
-  // the plans were written and where; how many were not (damaged on every
-  // disk, or not writable), and that the lines above say why.
+  // the plans were written and where; those that were not, and that the
+  // lines above say why.
   void printSummary() const;
 
  private:
@@ -60,14 +64,23 @@ class CutRun {
   enum class Next : std::uint8_t { disk, image, stop };  // what comes after a disk
 
   Next cutDisk(const char* image, int index, bool& recognised);
-  Next reportPlan(DiskPart part, const PlanReport& plan, const char* image);
+  // Says why disk `index` is none of the set, where it says so.
+  void unrecognised(const char* image, int index, bool selected, const Signature& signature);
+  Next reportPlan(DiskPart part, const PlanReport& plan, const char* image, int index);
   void reportImage(const char* image, const ImageVerdict& verdict);
   void putTogether();
   void complainOfImage(const char* image, platform::Error check, const char* name, int disk);
   bool holdsDiskOfTheSet();
   bool folderFailed(DiskPart part, int file);
   void note(DiskPart part, int file, FileState state);
-  [[nodiscard]] int count(FileState state) const;
+  // The files of the parts found that are not written: how many, of how
+  // many, and their names in `names`.
+  struct Missing {
+    int count = 0;
+    int of = 0;
+  };
+  Missing missingFiles(std::span<char> names) const;
+  void reportMissing();
 
   const CutTexts& texts;
   d88::D88Reader& reader;
@@ -82,6 +95,14 @@ class CutRun {
   bool stopped = false;
   bool imageChanged = false;
   ByPlannedPart<std::array<FileState, kMaxPlanFiles>> files;
+  // The parts a disk was cut as, a blank one apart.
+  ByPlannedPart<bool> partFound;
+  // The disks of the current image that are none of the set; and whether
+  // the image looks like D88, so that a disk of it without a signature may
+  // be one of the set.
+  std::array<DiskReason, d88::kMaxDisks> reasons;
+  int reasonCount = 0;
+  bool looksLikeD88 = true;
 };
 
 }  // namespace d88cut

@@ -48,12 +48,24 @@ struct CutTexts {
   // Two dumps hold a sector of a file whole and unmarked with different
   // bytes: the file, the two dumps, the first sector (track, C, H, R).
   const char* dumpsDisagree;
+  // A whole copy not written over the copy written before, which holds
+  // other data: the file, the dump of the copy kept, the first sector
+  // (track, C, H, R) and the command that cuts this copy alone.
+  const char* differsFromKept;
+  // Every file of a disk read whole holds other data than the copy written
+  // before, so none was written: the disk (as a dump) and the command
+  // that cuts it alone.
+  const char* diskDiffers;
   // The image failed to read: the image, the system's reason, and the file
   // not written or the disk not recognised; a disk header that could not
   // be read: the image, the reason and the disk.
   const char* cannotReadFile;
   const char* cannotReadSignature;
   const char* cannotReadHeader;
+  // A disk whose signature sector cannot be read, so that it is not
+  // recognised: the disk (as a dump), why (as a file's first sector not
+  // read whole), and the command that cuts it as PART-1.
+  const char* unrecognised;
   // The image changed while it was read: the image, and the file not
   // written or the disk not recognised.
   const char* changedFile;
@@ -72,15 +84,28 @@ struct CutTexts {
   const char* cannotSyncFolder;
   // A disk whose files would hold nothing but zeros: the disk.
   const char* blankDisk;
-  // Closing lines when no disk was recognised: the image, the disks read
-  // and "s" or ""; or the image and why it is no D88 image at all.
+  // Closing lines when no disk was recognised: the image, the disks read,
+  // "s" or "" and why each is none of the set; or the image and why it is
+  // no D88 image at all.
   const char* noDiskOfTheSet;
   const char* notD88;
+  // Why a disk is none of the set, for the first of those lines: the disk
+  // and its signature byte; the disk, each; then how many disks more are
+  // not told.
+  const char* becauseOfItsByte;
+  const char* becauseUnreadable;
+  const char* becauseNoTrack;
+  const char* becauseBlank;
+  const char* becauseHeader;
+  const char* andMoreDisks;
   // The end of a run in a console window of its own: the files written,
   // "s" or "" and the folder; those that were not and "s" or ""; or that
   // something else failed; then how the window closes.
   const char* summaryWritten;
   const char* summaryNotWritten;
+  // The files of the disks recognised that no copy gave by the end of the
+  // run: how many, of how many, "s" or "", and their names.
+  const char* filesNotWritten;
   const char* summaryFailed;
   const char* pressEnter;
   // Standard output or standard error could not be written: the program
@@ -133,9 +158,16 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .putTogether = "d88cut: note: %s put together from %s\n",
     .markedIn = "d88cut: warning: %s: %s in %s\n",
     .dumpsDisagree = "d88cut: warning: %s: %s and %s hold different data, first in track %d C %d H %d R %d\n",
+    .differsFromKept = "d88cut: warning: %s not written: it holds other data than the copy of %s written before, first "
+                       "in track %d C %d H %d R %d; to take this copy, cut it alone: %s\n",
+    .diskDiffers = "d88cut: warning: %s holds other data than the copies written before in every file it holds whole: "
+                   "it is another disk, or another release, and none of its files was written; to take them, cut it "
+                   "alone: %s\n",
     .cannotReadFile = "d88cut: cannot read %s: %s; %s not written\n",
     .cannotReadSignature = "d88cut: cannot read %s: %s; disk %d cannot be recognised\n",
     .cannotReadHeader = "d88cut: cannot read %s: %s; disk %d and any disk behind it cannot be found\n",
+    .unrecognised = "d88cut: warning: %s cannot be recognised: its signature sector cannot be read (%s); to cut it as "
+                    "PART-1: %s (--as 2 for PART-2)\n",
     .changedFile = "d88cut: %s changed while it was read; %s not written\n",
     .changedDisk = "d88cut: %s changed while it was read; disk %d cannot be recognised\n",
     .pastLastDisk = "d88cut: warning: %lld bytes after disk %d are not read: an image holds %d disks at most\n",
@@ -145,10 +177,17 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .cannotWriteIn = "d88cut: cannot write in %s: %s\n",
     .cannotSyncFolder = "d88cut: cannot flush the folder %s to the device: %s\n",
     .blankDisk = "d88cut: warning: disk %d is blank: its files hold only 0x00; no file written\n",
-    .noDiskOfTheSet = "d88cut: no disk of the set in %s (%d disk%s read)\n",
+    .noDiskOfTheSet = "d88cut: no disk of the set in %s (%d disk%s read: %s)\n",
     .notD88 = "d88cut: %s does not look like a D88 image: %s\n",
+    .becauseOfItsByte = "disk %d has the signature byte 0x%02X",
+    .becauseUnreadable = "disk %d has no readable signature sector",
+    .becauseNoTrack = "disk %d holds no track",
+    .becauseBlank = "disk %d is blank",
+    .becauseHeader = "disk %d has a header that cannot be read",
+    .andMoreDisks = " and %d more",
     .summaryWritten = "\n%d file%s written in %s\n",
-    .summaryNotWritten = "%d file%s not written: the lines above say why\n",
+    .summaryNotWritten = "%d file%s not written (%s): the lines above say why\n",
+    .filesNotWritten = "d88cut: %d of %d file%s not written: %s\n",
     .summaryFailed = "The lines above say what failed.\n",
     .pressEnter = "Press Enter to close this window.\n",
     .writeError = "%s: write error: %s\n",
@@ -195,9 +234,15 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .putTogether = "d88cut: 注意: %s を %s から組み立てました\n",
     .markedIn = "d88cut: 警告: %s: %s (%s)\n",
     .dumpsDisagree = "d88cut: 警告: %s: %s と %s でデータが違います (最初はトラック %d C %d H %d R %d)\n",
+    .differsFromKept = "d88cut: 警告: %s は書き出しません: 先に書き出した %s のコピーとデータが違います (最初はトラック "
+                       "%d C %d H %d R %d)。このコピーを取り出すには、これだけを切り出してください: %s\n",
+    .diskDiffers = "d88cut: 警告: %s は、完全に読めたどのファイルも先に書き出したコピーとデータが違います: 別のディスクか別の版"
+                   "なので、ファイルは 1 つも書き出しません。取り出すには、これだけを切り出してください: %s\n",
     .cannotReadFile = "d88cut: %s を読めません: %s。%s は書き出しません\n",
     .cannotReadSignature = "d88cut: %s を読めません: %s。ディスク %d を認識できません\n",
     .cannotReadHeader = "d88cut: %s を読めません: %s。ディスク %d とそれ以降のディスクは見つけられません\n",
+    .unrecognised = "d88cut: 警告: %s を認識できません: 識別用のセクタを読めません (%s)。PART-1 として切り出すには: %s "
+                    "(PART-2 なら --as 2)\n",
     .changedFile = "d88cut: %s が読み込み中に変更されました。%s は書き出しません\n",
     .changedDisk = "d88cut: %s が読み込み中に変更されました。ディスク %d を認識できません\n",
     .pastLastDisk = "d88cut: 警告: %lld バイトがディスク %d の後ろにありますが、読みません: イメージに入るディスクは %d 枚までです\n",
@@ -207,10 +252,17 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .cannotWriteIn = "d88cut: フォルダ %s に書き込めません: %s\n",
     .cannotSyncFolder = "d88cut: フォルダ %s をデバイスに書き込めません: %s\n",
     .blankDisk = "d88cut: 警告: ディスク %d は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n",
-    .noDiskOfTheSet = "d88cut: %s にセットのディスクはありません (読んだディスクは %d 枚%.0s)\n",
+    .noDiskOfTheSet = "d88cut: %s に PART-1/2/3 のセットのディスクはありません (読んだディスクは %d 枚%.0s: %s)\n",
     .notD88 = "d88cut: %s は D88 イメージではないようです: %s\n",
+    .becauseOfItsByte = "ディスク %d の識別バイトは 0x%02X",
+    .becauseUnreadable = "ディスク %d は識別用のセクタを読めません",
+    .becauseNoTrack = "ディスク %d にはトラックがありません",
+    .becauseBlank = "ディスク %d は空のディスク",
+    .becauseHeader = "ディスク %d はヘッダーを読めません",
+    .andMoreDisks = "、ほか %d 枚",
     .summaryWritten = "\n%d 個%.0sのファイルを %s に書き出しました\n",
-    .summaryNotWritten = "%d 個%.0sのファイルを書き出せませんでした: 理由は上に表示しています\n",
+    .summaryNotWritten = "%d 個%.0sのファイルを書き出せませんでした (%s): 理由は上に表示しています\n",
+    .filesNotWritten = "d88cut: %d / %d 個%.0sのファイルを書き出せませんでした: %s\n",
     .summaryFailed = "失敗の内容は上に表示しています。\n",
     .pressEnter = "Enter キーを押すとこのウィンドウを閉じます。\n",
     .writeError = "%s: 書き込みエラー: %s\n",

@@ -22,8 +22,12 @@ constexpr StatusWords kStatusWords[] = {
 }  // namespace
 
 void describeShortfall(std::span<char> out, const FileReading& reading, const DamageWords& words) {
-  const d88::SectorPlace& at = reading.firstBad.place;
-  const d88::SectorRead& read = reading.firstBad.read;
+  describeSector(out, reading.firstBad, words);
+}
+
+void describeSector(std::span<char> out, const d88::RunPiece& sector, const DamageWords& words) {
+  const d88::SectorPlace& at = sector.place;
+  const d88::SectorRead& read = sector.read;
   const int used = std::snprintf(out.data(), out.size(), words.place, at.track, at.id.c, at.id.h, at.id.r);
   const std::span<char> rest = out.subspan(
       used >= 0 && static_cast<std::size_t>(used) < out.size() ? static_cast<std::size_t>(used) : out.size() - 1);
@@ -43,7 +47,7 @@ void describeShortfall(std::span<char> out, const FileReading& reading, const Da
       std::snprintf(rest.data(), rest.size(), "%s", words.sectorNotFound);
       break;
     case d88::SectorFault::shortData:
-      std::snprintf(rest.data(), rest.size(), words.shortData, read.bytes, reading.firstBad.size);
+      std::snprintf(rest.data(), rest.size(), words.shortData, read.bytes, sector.size);
       break;
     case d88::SectorFault::diskEnded:
       std::snprintf(rest.data(), rest.size(), "%s", words.diskEnded);

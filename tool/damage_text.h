@@ -119,8 +119,11 @@ inline constexpr DamageWords kJapaneseDamageWords = {
 };
 // clang-format on
 
-// Where the first sector of a file that could not be read whole lies and
-// why: "track 64 C 32 H 0 R 15, no such sector on the track".
+// Where a sector that could not be read whole lies and why: "track 64 C 32
+// H 0 R 15, no such sector on the track".
+void describeSector(std::span<char> out, const d88::RunPiece& sector, const DamageWords& words = kEnglishDamageWords);
+
+// describeSector of the first sector of a file that could not be read whole.
 void describeShortfall(std::span<char> out, const FileReading& reading, const DamageWords& words = kEnglishDamageWords);
 
 // The sectors of a file the dump marks as bad: "1 sector marked as read

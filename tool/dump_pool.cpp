@@ -15,10 +15,10 @@ bool before(const Dump& a, const Dump& b) {
   return a.imageIndex != b.imageIndex ? a.imageIndex < b.imageIndex : a.disk < b.disk;
 }
 
-// A digest of a sector's bytes, for a sector of a file kept clean, whose
-// bytes the pool no longer holds: enough to tell a later copy that
-// differs, where a difference only ever means the warning that the dumps
-// disagree (such a file is never put together). Four lanes of 64-bit
+// A digest of a sector's bytes, for a sector whose bytes the pool no longer
+// holds: enough to tell a later copy that differs (two copies that differ
+// pass for equal once in 2^64), which is then not written over the copy
+// kept, and the file not put together. Four lanes of 64-bit
 // words, each step a bijection of the lane (so that a copy that differs
 // in one word always differs in its digest) whose rotation carries the
 // high bits of a product back to the low ones, then folded.
@@ -44,6 +44,13 @@ std::uint64_t digestOf(std::span<const std::uint8_t> sector) {
     digest ^= digest >> 32;
   }
   return digest;
+}
+
+// A sector copied whole, unmarked, whose bytes `read` holds: one whose
+// bytes two dumps can disagree on.
+bool cleanAndWhole(const SectorCopy& c, std::span<const std::uint8_t> read) {
+  return c.whole && !c.marked() && c.size == kSectorSize &&
+         static_cast<std::size_t>(c.offset) + kSectorSize <= read.size();
 }
 
 }  // namespace
@@ -90,11 +97,47 @@ Dump DumpPool::keptUnmarked(DiskPart part, int index, const FileReading& reading
   return file.kept.exists() && file.keptReading.markedSectors == 0 ? file.kept : Dump{};
 }
 
-void DumpPool::keep(DiskPart part, int index, const Dump& dump, const FileReading& reading) {
-  if (const int slot = slotOf(part, index); slot >= 0) {
-    files[static_cast<std::size_t>(slot)].kept = dump;
-    files[static_cast<std::size_t>(slot)].keptReading = reading;
+std::span<const SectorCopy> DumpPool::sectorsRead(const File& file, const FileReading& reading,
+                                                  std::span<const SectorCopy> copies) {
+  const auto read = static_cast<std::size_t>(std::clamp(reading.sectors, 0, file.sectors));
+  return copies.first(std::min(read, copies.size()));
+}
+
+void DumpPool::keep(DiskPart part, int index, const Dump& dump, const FileReading& reading,
+                    std::span<const SectorCopy> copies, std::span<const std::uint8_t> bytes) {
+  const int slot = slotOf(part, index);
+  if (slot < 0) {
+    return;
   }
+  File& file = files[static_cast<std::size_t>(slot)];
+  file.kept = dump;
+  file.keptReading = reading;
+  const std::span<const SectorCopy> read = sectorsRead(file, reading, copies);
+  for (int i = 0; i < file.sectors; ++i) {
+    const std::size_t at = sectorSlot(file, i);
+    const auto c = static_cast<std::size_t>(i);
+    keptSectorClean[at] = c < read.size() && cleanAndWhole(read[c], bytes);
+    keptSectorDigests[at] =
+        keptSectorClean[at] ? digestOf(bytes.subspan(static_cast<std::size_t>(read[c].offset), kSectorSize)) : 0;
+  }
+}
+
+Disagreement DumpPool::differsFromKept(DiskPart part, int index, const Dump& dump, std::span<const SectorCopy> copies,
+                                       std::span<const std::uint8_t> bytes) const {
+  const int slot = slotOf(part, index);
+  if (slot < 0 || !files[static_cast<std::size_t>(slot)].kept.exists()) {
+    return {};
+  }
+  const File& file = files[static_cast<std::size_t>(slot)];
+  for (std::size_t i = 0; i < std::min(copies.size(), static_cast<std::size_t>(file.sectors)); ++i) {
+    const std::size_t at = sectorSlot(file, static_cast<int>(i));
+    const SectorCopy& c = copies[i];
+    if (keptSectorClean[at] && cleanAndWhole(c, bytes) &&
+        keptSectorDigests[at] != digestOf(bytes.subspan(static_cast<std::size_t>(c.offset), kSectorSize))) {
+      return {file.kept, dump, c.place};
+    }
+  }
+  return {};
 }
 
 Disagreement DumpPool::take(DiskPart part, int index, const Dump& dump, const FileReading& reading,
@@ -108,15 +151,20 @@ Disagreement DumpPool::take(DiskPart part, int index, const Dump& dump, const Fi
     file.fewestWholeMarks =
         file.fewestWholeMarks < 0 ? reading.markedSectors : std::min(file.fewestWholeMarks, reading.markedSectors);
   }
-  const auto read = static_cast<std::size_t>(std::clamp(reading.sectors, 0, file.sectors));
-  return takeSectors(file, dump, copies.first(std::min(read, copies.size())), bytes);
+  return takeSectors(file, dump, sectorsRead(file, reading, copies), bytes);
 }
 
 void DumpPool::recordSectors(File& file) {
-  const Sector made = file.records == Records::onlyDigests ? Sector{file.onlyCopy, {}, State::clean} : Sector{};
+  const bool onlyDigests = file.records == Records::onlyDigests;
+  const Sector made = onlyDigests ? Sector{file.onlyCopy, {}, State::clean} : Sector{};
   for (int i = 0; i < file.sectors; ++i) {
     // Assigned through the union's member, which begins the record's life.
     sectors[sectorSlot(file, i)].sector = made;
+    // The only copy was kept; a copy kept since agrees with it on every
+    // sector, both being clean, so the digests kept are the only copy's.
+    if (onlyDigests) {
+      digests[sectorSlot(file, i)] = keptSectorDigests[sectorSlot(file, i)];
+    }
   }
   file.records = Records::sectors;
 }
@@ -131,17 +179,11 @@ Disagreement DumpPool::takeSectors(File& file, const Dump& dump, std::span<const
   const auto digested =
       std::span(digests).subspan(static_cast<std::size_t>(file.firstSector), static_cast<std::size_t>(file.sectors));
   // The first copy, whole and unmarked and kept: all there is to know of
-  // its sectors until another copy comes is what their bytes were.
-  const auto cleanAndWhole = [&read](const SectorCopy& c) {
-    return c.whole && !c.marked() && c.size == kSectorSize &&
-           static_cast<std::size_t>(c.offset) + kSectorSize <= read.size();
-  };
+  // its sectors until another copy comes is what their bytes were, which
+  // the digests of the copy kept tell.
   if (file.records == Records::none && keptClean && file.kept == dump &&
       copies.size() == static_cast<std::size_t>(file.sectors) &&
-      std::all_of(copies.begin(), copies.end(), cleanAndWhole)) {
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-      digested[i] = digestOf(read.subspan(static_cast<std::size_t>(copies[i].offset), kSectorSize));
-    }
+      std::all_of(copies.begin(), copies.end(), [read](const SectorCopy& c) { return cleanAndWhole(c, read); })) {
     file.records = Records::onlyDigests;
     file.onlyCopy = dump;
     return {};

@@ -76,9 +76,20 @@ class DumpPool {
   // then not to be written over it. None otherwise.
   [[nodiscard]] Dump keptUnmarked(DiskPart part, int index, const FileReading& reading) const;
 
-  // `dump`'s whole copy of the file, read as `reading`, was written (or, for
-  // a report, would be): the copy a cut of the dumps keeps, until a better.
-  void keep(DiskPart part, int index, const Dump& dump, const FileReading& reading);
+  // The first sector where `dump`'s copy of file `index` of the plan for
+  // `part`, read whole as `copies` with its bytes in `bytes`, holds other
+  // bytes than the copy kept before in the run, both unmarked: the two are
+  // another release of the disk, or another disk. None when they agree or
+  // no copy is kept.
+  [[nodiscard]] Disagreement differsFromKept(DiskPart part, int index, const Dump& dump,
+                                             std::span<const SectorCopy> copies,
+                                             std::span<const std::uint8_t> bytes) const;
+
+  // `dump`'s whole copy of the file, read as `reading` (`copies`, `bytes`),
+  // was written (or, for a report, would be): the copy a cut of the dumps
+  // keeps, until a better one.
+  void keep(DiskPart part, int index, const Dump& dump, const FileReading& reading, std::span<const SectorCopy> copies,
+            std::span<const std::uint8_t> bytes);
 
   // Takes `dump`'s copy of the file, read as `reading`: the sectors of
   // `copies` read whole, their bytes in `bytes` (the file as read). Returns
@@ -146,6 +157,9 @@ class DumpPool {
 
   Disagreement takeSectors(File& file, const Dump& dump, std::span<const SectorCopy> copies,
                            std::span<const std::uint8_t> read);
+  // The copies of a file's sectors `reading` read, up to its sectors.
+  static std::span<const SectorCopy> sectorsRead(const File& file, const FileReading& reading,
+                                                 std::span<const SectorCopy> copies);
   // Gives `file` a record for each of its sectors, as what it holds says.
   void recordSectors(File& file);
   // Where file `index` of the plan for `part` lies in `files`; -1 for none.
@@ -162,6 +176,10 @@ class DumpPool {
   // None of the arrays below is set up when made: the pool lies in static
   // storage, where what a run does not touch costs it no memory.
   std::array<std::uint64_t, kSectors> digests;
+  // The digest of each sector of the copy kept of its file, where that
+  // copy holds it whole and unmarked (keptSectorClean).
+  std::array<std::uint64_t, kSectors> keptSectorDigests;
+  std::array<bool, kSectors> keptSectorClean;
   std::array<SectorSlot, kSectors> sectors;
   std::array<std::uint8_t, kBytes> bytes;
 };

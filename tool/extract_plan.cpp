@@ -45,19 +45,26 @@ FileOutcome cutFile(PlanRun& run, DiskPart part, int index) {
       return outcome;
     }
   }
-  if (reading.whole()) {
-    outcome.kept = run.pool != nullptr ? run.pool->keptUnmarked(part, index, reading) : Dump{};
-    if (!outcome.kept.exists() && run.folder != nullptr && run.output != nullptr) {
+  if (reading.whole() && run.pool != nullptr) {
+    // A copy never replaces one it disagrees with: of two releases, or a
+    // disk and a stranger, the one written first stays.
+    outcome.disagreement = run.pool->differsFromKept(part, index, run.dump, copies, bytes);
+    outcome.differs = outcome.disagreement.found();
+    outcome.kept = outcome.differs ? outcome.disagreement.first : run.pool->keptUnmarked(part, index, reading);
+  }
+  if (reading.whole() && !outcome.kept.exists()) {
+    if (run.folder != nullptr && run.output != nullptr) {
       outcome.writeError = run.folder->save(file.name.data(), bytes, *run.output);
     }
-    if (!outcome.kept.exists() && !outcome.writeError && run.pool != nullptr) {
-      run.pool->keep(part, index, run.dump, reading);
+    if (!outcome.writeError && run.pool != nullptr) {
+      run.pool->keep(part, index, run.dump, reading, copies, bytes);
     }
   }
   // Taken after the write: a copy kept clean leaves nothing to put
   // together, and the pool keeps no bytes of it.
   if (run.pool != nullptr) {
-    outcome.disagreement = run.pool->take(part, index, run.dump, reading, copies, bytes);
+    const Disagreement first = run.pool->take(part, index, run.dump, reading, copies, bytes);
+    outcome.disagreement = outcome.differs ? outcome.disagreement : first;
   }
   return outcome;
 }

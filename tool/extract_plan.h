@@ -28,10 +28,14 @@ struct FileOutcome {
   // could not be read: the file is then not written, whatever was read
   platform::Error imageCheck;
   platform::Error writeError;  // none when written or not tried
-  // When it exists, this copy was whole but marked and is not written:
-  // the copy of `kept`, written before in the run, has no marks.
+  // When it exists, this copy was whole and is not written over the copy of
+  // `kept`, written before in the run: that one has no marks where this has
+  // some, or (`differs`) the two hold different data.
   Dump kept;
-  Disagreement disagreement;  // found with this copy: the first of the file
+  bool differs = false;
+  // found with this copy: how it differs from the copy kept, or else the
+  // first disagreement of the file's dumps
+  Disagreement disagreement;
 
   [[nodiscard]] const PlannedFile& file() const { return reading.file; }
 };
@@ -59,8 +63,9 @@ struct PlanRun {
 };
 
 // Reads file `index` of the plan for `part` and, when it was read whole from
-// an image that did not change meanwhile, writes it (unless the pool keeps
-// an unmarked copy of it over this marked one); the pool takes the copy.
+// an image that did not change meanwhile, writes it, unless the pool keeps
+// a copy written before that this one may not replace: one without its
+// marks, or one that holds different data. The pool takes the copy.
 FileOutcome cutFile(PlanRun& run, DiskPart part, int index);
 
 // The PART-1 plan: DRIVER, MA100-MA102 and MB100-MB106 cut from the current

@@ -20,9 +20,10 @@ bool selectSetDisk(d88::D88Reader& reader, int index) {
 }
 
 Signature readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer) {
-  const d88::SectorRead read = reader.readSectorRecord(kSignatureTrack, kSignatureSector, buffer.data(),
-                                                       std::min(kSectorSize, static_cast<int>(buffer.size())));
+  const int size = std::min(kSectorSize, static_cast<int>(buffer.size()));
+  const d88::SectorRead read = reader.readSectorRecord(kSignatureTrack, kSignatureSector, buffer.data(), size);
   Signature signature;
+  signature.sector = {{kSignatureTrack, kSignatureSector}, 0, size, read};
   if (read.fault == d88::SectorFault::readError) {
     signature.readError = read.error;
   }

@@ -65,6 +65,7 @@ struct Signature {
   int byte = kNoSignature;    // the sector's first byte; kNoSignature when it cannot be read
   platform::Error readError;  // when the image could not be read there
   bool allZero = false;       // the whole sector holds zeros: a blank disk looks like this too
+  d88::RunPiece sector;       // the sector's read, and so why it could not be read
 };
 
 // Reads the current disk's signature sector into the start of `buffer`.
