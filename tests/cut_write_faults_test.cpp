@@ -255,8 +255,9 @@ TEST_F(CutWriteFaultTest, NoTemporaryIsLeftAfterAnyFailure) {
       fake::fail(step.call, platform::cRuntimeError(step.error), static_cast<int>(i) + 1);
       const fake_cut::Result result = fake_cut::cut({"image.d88"}, {.directory = "out", .sync = step.sync});
       EXPECT_EQ(result.exitCode, 1);
-      EXPECT_EQ(result.err, "d88cut: cannot write " + name + ": " + step.reason + "\n" +
-                                "d88cut: 1 of 11 files not written: " + name + "\n");
+      std::string err = "d88cut: cannot write " + name + ": " + step.reason + "\n";
+      err.append("d88cut: 1 of 11 files not written: ").append(name).append("\n");
+      EXPECT_EQ(result.err, err);
       EXPECT_TRUE(testing_support::sameFiles(part1Files(disk, {name}), fake::filesIn("out")));
     }
   }

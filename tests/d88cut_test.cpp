@@ -358,10 +358,11 @@ TEST_F(D88cutTest, DiskNoOneCutsEveryDiskAsPart1) {
   EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()) + kPart1 + kPart1);
   std::string err;
   for (const char* disk : {"2", "3"}) {
-    err += "d88cut: warning: " + image + " disk " + disk +
-           " holds other data than the copies written before in every file it holds whole: it is another disk, or "
-           "another release, and none of its files was written; to take them, cut it alone: d88cut --disk " +
-           disk + " --as 1 " + image + "\n";
+    err.append("d88cut: warning: ").append(image).append(" disk ").append(disk);
+    err.append(
+        " holds other data than the copies written before in every file it holds whole: it is another disk, "
+        "or another release, and none of its files was written; to take them, cut it alone: d88cut --disk ");
+    err.append(disk).append(" --as 1 ").append(image).append("\n");
   }
   EXPECT_EQ(result.err, err);
   std::map<std::string, Bytes> expected;
@@ -1120,8 +1121,10 @@ TEST_F(D88cutTest, ADiskOfAnotherProgramNeverReplacesTheSetsFiles) {
     }
     const auto result = cut({first, second});
     EXPECT_EQ(result.exitCode, 1) << "the second disk's files were not cut";
-    EXPECT_EQ(result.out,
-              "==> " + std::string(first) + " <==\n" + kPart2 + all + "\n==> " + second + " <==\n" + kPart2);
+    std::string out = "==> ";
+    out.append(first).append(" <==\n").append(kPart2).append(all).append("\n==> ").append(second);
+    out.append(" <==\n").append(kPart2);
+    EXPECT_EQ(result.out, out);
     EXPECT_EQ(result.err, stranger(second));
     std::map<std::string, Bytes> expected = images;
     expectFiles(expected, *kept, disk_set::part2Files());

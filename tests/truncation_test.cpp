@@ -128,10 +128,11 @@ Expected expectedFor(const Reference& ref, std::size_t length, const std::string
     if (length <= disk.signatureAt) {
       // Not a byte of the signature sector: not recognised, and said so when the image looks like D88.
       if (looksLikeD88) {
-        e.err += "d88cut: warning: " + image + " disk " + number +
-                 " cannot be recognised: its signature sector cannot be read (track 2 C 1 H 0 R 1, the image ends "
-                 "before it); to cut it as PART-1: d88cut --disk " +
-                 number + " --as 1 " + image + " (--as 2 for PART-2)\n";
+        e.err.append("d88cut: warning: ").append(image).append(" disk ").append(number);
+        e.err.append(
+            " cannot be recognised: its signature sector cannot be read (track 2 C 1 H 0 R 1, the image ends "
+            "before it); to cut it as PART-1: d88cut --disk ");
+        e.err.append(number).append(" --as 1 ").append(image).append(" (--as 2 for PART-2)\n");
         e.exitCode = 1;
       }
       continue;

@@ -59,7 +59,7 @@ void announce(const char* name) {
 
 const char* cutCommand(std::span<char> out, const char* image, int disk, DiskPart as) {
   Appender command(out);
-  command.add("d88cut");
+  command.add("%s", "d88cut");
   if (disk > 0) {
     command.add(" --disk %d", disk);
   }
