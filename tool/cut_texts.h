@@ -28,6 +28,8 @@ struct CutTexts {
   const char* missingValue;
   const char* unexpectedValue;
   const char* tryHelp;
+  // A --disk the image lacks: the image, its disks, "s" or "", the disk.
+  const char* noSuchDisk;
   // After the fixed message that the file cannot be opened: the image and
   // the system's reason.
   const char* cannotOpenReason;
@@ -126,6 +128,7 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .missingValue = "d88cut: option '%s%.*s' requires an argument\n",
     .unexpectedValue = "d88cut: option '%s%.*s' doesn't allow an argument\n",
     .tryHelp = "Try 'd88cut --help' for more information.\n",
+    .noSuchDisk = "d88cut: %s holds %d disk%s; there is no disk %d\n",
     .cannotOpenReason = "d88cut: cannot open %s: %s\n",
     .notWritten = "d88cut: warning: %s not written: %d of %d sectors could be read whole; %s\n",
     .marked = "d88cut: warning: %s: %s\n",
@@ -188,6 +191,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .missingValue = "d88cut: オプション '%s%.*s' には引数が必要です\n",
     .unexpectedValue = "d88cut: オプション '%s%.*s' には引数を付けられません\n",
     .tryHelp = "詳しくは 'd88cut --help' を見てください。\n",
+    .noSuchDisk = "d88cut: %s のディスクは %d 枚%.0sで、ディスク %d はありません\n",
     .cannotOpenReason = "d88cut: %s を開けません: %s\n",
     .notWritten = "d88cut: 警告: %s は書き出しません: 完全に読めたのは %d / %d セクタです。%s\n",
     .marked = "d88cut: 警告: %s: %s\n",
