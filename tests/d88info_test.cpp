@@ -864,9 +864,9 @@ TEST(ProgramsTest, HelpAndVersion) {
   }
 }
 
-// Options come before the images; after `--`, or after the first image,
-// a name that starts with '-' is an image's.
-TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
+// Options stand anywhere among the images; after `--`, a name that starts
+// with '-' is an image's.
+TEST(ProgramsTest, D88cutReadsANameLikeAnOptionAsAnImageAfterDashDash) {
   testing_support::ScratchDir scratch;
   std::filesystem::create_directory(scratch / "work");
   fixture::writeFile(scratch / "work" / "--help", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
@@ -878,7 +878,7 @@ TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
       {{"./--help"}, disk_set::kPart3},
       {{"--", "--help"}, disk_set::kPart3},
       {{"--", "--help", "3"}, disk_set::kPart3},
-      {{"./--help", "--help"}, both},
+      {{"./--help", "--", "--help"}, both},
   };
   for (const auto& [args, out] : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -887,9 +887,13 @@ TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
     EXPECT_EQ(result.out, out);
     EXPECT_EQ(result.err, "");
   }
-  const auto help = testing_support::run(D88CUT_PATH, "d88cut", {"--help", "3"}, options);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help", "3"}, std::vector<std::string>{"./--help", "--help"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto help = testing_support::run(D88CUT_PATH, "d88cut", args, options);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
+  }
 }
 
 // A text file whole, as its bytes.
