@@ -59,7 +59,7 @@ using Argument = d88cut::ParsedArgument<OptionId>;
 int usageError(const char* format, const char* argument) {
   console::print(console::Stream::err, format, d88info::showPath(argument, shownPath));
   console::write(console::Stream::err, texts->tryHelp);
-  return 2;
+  return 1;
 }
 
 // The option of a fault as it was written, "--name" or "-x", cut to fit.
@@ -85,7 +85,7 @@ int refuse(const Argument& fault) {
       break;
   }
   console::write(console::Stream::err, texts->tryHelp);
-  return 2;
+  return 1;
 }
 
 int showHelp() {
@@ -141,7 +141,7 @@ int parseArguments(int argc, char** argv, Options& options) {
   if (images == 0) {
     console::write(console::Stream::err, texts->noImage);
     console::write(console::Stream::err, texts->tryHelp);
-    return 2;
+    return 1;
   }
   options.images = args.first(images);
   return -1;
@@ -216,7 +216,7 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   }
   if (options.choice.disk > disks) {
     console::print(console::Stream::err, texts->noSuchDisk, image, disks, disks == 1 ? "" : "s", options.choice.disk);
-    return 2;
+    return 1;
   }
   console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
   reported = true;
