@@ -83,12 +83,13 @@ TEST_F(D88cutTest, BadArgumentsGiveTheUsageBeforeTheFileIsTouched) {
       {{missing, "9"}, "d88cut: DiskNo must be 1, 2 or 3, not '9'\n"},
       {{missing, ""}, "d88cut: DiskNo must be 1, 2 or 3, not ''\n"},
   };
+  const std::string after = kUsage + kTryHelp;
   for (const auto& [args, explanation] : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
     const auto result = cut(args);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, explanation + kUsage + kTryHelp);
+    EXPECT_EQ(result.err, explanation + after);
   }
   EXPECT_TRUE(files().empty());
   const auto named = testing_support::run(D88CUT_PATH, "./bin/cutter", {});

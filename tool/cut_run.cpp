@@ -353,9 +353,9 @@ bool CutRun::cutImage(const char* image, bool named) {
     return true;
   }
   if (const int disks = reader.diskCount(); choice.disk > disks) {
-    std::array<char, platform::kErrorTextSize> reason{};
     // Behind a header that cannot be read, the disk may be there.
     if (const d88::HeaderFailure& unread = reader.headerFailure()) {
+      std::array<char, platform::kErrorTextSize> reason{};
       D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(unread.error, reason, texts),
                    diskNumber(unread.disk));
     } else {
