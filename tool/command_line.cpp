@@ -44,21 +44,24 @@ bool apply(CommandLine& line, const OptionRow<OptionId>& option, const char* val
     case OptionId::directory:
       line.directory = value;
       return false;
-    case OptionId::disk:
-      line.choice.disk = numberIn(value, 1, d88::kMaxDisks);
-      if (line.choice.disk < 0) {
+    case OptionId::disk: {
+      const int disk = numberIn(value, 1, d88::kMaxDisks);
+      if (disk < 0) {
         refuse(line, CommandLine::Fault::badDisk, value);
-        line.choice.disk = 0;
         return true;
       }
+      line.choice.disk = disk;
       return false;
-    case OptionId::as:
-      line.choice.as = partNumbered(numberIn(value, 1, 3));
-      if (line.choice.as == DiskPart::none) {
+    }
+    case OptionId::as: {
+      const DiskPart part = partNumbered(numberIn(value, 1, 3));
+      if (part == DiskPart::none) {
         refuse(line, CommandLine::Fault::badPart, value);
         return true;
       }
+      line.choice.as = part;
       return false;
+    }
     case OptionId::sync:
       line.sync = true;
       return false;
