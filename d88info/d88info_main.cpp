@@ -2,10 +2,8 @@
 // data files d88cut can cut whole from it. Reads the images and writes nothing.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <span>
 
 #include "console.h"
@@ -61,7 +59,7 @@ using Argument = d88cut::ParsedArgument<OptionId>;
 int usageError(const char* format, const char* argument) {
   console::print(console::Stream::err, format, d88info::showPath(argument, shownPath));
   console::write(console::Stream::err, texts->tryHelp);
-  return 2;
+  return 1;
 }
 
 // The option of a fault as it was written, "--name" or "-x", cut to fit.
@@ -87,28 +85,22 @@ int refuse(const Argument& fault) {
       break;
   }
   console::write(console::Stream::err, texts->tryHelp);
-  return 2;
+  return 1;
 }
 
-// A whole decimal number from `low` to `high`, or -1.
-int parseNumber(const char* text, int low, int high) {
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || value < low || value > high) {
-    return -1;
-  }
-  return static_cast<int>(value);
+int showHelp() {
+  console::write(console::Stream::out, texts->help);
+  return d88cut::finishOutput("d88info", 0, texts->writeError);
 }
 
 // Takes in what an option says; returns -1 to go on, else the exit status.
 int apply(const Argument& option, Options& options) {
   switch (option.option->id) {
     case OptionId::disk:
-      options.choice.disk = parseNumber(option.value, 1, d88::kMaxDisks);
+      options.choice.disk = d88cut::numberIn(option.value, 1, d88::kMaxDisks);
       return options.choice.disk < 0 ? usageError(texts->badIndex, option.value) : -1;
     case OptionId::as: {
-      const int part = parseNumber(option.value, 1, 3);
+      const int part = d88cut::numberIn(option.value, 1, 3);
       options.choice.as = d88cut::partNumbered(part);
       return part < 0 ? usageError(texts->badPart, option.value) : -1;
     }
@@ -116,8 +108,7 @@ int apply(const Argument& option, Options& options) {
       options.sectors = true;
       return -1;
     case OptionId::help:
-      console::write(console::Stream::out, texts->help);
-      return d88cut::finishOutput("d88info", 0, texts->writeError);
+      return showHelp();
     case OptionId::version:
       console::print(console::Stream::out, "d88info %s\n", D88CUT_VERSION);
       return d88cut::finishOutput("d88info", 0, texts->writeError);
@@ -137,6 +128,9 @@ int parseArguments(int argc, char** argv, Options& options) {
     if (arg.kind == d88cut::ArgumentKind::fault) {
       return refuse(arg);
     }
+    if (arg.kind == d88cut::ArgumentKind::systemHelp) {
+      return showHelp();
+    }
     if (arg.kind == d88cut::ArgumentKind::operand) {
       // Never past the operand, which the parser has read.
       args[images++] = args[arg.index];
@@ -147,7 +141,7 @@ int parseArguments(int argc, char** argv, Options& options) {
   if (images == 0) {
     console::write(console::Stream::err, texts->noImage);
     console::write(console::Stream::err, texts->tryHelp);
-    return 2;
+    return 1;
   }
   options.images = args.first(images);
   return -1;
@@ -222,7 +216,7 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   }
   if (options.choice.disk > disks) {
     console::print(console::Stream::err, texts->noSuchDisk, image, disks, disks == 1 ? "" : "s", options.choice.disk);
-    return 2;
+    return 1;
   }
   console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
   reported = true;

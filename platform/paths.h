@@ -11,6 +11,11 @@ namespace platform {
 // Whether `utf8Path` names anything that exists: a file, a folder, a device.
 bool pathExists(const char* utf8Path);
 
+// Whether `argument` is the system's own way to ask a program for help,
+// which can name no file: "/?" on Windows, where no name holds a '?'; none
+// on POSIX systems, where "/?" is a path like any other.
+bool isHelpSwitch(const char* argument);
+
 // The length of the folder part of `path`, up to and with its last
 // separator: "disks/a.d88" gives 6 ("disks/"), "a.d88" 0 (the current
 // directory); on Windows "C:a.d88" gives 2 ("C:", the drive's current

@@ -12,6 +12,8 @@ bool pathExists(const char* utf8Path) {
   return ::stat(utf8Path, &status) == 0;
 }
 
+bool isHelpSwitch(const char* /*argument*/) { return false; }
+
 namespace native {
 
 bool isSeparator(char c) { return c == '/'; }

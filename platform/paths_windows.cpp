@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstring>
 
 #include "paths.h"
 #include "paths_native.h"
@@ -16,6 +17,8 @@ bool pathExists(const char* utf8Path) {
              0 &&
          GetFileAttributesW(wide.data()) != INVALID_FILE_ATTRIBUTES;
 }
+
+bool isHelpSwitch(const char* argument) { return std::strcmp(argument, "/?") == 0; }
 
 namespace native {
 

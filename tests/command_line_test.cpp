@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "options.h"
+#include "test_support.h"
 
 namespace {
 
 using d88cut::CommandLine;
 using Action = CommandLine::Action;
 using Fault = CommandLine::Fault;
+using d88cut::DiskPart;
 
 // The names that exist, for the rule that an existing file is an image.
 bool existing(const char* name) {
@@ -31,6 +33,7 @@ struct Case {
   std::vector<std::string> images;
   int diskNo;
   const char* directory;
+  Fault fault = Fault::none;
 };
 
 // A command line as argv holds it; the parse points into it.
@@ -46,7 +49,7 @@ class Arguments {
 
  private:
   std::vector<std::string> words;
-  std::vector<char*> pointers;
+  mutable std::vector<char*> pointers;  // a parse gathers the images at its front
 };
 
 // --- the option parser ------------------------------------------------------------
@@ -92,6 +95,8 @@ std::vector<std::string> steps(const std::vector<std::string>& words, d88cut::Op
     if (arg.kind == d88cut::ArgumentKind::operand) {
       EXPECT_EQ(arg.operand, args.get()[arg.index]);
       said.push_back(std::to_string(arg.index) + ":" + arg.operand);
+    } else if (arg.kind == d88cut::ArgumentKind::systemHelp) {
+      said.emplace_back("systemHelp");
     } else if (arg.kind == d88cut::ArgumentKind::option) {
       said.push_back(std::string(arg.option->longName) + (arg.value != nullptr ? std::string("=") + arg.value : ""));
       EXPECT_EQ(arg.value != nullptr, arg.option->valueName != nullptr) << said.back();
@@ -185,7 +190,7 @@ void expectParsed(const std::vector<Case>& cases) {
     const Arguments args(c.args);
     const CommandLine line = args.parse();
     EXPECT_EQ(line.action, c.action);
-    EXPECT_EQ(line.fault, Fault::none);
+    EXPECT_EQ(line.fault, c.fault);
     EXPECT_EQ(std::vector<std::string>(line.images.begin(), line.images.end()), c.images);
     EXPECT_EQ(line.diskNo, c.diskNo);
     EXPECT_STREQ(line.directory, c.directory);
@@ -209,15 +214,15 @@ TEST(CommandLineTest, ImagesAndDiskNo) {
       {{"2"}, Action::cut, {"2"}, 0, nullptr},
       {{"missing.d88"}, Action::cut, {"missing.d88"}, 0, nullptr},
       // A DiskNo not 1-3, a DiskNo beside several images, no image.
-      {{}, Action::usage, {}, 0, nullptr},
-      {{"a.d88", "0"}, Action::usage, {}, 0, nullptr},
-      {{"a.d88", "4"}, Action::usage, {}, 0, nullptr},
-      {{"a.d88", "x"}, Action::usage, {}, 0, nullptr},
-      {{"a.d88", ""}, Action::usage, {}, 0, nullptr},
-      {{"a.d88", "missing.d88"}, Action::usage, {}, 0, nullptr},
-      {{"a.d88", "b.d88", "2"}, Action::usage, {}, 0, nullptr},
-      {{"a.d88", "b.d88", "2nd-missing"}, Action::usage, {}, 0, nullptr},
-      {{"-d", "out"}, Action::usage, {}, 0, "out"},
+      {{}, Action::usage, {}, 0, nullptr, Fault::noImage},
+      {{"a.d88", "0"}, Action::usage, {}, 0, nullptr, Fault::badDiskNo},
+      {{"a.d88", "4"}, Action::usage, {}, 0, nullptr, Fault::badDiskNo},
+      {{"a.d88", "x"}, Action::usage, {}, 0, nullptr, Fault::badDiskNo},
+      {{"a.d88", ""}, Action::usage, {}, 0, nullptr, Fault::badDiskNo},
+      {{"a.d88", "missing.d88"}, Action::usage, {}, 0, nullptr, Fault::badDiskNo},
+      {{"a.d88", "b.d88", "2"}, Action::usage, {}, 0, nullptr, Fault::diskNoWithImages},
+      {{"a.d88", "b.d88", "2nd-missing"}, Action::usage, {}, 0, nullptr, Fault::diskNoWithImages},
+      {{"-d", "out"}, Action::usage, {}, 0, "out", Fault::noImage},
   });
 }
 
@@ -237,12 +242,12 @@ TEST(CommandLineTest, Options) {
       // Letters together: -h settles the run before -d is read.
       {{"-hd"}, Action::help, {}, 0, nullptr},
       {{"-d", "out", "--version", "--bogus"}, Action::version, {}, 0, "out"},
-      // `--` ends the options; so does the first image.
+      // `--` ends the options; an image does not.
       {{"--", "-h"}, Action::cut, {"-h"}, 0, nullptr},
       {{"--", "-h", "2"}, Action::cut, {"-h"}, 2, nullptr},
       {{"--", "--"}, Action::cut, {"--"}, 0, nullptr},
-      {{"a.d88", "-h"}, Action::cut, {"a.d88", "-h"}, 0, nullptr},
-      {{"a.d88", "-d", "out"}, Action::usage, {}, 0, nullptr},
+      {{"a.d88", "-h"}, Action::help, {}, 0, nullptr},
+      {{"a.d88", "-d", "out"}, Action::cut, {"a.d88"}, 0, "out"},
       // "-" alone is a name.
       {{"-"}, Action::cut, {"-"}, 0, nullptr},
   });
@@ -281,6 +286,166 @@ TEST(CommandLineTest, WrongOptionsAreNamed) {
     EXPECT_EQ(std::string(line.option), c.option);
     EXPECT_EQ(line.shortOption, c.shortOption);
     EXPECT_TRUE(line.images.empty());
+  }
+}
+
+// What a command line chooses: the images, and the disks of each taken
+// and as what, from --disk and --as or from the DiskNo they stand for.
+struct ChoiceCase {
+  std::vector<std::string> args;
+  std::vector<std::string> images;
+  int diskNo;
+  int disk;
+  DiskPart as;
+  const char* directory;
+};
+
+TEST(CommandLineTest, OptionsStandAnywhereAndChooseTheDisks) {
+  const ChoiceCase cases[] = {
+      {{"a.d88"}, {"a.d88"}, 0, 0, DiskPart::none, nullptr},
+      // Options after the images, and between them, in every form.
+      {{"a.d88", "-d", "out"}, {"a.d88"}, 0, 0, DiskPart::none, "out"},
+      {{"a.d88", "--directory=out", "b.d88"}, {"a.d88", "b.d88"}, 0, 0, DiskPart::none, "out"},
+      {{"a.d88", "-dout", "b.d88", "--disk", "2"}, {"a.d88", "b.d88"}, 0, 2, DiskPart::none, "out"},
+      // A DiskNo is the last image argument, wherever the options stand.
+      {{"a.d88", "2", "-d", "out"}, {"a.d88"}, 2, 1, DiskPart::part2, "out"},
+      {{"-d", "out", "a.d88", "3rd"}, {"a.d88"}, 3, 1, DiskPart::part3, "out"},
+      // --disk and --as.
+      {{"--disk", "2", "a.d88"}, {"a.d88"}, 0, 2, DiskPart::none, nullptr},
+      {{"--disk=64", "a.d88"}, {"a.d88"}, 0, 64, DiskPart::none, nullptr},
+      {{"--disk=2", "--as", "1", "a.d88"}, {"a.d88"}, 0, 2, DiskPart::part1, nullptr},
+      {{"a.d88", "b.d88", "--as=2"}, {"a.d88", "b.d88"}, 0, 0, DiskPart::part2, nullptr},
+      {{"--as", "3", "a.d88"}, {"a.d88"}, 0, 0, DiskPart::part3, nullptr},
+      // The last --disk or --as wins.
+      {{"--disk", "3", "--disk", "1", "--as", "1", "--as", "2", "a.d88"}, {"a.d88"}, 0, 1, DiskPart::part2, nullptr},
+      // A DiskNo is the choice it stands for: 1 is --as 1; 2 and 3 are
+      // --disk 1 --as 2 and --disk 1 --as 3.
+      {{"a.d88", "1"}, {"a.d88"}, 1, 0, DiskPart::part1, nullptr},
+      {{"a.d88", "2"}, {"a.d88"}, 2, 1, DiskPart::part2, nullptr},
+      {{"a.d88", "3"}, {"a.d88"}, 3, 1, DiskPart::part3, nullptr},
+      // After `--` every argument is an image, named like an option or not;
+      // the last may still be a DiskNo.
+      {{"--", "-h"}, {"-h"}, 0, 0, DiskPart::none, nullptr},
+      {{"a.d88", "--", "--disk", "-h"}, {"a.d88", "--disk", "-h"}, 0, 0, DiskPart::none, nullptr},
+      {{"--disk", "1", "--", "--as", "a.d88"}, {"--as", "a.d88"}, 0, 1, DiskPart::none, nullptr},
+      {{"-d", "out", "--", "-h", "2"}, {"-h"}, 2, 1, DiskPart::part2, "out"},
+      {{"--", "-d", "a.d88"}, {"-d", "a.d88"}, 0, 0, DiskPart::none, nullptr},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Arguments args(c.args);
+    const CommandLine line = args.parse();
+    EXPECT_EQ(line.action, Action::cut);
+    EXPECT_EQ(line.fault, Fault::none);
+    EXPECT_EQ(std::vector<std::string>(line.images.begin(), line.images.end()), c.images);
+    EXPECT_EQ(line.diskNo, c.diskNo);
+    EXPECT_EQ(line.choice.disk, c.disk);
+    EXPECT_EQ(line.choice.as, c.as);
+    EXPECT_STREQ(line.directory, c.directory);
+  }
+}
+
+TEST(CommandLineTest, EachWrongArgumentIsNamed) {
+  struct Refusal {
+    std::vector<std::string> args;
+    Fault fault;
+    const char* argument;  // the DiskNo or the value at fault
+    int diskNo;
+  };
+  const Refusal cases[] = {
+      {{}, Fault::noImage, nullptr, 0},
+      {{"--disk", "2", "-d", "out"}, Fault::noImage, nullptr, 0},
+      {{"--"}, Fault::noImage, nullptr, 0},
+      // A DiskNo not 1-3, named whole as it was given.
+      {{"a.d88", "4"}, Fault::badDiskNo, "4", 0},
+      {{"a.d88", "0th"}, Fault::badDiskNo, "0th", 0},
+      {{"a.d88", "missing.d88", "-d", "out"}, Fault::badDiskNo, "missing.d88", 0},
+      {{"a.d88", "b.d88", "x"}, Fault::badDiskNo, "x", 0},
+      {{"a.d88", "b.d88", "2"}, Fault::diskNoWithImages, nullptr, 0},
+      {{"a.d88", "--", "--as", "3"}, Fault::diskNoWithImages, nullptr, 0},
+      // A DiskNo stands for a choice of its own: neither --disk nor --as goes with it.
+      {{"--disk", "1", "a.d88", "2"}, Fault::diskNoWithChoice, nullptr, 2},
+      {{"a.d88", "1", "--as", "1"}, Fault::diskNoWithChoice, nullptr, 1},
+      {{"--as=3", "a.d88", "3rd"}, Fault::diskNoWithChoice, nullptr, 3},
+      // Values of --disk and --as that are no disk they take.
+      {{"--disk", "0", "a.d88"}, Fault::badDisk, "0", 0},
+      {{"--disk", "65", "a.d88"}, Fault::badDisk, "65", 0},
+      {{"a.d88", "--disk=x"}, Fault::badDisk, "x", 0},
+      {{"--disk", "2x", "a.d88"}, Fault::badDisk, "2x", 0},
+      {{"--disk", "-1", "a.d88"}, Fault::badDisk, "-1", 0},
+      {{"--disk", "99999999999999999999", "a.d88"}, Fault::badDisk, "99999999999999999999", 0},
+      {{"--disk", "--help", "a.d88"}, Fault::badDisk, "--help", 0},
+      {{"--as", "0", "a.d88"}, Fault::badPart, "0", 0},
+      {{"--as", "4", "a.d88"}, Fault::badPart, "4", 0},
+      {{"--as=PART-1", "a.d88"}, Fault::badPart, "PART-1", 0},
+      // The first wrong argument is the one named, before the images are looked at.
+      {{"--as", "x", "--disk", "x"}, Fault::badPart, "x", 0},
+      {{"a.d88", "b.d88", "2", "--disk=0"}, Fault::badDisk, "0", 0},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Arguments args(c.args);
+    const CommandLine line = args.parse();
+    EXPECT_EQ(line.action, Action::usage);
+    EXPECT_EQ(line.fault, c.fault);
+    EXPECT_STREQ(line.argument, c.argument);
+    EXPECT_EQ(line.diskNo, c.diskNo);
+    EXPECT_TRUE(line.images.empty());
+  }
+  // Without a value, --disk and --as are named as any option is.
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"a.d88", "--disk"}, std::vector<std::string>{"--as=", "a.d88"}}) {
+    SCOPED_TRACE(testing::PrintToString(words));
+    const Arguments args(words);
+    const CommandLine line = args.parse();
+    EXPECT_EQ(line.fault, Fault::missingValue);
+    EXPECT_EQ(std::string(line.option), words[0] == "a.d88" ? "--disk" : "--as");
+  }
+}
+
+// On Windows, where no file can be named so, /? asks for the help wherever
+// an option may stand; on POSIX systems it is a path like any other.
+TEST(CommandLineTest, SlashQuestionMarkIsHelpOnWindowsOnly) {
+  const bool windows = testing_support::onWindows();
+  const std::vector<std::string> same;
+  const std::pair<std::vector<std::string>, std::vector<std::string>> parsed[] = {
+      {{"/?"}, windows ? std::vector<std::string>{"systemHelp"} : std::vector<std::string>{"0:/?"}},
+      {{"a", "/?", "--all"},
+       windows ? std::vector<std::string>{"0:a", "systemHelp", "all"} : std::vector<std::string>{"0:a", "1:/?", "all"}},
+      {{"--", "/?"}, {"1:/?"}},
+      {{"-o", "/?"}, {"output=/?"}},
+      {{"/??"}, {"0:/??"}},
+      {{"-?"}, {"unknown -?"}},
+  };
+  for (const auto& [words, said] : parsed) {
+    SCOPED_TRACE(testing::PrintToString(words));
+    EXPECT_EQ(steps(words, d88cut::Operands::amongOptions), said);
+  }
+  const Case cases[] = {
+      {{"/?"}, windows ? Action::help : Action::cut, windows ? same : std::vector<std::string>{"/?"}, 0, nullptr},
+      {{"a.d88", "/?"},
+       windows ? Action::help : Action::usage,
+       {},
+       0,
+       nullptr,
+       windows ? Fault::none : Fault::badDiskNo},
+      {{"a.d88", "b.d88", "/?", "--bogus"},
+       windows ? Action::help : Action::usage,
+       {},
+       0,
+       nullptr,
+       windows ? Fault::none : Fault::unknownOption},
+      {{"-d", "/?", "a.d88"}, Action::cut, {"a.d88"}, 0, "/?"},
+      {{"--", "/?"}, Action::cut, {"/?"}, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Arguments args(c.args);
+    const CommandLine line = args.parse();
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.fault, c.fault);
+    EXPECT_EQ(std::vector<std::string>(line.images.begin(), line.images.end()), c.images);
+    EXPECT_STREQ(line.directory, c.directory);
   }
 }
 

@@ -190,6 +190,31 @@ TEST_F(CutReadFaultTest, AHeaderThatCannotBeReadEndsTheDisksThere) {
   EXPECT_TRUE(testing_support::sameFiles(expected, cutFiles()));
 }
 
+// A disk asked for by --disk at or behind a header that cannot be read may
+// be there: the header is named, not a count of disks, and nothing of the
+// image is cut; a disk before it is cut as ever.
+TEST_F(CutReadFaultTest, ADiskAskedForBehindAHeaderThatCannotBeReadIsNotFound) {
+  const Set set = wholeSet();
+  fake::putFile("image.d88", fixture::image(set.disks));
+  fake::failReads("image.d88", set.diskAt(2), set.diskAt(2) + 688, kEio);
+  for (const int disk : {3, 5}) {
+    SCOPED_TRACE(disk);
+    const fake_cut::Result result = fake_cut::cut({"image.d88"}, {.disk = disk});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "d88cut: cannot read image.d88: Input/output error; disk 3 and any disk behind it cannot be found\n");
+    EXPECT_TRUE(testing_support::sameFiles({}, cutFiles()));
+  }
+  const fake_cut::Result second = fake_cut::cut({"image.d88"}, {.disk = 2});
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.out, disk_set::kPart2Utf8 + disk_set::cuttingLines(disk_set::part2Files()));
+  EXPECT_EQ(second.err, "");
+  std::map<std::string, Bytes> expected;
+  addFiles(expected, set.disks[1], disk_set::part2Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, cutFiles()));
+}
+
 // Every read after the open's fails, as a drive that fails while the image
 // is read: the disk's header, read again when the disk is cut, is what
 // cannot be read.

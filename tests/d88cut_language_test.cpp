@@ -117,16 +117,20 @@ TEST_F(D88cutLanguageTest, HelpAndCommandLineErrors) {
       "\n"
       "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
       "                       the current directory\n"
+      "      --disk=N         cut only disk N of each image (the first disk is 1)\n"
+      "      --as=PART        cut the disks as disk PART of the set (1-3), not as\n"
+      "                       their signatures say\n"
       "      --sync           flush each file to the device before it replaces\n"
       "                       the old one, and the folder at the end\n"
       "  -h, --help           show this help and exit\n"
       "      --version        show the version and exit\n"
-      "  DiskNo               with one image: 1 takes every disk as PART-1; 2, 3\n"
-      "                       take the first disk as PART-2 or PART-3 (default:\n"
-      "                       decide by each disk's signature)\n"
+      "  DiskNo               with one image, short for options: 1 for --as 1,\n"
+      "                       2 for --disk 1 --as 2, 3 for --disk 1 --as 3\n"
       "\n"
       "A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an\n"
-      "image. '--' ends the options, for an image whose name starts with '-'.\n"
+      "image. Options may stand anywhere among the images; a value follows its\n"
+      "option after '=' or as the next argument (--disk=2 or --disk 2). '--'\n"
+      "ends the options, for an image whose name starts with '-'.\n"
       "Messages, image names and the system's words among them, are Shift_JIS in\n"
       "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
       "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
@@ -139,16 +143,20 @@ TEST_F(D88cutLanguageTest, HelpAndCommandLineErrors) {
       "\n"
       "  -d, --directory=DIR  ファイルをカレントフォルダではなく DIR に書き出す\n"
       "                       (なければ作る)\n"
+      "      --disk=N         各イメージの N 番目のディスクだけを切り出す (最初は 1)\n"
+      "      --as=PART        ディスクを、識別用セクタによらず、セットのディスク\n"
+      "                       PART (1-3) として切り出す\n"
       "      --sync           各ファイルを元のファイルと置き換える前にデバイスへ\n"
       "                       書き込み、最後にフォルダも書き込む\n"
       "  -h, --help           このヘルプを表示して終了する\n"
       "      --version        バージョンを表示して終了する\n"
-      "  DiskNo               イメージが 1 つのとき: 1 はすべてのディスクを PART-1\n"
-      "                       として、2、3 は最初のディスクを PART-2 または PART-3\n"
-      "                       として扱う (省略時: 各ディスクの識別用セクタで決める)\n"
+      "  DiskNo               イメージが 1 つのときのオプションの省略形: 1 は\n"
+      "                       --as 1、2 は --disk 1 --as 2、3 は --disk 1 --as 3\n"
       "\n"
       "最後の引数が 1、2、3 のいずれかなら DiskNo で、それ以外のファイル名はイメージ\n"
-      "です。'--' はオプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
+      "です。オプションはイメージの前後どこに置いてもかまいません。値はオプションの\n"
+      "'=' の後か、次の引数に指定します (--disk=2 または --disk 2)。'--' は\n"
+      "オプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
       "ファイルやパイプに出力したメッセージは、イメージ名やシステムの言葉も含めて\n"
       "Shift_JIS です (Shift_JIS にない文字は '?')。端末で読むには:\n"
       "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
@@ -174,7 +182,65 @@ TEST_F(D88cutLanguageTest, HelpAndCommandLineErrors) {
        "",
        "d88cut: option '--sync' doesn't allow an argument\n" + kUsage + tryEnglish,
        "d88cut: オプション '--sync' には引数を付けられません\n" + kUsage + tryJapanese},
-      {"no image: the set's usage line alone", {}, 1, "", kUsage, kUsage},
+      {"no image",
+       {},
+       1,
+       "",
+       "d88cut: no image given\n" + kUsage + tryEnglish,
+       "d88cut: イメージが指定されていません\n" + kUsage + tryJapanese},
+  });
+}
+
+TEST_F(D88cutLanguageTest, WrongImagesDiskNosAndDiskChoices) {
+  fixture::writeFile(work() / "a.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1)}));
+  fixture::writeFile(work() / "b.d88", fixture::image({fixture::signedDisk(fixture::kPart2Signature, 2)}));
+  const std::string tryEnglish = "Try 'd88cut --help' for more information.\n";
+  const std::string tryJapanese = "詳しくは 'd88cut --help' を見てください。\n";
+  expectCases({
+      {"a DiskNo not 1-3",
+       {"a.d88", "4th"},
+       1,
+       "",
+       "d88cut: DiskNo must be 1, 2 or 3, not '4th'\n" + kUsage + tryEnglish,
+       "d88cut: DiskNo には 1、2、3 のいずれかを指定してください: '4th'\n" + kUsage + tryJapanese},
+      {"a DiskNo beside several images",
+       {"a.d88", "b.d88", "2"},
+       1,
+       "",
+       "d88cut: a DiskNo goes with one image only\n" + kUsage + tryEnglish,
+       "d88cut: DiskNo を指定できるのはイメージが 1 つのときだけです\n" + kUsage + tryJapanese},
+      {"a DiskNo beside --disk",
+       {"--disk", "1", "a.d88", "2"},
+       1,
+       "",
+       "d88cut: a DiskNo cannot go with --disk or --as (DiskNo 2 is short for --disk 1 --as 2)\n" + kUsage + tryEnglish,
+       "d88cut: DiskNo は --disk、--as と一緒には指定できません (DiskNo 2 は --disk 1 --as 2 と同じです)\n" + kUsage +
+           tryJapanese},
+      {"a DiskNo beside --as",
+       {"a.d88", "1", "--as=1"},
+       1,
+       "",
+       "d88cut: a DiskNo cannot go with --disk or --as (DiskNo 1 is short for --as 1)\n" + kUsage + tryEnglish,
+       "d88cut: DiskNo は --disk、--as と一緒には指定できません (DiskNo 1 は --as 1 と同じです)\n" + kUsage +
+           tryJapanese},
+      {"a --disk that is no disk",
+       {"--disk", "0", "a.d88"},
+       1,
+       "",
+       "d88cut: --disk N takes a disk of the image, 1-64: 0\n" + kUsage + tryEnglish,
+       "d88cut: --disk N にはイメージのディスク 1-64 を指定してください: 0\n" + kUsage + tryJapanese},
+      {"a --as that is no disk of the set",
+       {"a.d88", "--as=x"},
+       1,
+       "",
+       "d88cut: --as PART takes a disk of the set, 1-3: x\n" + kUsage + tryEnglish,
+       "d88cut: --as PART にはセットのディスク 1-3 を指定してください: x\n" + kUsage + tryJapanese},
+      {"a disk the image lacks",
+       {"--disk=2", "a.d88"},
+       1,
+       "",
+       "d88cut: a.d88 holds 1 disk; there is no disk 2\n",
+       "d88cut: a.d88 のディスクは 1 枚で、ディスク 2 はありません\n"},
   });
 }
 

@@ -25,6 +25,7 @@ using fixture::Disk;
 using testing_support::sameBytes;
 
 const std::string kUsage = "Usage: d88cut [d88file] (DiskNo.)\n";
+const std::string kTryHelp = "Try 'd88cut --help' for more information.\n";
 
 class D88cutTest : public ::testing::Test {
  protected:
@@ -73,19 +74,27 @@ Disk shuffled(Disk disk, unsigned seed) {
 TEST_F(D88cutTest, BadArgumentsGiveTheUsageBeforeTheFileIsTouched) {
   const std::string image = writeImage({fixture::signedDisk(fixture::kPart1Signature, 1)});
   const std::string missing = (scratch / "missing.d88").string();
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {image, "1", "x"}, {image, "0"}, {image, "4"}, {image, "a"}, {image, ""}, {missing, "9"}, {missing, ""},
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "d88cut: no image given\n"},
+      {{image, "1", "x"}, "d88cut: DiskNo must be 1, 2 or 3, not 'x'\n"},
+      {{image, "0"}, "d88cut: DiskNo must be 1, 2 or 3, not '0'\n"},
+      {{image, "4"}, "d88cut: DiskNo must be 1, 2 or 3, not '4'\n"},
+      {{image, "a"}, "d88cut: DiskNo must be 1, 2 or 3, not 'a'\n"},
+      {{image, ""}, "d88cut: DiskNo must be 1, 2 or 3, not ''\n"},
+      {{missing, "9"}, "d88cut: DiskNo must be 1, 2 or 3, not '9'\n"},
+      {{missing, ""}, "d88cut: DiskNo must be 1, 2 or 3, not ''\n"},
   };
-  for (const auto& args : cases) {
+  const std::string after = kUsage + kTryHelp;
+  for (const auto& [args, explanation] : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
     const auto result = cut(args);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kUsage);
+    EXPECT_EQ(result.err, explanation + after);
   }
   EXPECT_TRUE(files().empty());
   const auto named = testing_support::run(D88CUT_PATH, "./bin/cutter", {});
-  EXPECT_EQ(named.err, "Usage: ./bin/cutter [d88file] (DiskNo.)\n");
+  EXPECT_EQ(named.err, "d88cut: no image given\nUsage: d88cut [d88file] (DiskNo.)\n" + kTryHelp);
 }
 
 TEST_F(D88cutTest, UnopenableFileGivesTheOpenFailure) {
@@ -165,9 +174,9 @@ TEST_F(D88cutTest, ADiskNoIsToldFromAnImage) {
            ""},
           {{"1.d88", "3"}, 0, kPart3, ""},
           {{"1.d88", "3rd"}, 0, kPart3, ""},
-          {{"1.d88", "2nd", "3"}, 1, "", kUsage},
-          {{"1.d88", "2nd", "3rd"}, 1, "", kUsage},
-          {{"1.d88", "2nd", "4th"}, 1, "", kUsage},
+          {{"1.d88", "2nd", "3"}, 1, "", "d88cut: a DiskNo goes with one image only\n" + kUsage + kTryHelp},
+          {{"1.d88", "2nd", "3rd"}, 1, "", "d88cut: a DiskNo goes with one image only\n" + kUsage + kTryHelp},
+          {{"1.d88", "2nd", "4th"}, 1, "", "d88cut: DiskNo must be 1, 2 or 3, not '4th'\n" + kUsage + kTryHelp},
       });
   expectFiles(images, first, disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(images, files()));
@@ -202,8 +211,8 @@ TEST_F(D88cutTest, AnImageThatCannotBeOpenedDoesNotStopTheRun) {
   EXPECT_EQ(result.out, missing + "==> 1.d88 <==\n" + part1 + folder + "\n==> 2.d88 <==\n" + part2);
 }
 
-// Options come first, GNU style; one that is wrong is named, and nothing
-// is read or written.
+// Options are read as GNU tools read them; one that is wrong is named, and
+// nothing is read or written.
 TEST_F(D88cutTest, OptionsAreReadAsGnuToolsReadThem) {
   const std::map<std::string, Bytes> images = {
       {"-h", writeImageHere("-h", {fixture::signedDisk(fixture::kPart3Signature, 1)})}};
@@ -218,8 +227,8 @@ TEST_F(D88cutTest, OptionsAreReadAsGnuToolsReadThem) {
       {{"--directory"}, "d88cut: option '--directory' requires an argument\n" + kUsage + tryHelp},
       {{"-d"}, "d88cut: option '-d' requires an argument\n" + kUsage + tryHelp},
       {{"--version=2", "-h"}, "d88cut: option '--version' doesn't allow an argument\n" + kUsage + tryHelp},
-      // Options, then images: what follows the first image is no option.
-      {{"-d", "out"}, kUsage},
+      // -d takes "out" as its folder: there is no image.
+      {{"-d", "out"}, "d88cut: no image given\n" + kUsage + tryHelp},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -240,6 +249,89 @@ TEST_F(D88cutTest, OptionsAreReadAsGnuToolsReadThem) {
   EXPECT_EQ(image.out, kPart3);
   EXPECT_EQ(image.err, "");
   EXPECT_TRUE(testing_support::sameFiles(images, files()));
+}
+
+// Each wrong argument is said in one line, before the usage line and the
+// hint; nothing is read or written. The usage line names the program
+// d88cut however it was started.
+TEST_F(D88cutTest, EachWrongArgumentIsExplainedBeforeTheUsageLine) {
+  const std::map<std::string, Bytes> images = {
+      {"1.d88", writeImageHere("1.d88", {fixture::signedDisk(fixture::kPart1Signature, 1)})},
+      {"2.d88", writeImageHere("2.d88", {fixture::signedDisk(fixture::kPart2Signature, 2)})}};
+  const std::string after = kUsage + kTryHelp;
+  testing_support::expectRuns(
+      [this](const std::vector<std::string>& args) { return cut(args); },
+      {
+          {{}, 1, "", "d88cut: no image given\n" + after},
+          {{"--disk", "1", "--as", "1"}, 1, "", "d88cut: no image given\n" + after},
+          {{"--"}, 1, "", "d88cut: no image given\n" + after},
+          {{"1.d88", "4"}, 1, "", "d88cut: DiskNo must be 1, 2 or 3, not '4'\n" + after},
+          {{"1.d88", "-d", "out", "0th"}, 1, "", "d88cut: DiskNo must be 1, 2 or 3, not '0th'\n" + after},
+          {{"1.d88", "2.d88", "2"}, 1, "", "d88cut: a DiskNo goes with one image only\n" + after},
+          {{"--disk", "1", "1.d88", "2"},
+           1,
+           "",
+           "d88cut: a DiskNo cannot go with --disk or --as (DiskNo 2 is short for --disk 1 --as 2)\n" + after},
+          {{"1.d88", "3", "--disk=1"},
+           1,
+           "",
+           "d88cut: a DiskNo cannot go with --disk or --as (DiskNo 3 is short for --disk 1 --as 3)\n" + after},
+          {{"1.d88", "1", "--as", "1"},
+           1,
+           "",
+           "d88cut: a DiskNo cannot go with --disk or --as (DiskNo 1 is short for --as 1)\n" + after},
+          {{"--disk", "0", "1.d88"}, 1, "", "d88cut: --disk N takes a disk of the image, 1-64: 0\n" + after},
+          {{"1.d88", "--disk=65"}, 1, "", "d88cut: --disk N takes a disk of the image, 1-64: 65\n" + after},
+          {{"--disk", "two", "1.d88"}, 1, "", "d88cut: --disk N takes a disk of the image, 1-64: two\n" + after},
+          {{"--as", "4", "1.d88"}, 1, "", "d88cut: --as PART takes a disk of the set, 1-3: 4\n" + after},
+          {{"1.d88", "--as=PART-1"}, 1, "", "d88cut: --as PART takes a disk of the set, 1-3: PART-1\n" + after},
+          {{"1.d88", "--disk"}, 1, "", "d88cut: option '--disk' requires an argument\n" + after},
+          {{"--as=", "1.d88"}, 1, "", "d88cut: option '--as' requires an argument\n" + after},
+      });
+  EXPECT_TRUE(testing_support::sameFiles(images, files()));
+  // Started by its full path, as Explorer starts a program an image is dropped on.
+  testing_support::RunOptions here;
+  here.workingDir = work();
+  const auto byPath = testing_support::run(D88CUT_PATH, D88CUT_PATH, {"1.d88", "2.d88", "3"}, here);
+  EXPECT_EQ(byPath.exitCode, 1);
+  EXPECT_EQ(byPath.out, "");
+  EXPECT_EQ(byPath.err, "d88cut: a DiskNo goes with one image only\n" + after);
+}
+
+// Options may follow the images, and stand between them.
+TEST_F(D88cutTest, OptionsMayStandAmongTheImages) {
+  const Disk first = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Disk second = fixture::signedDisk(fixture::kPart2Signature, 2);
+  const Bytes one = writeImageHere("1.d88", {first});
+  const Bytes two = writeImageHere("2.d88", {second});
+  std::map<std::string, Bytes> inFolder;
+  expectFiles(inFolder, first, disk_set::part1Files());
+  const std::string part1 = kPart1 + disk_set::cuttingLines(disk_set::part1Files());
+  const std::vector<std::vector<std::string>> ways = {{"1.d88", "-d", "out"}, {"1.d88", "--directory=out", "--sync"}};
+  for (const std::vector<std::string>& args : ways) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    std::filesystem::remove_all(work() / "out");
+    const auto result = cut(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, part1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(testing_support::sameFiles({{"1.d88", one}, {"2.d88", two}, {"out/", {}}}, files()));
+    EXPECT_TRUE(testing_support::sameFiles(inFolder, testing_support::directoryContents(work() / "out")));
+  }
+  std::filesystem::remove_all(work() / "out");
+  const auto between = cut({"1.d88", "-d", "out", "2.d88"});
+  EXPECT_EQ(between.exitCode, 0);
+  EXPECT_EQ(between.out,
+            "==> 1.d88 <==\n" + part1 + "\n==> 2.d88 <==\n" + kPart2 + disk_set::cuttingLines(disk_set::part2Files()));
+  EXPECT_EQ(between.err, "");
+  expectFiles(inFolder, second, disk_set::part2Files());
+  EXPECT_TRUE(testing_support::sameFiles(inFolder, testing_support::directoryContents(work() / "out")));
+  // An option after an image is still one: the help, and nothing cut.
+  const auto help = cut({"1.d88", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(testing_support::sameFiles({{"1.d88", one}, {"2.d88", two}, {"out/", {}}}, files()));
 }
 
 // -d DIR: the files go to DIR, made when missing, and nothing else is
@@ -388,6 +480,86 @@ TEST_F(D88cutTest, DiskNoTwoAndThreeHandleTheFirstDiskOnly) {
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[0], disk_set::part2Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// --disk N cuts only the Nth disk of an image, as its signature says or as
+// --as forces it; --as alone forces every disk.
+TEST_F(D88cutTest, DiskAndAsChooseTheDisksCutAndAsWhat) {
+  const std::vector<Disk> disks = {fixture::signedDisk(fixture::kPart1Signature, 1),
+                                   fixture::signedDisk(fixture::kPart2Signature, 2),
+                                   fixture::signedDisk(fixture::kPart3Signature, 3)};
+  const std::string image = writeImage(disks);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    const std::vector<disk_set::File>* plan;  // the files cut of disk 2; nullptr: none
+  };
+  const Case cases[] = {
+      {{"--disk", "2", image}, kPart2 + disk_set::cuttingLines(disk_set::part2Files()), &disk_set::part2Files()},
+      {{"--disk", "2", "--as", "1", image},
+       kPart1 + disk_set::cuttingLines(disk_set::part1Files()),
+       &disk_set::part1Files()},
+      {{image, "--as=3", "--disk=2"}, kPart3, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    const auto result = cut(c.args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    std::map<std::string, Bytes> expected;
+    if (c.plan != nullptr) {
+      expectFiles(expected, disks[1], *c.plan);
+    }
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
+
+  // Two dumps of one PART-2 disk whose signatures say PART-1 and PART-3.
+  std::filesystem::remove_all(work());
+  std::filesystem::create_directory(work());
+  const Disk dump = fixture::signedDisk(fixture::kPart2Signature, 4);
+  Disk asPart1 = dump;
+  asPart1.sector(2, 1)->data[0] = fixture::kPart1Signature;
+  Disk asPart3 = dump;
+  asPart3.sector(2, 1)->data[0] = fixture::kPart3Signature;
+  const std::string part2 = kPart2 + disk_set::cuttingLines(disk_set::part2Files());
+  const auto result = cut({"--as", "2", writeImage({asPart1, asPart3})});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, part2 + part2);
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, dump, disk_set::part2Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// An image without the disk --disk names is said, nothing of it is cut,
+// and the next image still is; the exit status tells.
+TEST_F(D88cutTest, AnImageWithoutTheDiskAskedForIsSaidAndTheRunGoesOn) {
+  const Disk three2 = fixture::signedDisk(fixture::kPart2Signature, 2);
+  const Disk two2 = fixture::signedDisk(fixture::kPart1Signature, 4);
+  std::map<std::string, Bytes> expected = {
+      {"one.d88", writeImageHere("one.d88", {fixture::signedDisk(fixture::kPart2Signature, 1)})},
+      {"three.d88", writeImageHere("three.d88", {fixture::signedDisk(fixture::kPart1Signature, 1), three2,
+                                                 fixture::signedDisk(fixture::kPart3Signature, 3)})},
+      {"two.d88", writeImageHere("two.d88", {fixture::signedDisk(fixture::kPart3Signature, 3), two2})},
+  };
+  const std::string noDisk2 = "d88cut: one.d88 holds 1 disk; there is no disk 2\n";
+  const std::string three = "==> three.d88 <==\n" + kPart2 + disk_set::cuttingLines(disk_set::part2Files());
+  const std::string two = "\n==> two.d88 <==\n" + kPart1 + disk_set::cuttingLines(disk_set::part1Files());
+  testing_support::expectRuns(
+      [this](const std::vector<std::string>& args) { return cut(args); },
+      {
+          {{"--disk", "5", "three.d88"}, 1, "", "d88cut: three.d88 holds 3 disks; there is no disk 5\n"},
+          {{"--disk", "2", "one.d88", "three.d88", "two.d88"}, 1, three + two, noDisk2},
+      });
+  expectFiles(expected, three2, disk_set::part2Files());
+  expectFiles(expected, two2, disk_set::part1Files());
+  EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  testing_support::RunOptions merged;
+  merged.mergeErrors = true;
+  EXPECT_EQ(cut({"three.d88", "one.d88", "--disk=2"}, merged).out, three + noDisk2);
 }
 
 // A disk that is plainly none of the set passes in silence; one whose
@@ -1440,7 +1612,8 @@ TEST_F(D88cutTest, OutputHasTheSystemsLineEnds) {
   options.keepLineEnds = true;
   const auto result = cut({writeImage({fixture::signedDisk(fixture::kPart3Signature, 3)}), "x"}, options);
   const std::string end = testing_support::onWindows() ? "\r\n" : "\n";
-  EXPECT_EQ(result.err, "Usage: d88cut [d88file] (DiskNo.)" + end);
+  EXPECT_EQ(result.err, "d88cut: DiskNo must be 1, 2 or 3, not 'x'" + end + "Usage: d88cut [d88file] (DiskNo.)" + end +
+                            "Try 'd88cut --help' for more information." + end);
   const auto part3 = cut({(scratch / "image.d88").string()}, options);
   EXPECT_EQ(part3.out, kPart3.substr(0, kPart3.size() - 1) + end);
 }

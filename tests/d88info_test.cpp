@@ -364,33 +364,33 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
   };
   const std::string tryHelp = "Try 'd88info --help'.\n";
   const Case cases[] = {
-      {{}, 2, "d88info: no image given\n" + tryHelp},
-      {{"--bogus", "image.d88"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
-      {{"image.d88", "--disk"}, 2, "d88info: N must follow --disk\n" + tryHelp},
-      {{"image.d88", "--as"}, 2, "d88info: PART must follow --as\n" + tryHelp},
-      {{"--disk", "x", "image.d88"}, 2, "d88info: --disk N takes a disk of the image, 1-64: x\n" + tryHelp},
-      {{"--disk", "65", "image.d88"}, 2, "d88info: --disk N takes a disk of the image, 1-64: 65\n" + tryHelp},
-      {{"--as", "4", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryHelp},
-      {{"--as", "0", "image.d88"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
-      {{"--disk", "2", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 2\n"},
+      {{}, 1, "d88info: no image given\n" + tryHelp},
+      {{"--bogus", "image.d88"}, 1, "d88info: unknown option --bogus\n" + tryHelp},
+      {{"image.d88", "--disk"}, 1, "d88info: N must follow --disk\n" + tryHelp},
+      {{"image.d88", "--as"}, 1, "d88info: PART must follow --as\n" + tryHelp},
+      {{"--disk", "x", "image.d88"}, 1, "d88info: --disk N takes a disk of the image, 1-64: x\n" + tryHelp},
+      {{"--disk", "65", "image.d88"}, 1, "d88info: --disk N takes a disk of the image, 1-64: 65\n" + tryHelp},
+      {{"--as", "4", "image.d88"}, 1, "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryHelp},
+      {{"--as", "0", "image.d88"}, 1, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
+      {{"--disk", "2", "image.d88"}, 1, "d88info: image.d88 holds 1 disk; there is no disk 2\n"},
       // The forms with '=', and a value empty or given where none is taken.
-      {{"--disk=x", "image.d88"}, 2, "d88info: --disk N takes a disk of the image, 1-64: x\n" + tryHelp},
-      {{"image.d88", "--as=0"}, 2, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
-      {{"--disk=2", "image.d88"}, 2, "d88info: image.d88 holds 1 disk; there is no disk 2\n"},
-      {{"--disk=", "image.d88"}, 2, "d88info: --disk N is empty\n" + tryHelp},
-      {{"--disk", "", "image.d88"}, 2, "d88info: --disk N is empty\n" + tryHelp},
-      {{"image.d88", "--as="}, 2, "d88info: --as PART is empty\n" + tryHelp},
-      {{"--sectors=1", "image.d88"}, 2, "d88info: --sectors takes no value\n" + tryHelp},
-      {{"--sectors=", "image.d88"}, 2, "d88info: --sectors takes no value\n" + tryHelp},
-      {{"--help=yes"}, 2, "d88info: --help takes no value\n" + tryHelp},
-      {{"--bogus=1", "image.d88"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
-      {{"--Disk=1", "image.d88"}, 2, "d88info: unknown option --Disk\n" + tryHelp},
-      {{"--dis", "1", "image.d88"}, 2, "d88info: unknown option --dis\n" + tryHelp},
-      {{"-d", "1", "image.d88"}, 2, "d88info: unknown option -d\n" + tryHelp},
-      {{"-xh"}, 2, "d88info: unknown option -x\n" + tryHelp},
+      {{"--disk=x", "image.d88"}, 1, "d88info: --disk N takes a disk of the image, 1-64: x\n" + tryHelp},
+      {{"image.d88", "--as=0"}, 1, "d88info: --as PART takes a disk of the set, 1-3: 0\n" + tryHelp},
+      {{"--disk=2", "image.d88"}, 1, "d88info: image.d88 holds 1 disk; there is no disk 2\n"},
+      {{"--disk=", "image.d88"}, 1, "d88info: --disk N is empty\n" + tryHelp},
+      {{"--disk", "", "image.d88"}, 1, "d88info: --disk N is empty\n" + tryHelp},
+      {{"image.d88", "--as="}, 1, "d88info: --as PART is empty\n" + tryHelp},
+      {{"--sectors=1", "image.d88"}, 1, "d88info: --sectors takes no value\n" + tryHelp},
+      {{"--sectors=", "image.d88"}, 1, "d88info: --sectors takes no value\n" + tryHelp},
+      {{"--help=yes"}, 1, "d88info: --help takes no value\n" + tryHelp},
+      {{"--bogus=1", "image.d88"}, 1, "d88info: unknown option --bogus\n" + tryHelp},
+      {{"--Disk=1", "image.d88"}, 1, "d88info: unknown option --Disk\n" + tryHelp},
+      {{"--dis", "1", "image.d88"}, 1, "d88info: unknown option --dis\n" + tryHelp},
+      {{"-d", "1", "image.d88"}, 1, "d88info: unknown option -d\n" + tryHelp},
+      {{"-xh"}, 1, "d88info: unknown option -x\n" + tryHelp},
       // The first option that is wrong is the one named, even before --help.
-      {{"image.d88", "--bogus", "--help"}, 2, "d88info: unknown option --bogus\n" + tryHelp},
-      {{"--disk", "--help", "image.d88"}, 2, "d88info: --disk N takes a disk of the image, 1-64: --help\n" + tryHelp},
+      {{"image.d88", "--bogus", "--help"}, 1, "d88info: unknown option --bogus\n" + tryHelp},
+      {{"--disk", "--help", "image.d88"}, 1, "d88info: --disk N takes a disk of the image, 1-64: --help\n" + tryHelp},
       {{"--", "--disk"}, 1, "d88info: cannot open --disk: No such file or directory\n"},
       {{"missing.d88"}, 1, "d88info: cannot open missing.d88: No such file or directory\n"},
       // The Windows C runtime refuses to open a directory with EACCES.
@@ -459,7 +459,7 @@ TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
                                    "d88info: cannot open missing.d88: No such file or directory\n"
                                    "d88info: cannot open missing.d88: No such file or directory\n"},
                                   {{"--disk", "2", "one.d88", "two.d88"},
-                                   2,
+                                   1,
                                    info({"--disk", "2", "two.d88"}).out,
                                    "d88info: one.d88 holds 1 disk; there is no disk 2\n"},
                                   {{"one.d88", "--sectors", "two.d88"},
@@ -874,9 +874,49 @@ TEST(ProgramsTest, HelpAndVersion) {
   }
 }
 
-// Options come before the images; after `--`, or after the first image,
-// a name that starts with '-' is an image's.
-TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
+// On Windows, where no file can be named so, /? is --help wherever an
+// option may stand; on POSIX systems it is a path, and after `--` it is an
+// image on every system.
+TEST(ProgramsTest, SlashQuestionMarkIsTheHelpOnWindowsOnly) {
+  testing_support::ScratchDir scratch;
+  fixture::writeFile(scratch / "image.d88", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
+  testing_support::RunOptions options;
+  options.workingDir = scratch.path();
+  for (const std::string& program : {std::string(D88CUT_PATH), std::string(D88INFO_PATH)}) {
+    const std::string name = std::filesystem::path(program).stem().string();
+    SCOPED_TRACE(name);
+    const std::string help = testing_support::run(program, name, {"--help"}).out;
+    ASSERT_EQ(help.rfind("Usage: " + name + " ", 0), 0u) << help;
+    const std::string cannotOpen = (name == "d88cut" ? disk_set::kCannotOpen : "") + name + ": cannot open /?: ";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/?"}, std::vector<std::string>{"image.d88", "/?", "--bogus"}}) {
+      SCOPED_TRACE(testing::PrintToString(args));
+      const auto result = testing_support::run(program, name, args, options);
+      if (testing_support::onWindows()) {
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, help);
+        EXPECT_EQ(result.err, "");
+      } else {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out.find("Usage: "), std::string::npos) << result.out;
+        EXPECT_NE(result.err, "");
+      }
+    }
+    const auto posixPath = testing_support::run(program, name, {"/?"}, options);
+    if (!testing_support::onWindows()) {
+      EXPECT_EQ(posixPath.out, "");
+      EXPECT_EQ(posixPath.err, cannotOpen + "No such file or directory\n");
+    }
+    const auto image = testing_support::run(program, name, {"--", "/?"}, options);
+    EXPECT_EQ(image.exitCode, 1);
+    EXPECT_EQ(image.out, "");
+    EXPECT_EQ(image.err.rfind(cannotOpen, 0), 0u) << image.err;
+  }
+}
+
+// Options stand anywhere among the images; after `--`, a name that starts
+// with '-' is an image's.
+TEST(ProgramsTest, D88cutReadsANameLikeAnOptionAsAnImageAfterDashDash) {
   testing_support::ScratchDir scratch;
   std::filesystem::create_directory(scratch / "work");
   fixture::writeFile(scratch / "work" / "--help", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
@@ -888,7 +928,7 @@ TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
       {{"./--help"}, disk_set::kPart3},
       {{"--", "--help"}, disk_set::kPart3},
       {{"--", "--help", "3"}, disk_set::kPart3},
-      {{"./--help", "--help"}, both},
+      {{"./--help", "--", "--help"}, both},
   };
   for (const auto& [args, out] : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -897,9 +937,13 @@ TEST(ProgramsTest, D88cutReadsOptionsBeforeTheImagesOnly) {
     EXPECT_EQ(result.out, out);
     EXPECT_EQ(result.err, "");
   }
-  const auto help = testing_support::run(D88CUT_PATH, "d88cut", {"--help", "3"}, options);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help", "3"}, std::vector<std::string>{"./--help", "--help"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto help = testing_support::run(D88CUT_PATH, "d88cut", args, options);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: d88cut [OPTION]... IMAGE... [DiskNo]\n", 0), 0u) << help.out;
+  }
 }
 
 // A text file whole, as its bytes.

@@ -13,6 +13,7 @@ struct Options {
   const char* directory = nullptr;  // -d: the folder, made when missing; else the current directory
   bool sync = false;                // --sync
   int diskNo = 0;                   // 1-3 forces the disks' part
+  int disk = 0;                     // --disk N: only disk N of each image
 };
 
 struct Result {

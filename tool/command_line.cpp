@@ -2,24 +2,34 @@
 // rule that tells a DiskNo from an image.
 #include "command_line.h"
 
+#include "d88_format.h"
+
 namespace d88cut {
 
 namespace {
 
 using Argument = ParsedArgument<OptionId>;
 
-CommandLine refused(const Argument& fault) {
-  CommandLine line;
+// A command line refused: what was read before the fault stays, but no image.
+CommandLine& refuse(CommandLine& line, CommandLine::Fault fault, const char* argument = nullptr) {
+  line.action = CommandLine::Action::usage;
+  line.fault = fault;
+  line.argument = argument;
+  line.images = {};
+  return line;
+}
+
+CommandLine& refuseOption(CommandLine& line, const Argument& fault) {
   switch (fault.fault) {
     case OptionFault::unknown:
-      line.fault = CommandLine::Fault::unknownOption;
+      refuse(line, CommandLine::Fault::unknownOption);
       break;
     case OptionFault::missingValue:
     case OptionFault::emptyValue:
-      line.fault = CommandLine::Fault::missingValue;
+      refuse(line, CommandLine::Fault::missingValue);
       break;
     case OptionFault::unexpectedValue:
-      line.fault = CommandLine::Fault::unexpectedValue;
+      refuse(line, CommandLine::Fault::unexpectedValue);
       break;
   }
   line.option = fault.written;
@@ -28,12 +38,30 @@ CommandLine refused(const Argument& fault) {
 }
 
 // Takes in what an option says; true when it settles the run (--help,
-// --version), so that nothing after it is read.
+// --version, or a value that is wrong), so that nothing after it is read.
 bool apply(CommandLine& line, const OptionRow<OptionId>& option, const char* value) {
   switch (option.id) {
     case OptionId::directory:
       line.directory = value;
       return false;
+    case OptionId::disk: {
+      const int disk = numberIn(value, 1, d88::kMaxDisks);
+      if (disk < 0) {
+        refuse(line, CommandLine::Fault::badDisk, value);
+        return true;
+      }
+      line.choice.disk = disk;
+      return false;
+    }
+    case OptionId::as: {
+      const DiskPart part = partNumbered(numberIn(value, 1, 3));
+      if (part == DiskPart::none) {
+        refuse(line, CommandLine::Fault::badPart, value);
+        return true;
+      }
+      line.choice.as = part;
+      return false;
+    }
     case OptionId::sync:
       line.sync = true;
       return false;
@@ -51,39 +79,48 @@ bool isDiskDigit(char c) { return c >= '1' && c <= '3'; }
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<char* const> args, bool (*namesFile)(const char*)) {
+CommandLine parseCommandLine(std::span<char*> args, bool (*namesFile)(const char*)) {
   CommandLine line;
-  std::span<char* const> operands;
-  OptionParser<OptionId> parser(kOptions, args, Operands::afterOptions);
+  std::size_t operands = 0;
+  OptionParser<OptionId> parser(kOptions, args, Operands::amongOptions);
   for (Argument arg = parser.next(); arg.kind != ArgumentKind::end; arg = parser.next()) {
     if (arg.kind == ArgumentKind::fault) {
-      return refused(arg);
+      return refuseOption(line, arg);
+    }
+    if (arg.kind == ArgumentKind::systemHelp) {
+      line.action = CommandLine::Action::help;
+      return line;
     }
     if (arg.kind == ArgumentKind::operand) {
-      // The first image ends the options: the rest are images and a DiskNo.
-      operands = args.subspan(arg.index);
-      break;
-    }
-    if (apply(line, *arg.option, arg.value)) {
+      // Never past the operand, which the parser has read.
+      args[operands++] = args[arg.index];
+    } else if (apply(line, *arg.option, arg.value)) {
       return line;
     }
   }
-  if (operands.empty()) {
-    return line;
+  if (operands == 0) {
+    return refuse(line, CommandLine::Fault::noImage);
   }
-  line.images = operands;
-  if (operands.size() >= 2) {
-    const char* last = operands.back();
+  line.images = args.first(operands);
+  if (operands >= 2) {
+    const char* last = line.images.back();
     const bool diskDigit = isDiskDigit(last[0]) && last[1] == '\0';
     if (diskDigit || !namesFile(last)) {
-      // Only the first character counts: "2nd" is disk 2.
-      line.diskNo = static_cast<unsigned char>(last[0]) - '0';
-      line.images = operands.first(operands.size() - 1);
-      if (!isDiskDigit(last[0]) || line.images.size() > 1) {
-        line.diskNo = 0;
-        line.images = {};
-        return line;
+      if (!isDiskDigit(last[0])) {
+        return refuse(line, CommandLine::Fault::badDiskNo, last);
       }
+      if (operands > 2) {
+        return refuse(line, CommandLine::Fault::diskNoWithImages);
+      }
+      // Only the first character counts: "2nd" is disk 2.
+      const int diskNo = static_cast<unsigned char>(last[0]) - '0';
+      if (line.choice.disk != 0 || line.choice.as != DiskPart::none) {
+        line.diskNo = diskNo;
+        return refuse(line, CommandLine::Fault::diskNoWithChoice);
+      }
+      line.diskNo = diskNo;
+      line.choice = choiceOfDiskNo(diskNo);
+      line.images = line.images.first(1);
     }
   }
   line.action = CommandLine::Action::cut;

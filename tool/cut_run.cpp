@@ -224,6 +224,18 @@ bool CutRun::cutImage(const char* image, bool named) {
     failure = true;
     return true;
   }
+  if (const int disks = reader.diskCount(); choice.disk > disks) {
+    // Behind a header that cannot be read, the disk may be there.
+    if (const d88::HeaderFailure& unread = reader.headerFailure()) {
+      std::array<char, platform::kErrorTextSize> reason{};
+      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(unread.error, reason, texts),
+                   diskNumber(unread.disk));
+    } else {
+      D88CUT_PRINT(console::Stream::err, texts, noSuchDisk, image, disks, disks == 1 ? "" : "s", choice.disk);
+    }
+    failure = true;
+    return true;
+  }
   if (named) {
     console::print(console::Stream::out, imagesNamed++ == 0 ? msg::kImageHeader : msg::kLaterImageHeader, image);
   }

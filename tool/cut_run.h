@@ -27,11 +27,12 @@ class CutRun {
   CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
          DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts);
 
-  // Recognises every disk of `image` and cuts the files of its PART-1 and
-  // PART-2 disks, printing what it does; with `named`, a line naming the
-  // image comes first. An image that cannot be opened is reported, and the
-  // run goes on. False when it cannot: standard output could not be
-  // written, or no file can be written in the folder (said once).
+  // Recognises every disk of `image` the choice takes and cuts the files of
+  // its PART-1 and PART-2 disks, printing what it does; with `named`, a line
+  // naming the image comes first. An image that cannot be opened, or lacks
+  // the disk the choice names, is reported, and the run goes on. False when
+  // it cannot: standard output could not be written, or no file can be
+  // written in the folder (said once).
   bool cutImage(const char* image, bool named);
 
   // After the last image: writes every file that the disks of its part

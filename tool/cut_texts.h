@@ -28,6 +28,18 @@ struct CutTexts {
   const char* missingValue;
   const char* unexpectedValue;
   const char* tryHelp;
+  // What else is wrong with a command line, before the usage line: no
+  // image; a DiskNo not 1-3 (the argument); a DiskNo beside several images;
+  // a DiskNo beside --disk or --as (the DiskNo and the options it stands
+  // for); a value of --disk or --as that is no disk it takes (the value).
+  const char* noImage;
+  const char* badDiskNo;
+  const char* diskNoWithImages;
+  const char* diskNoWithChoice;
+  const char* badDisk;
+  const char* badPart;
+  // A --disk the image lacks: the image, its disks, "s" or "", the disk.
+  const char* noSuchDisk;
   // After the fixed message that the file cannot be opened: the image and
   // the system's reason.
   const char* cannotOpenReason;
@@ -134,16 +146,20 @@ inline constexpr CutTexts kEnglishCutTexts = {
         "\n"
         "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
         "                       the current directory\n"
+        "      --disk=N         cut only disk N of each image (the first disk is 1)\n"
+        "      --as=PART        cut the disks as disk PART of the set (1-3), not as\n"
+        "                       their signatures say\n"
         "      --sync           flush each file to the device before it replaces\n"
         "                       the old one, and the folder at the end\n"
         "  -h, --help           show this help and exit\n"
         "      --version        show the version and exit\n"
-        "  DiskNo               with one image: 1 takes every disk as PART-1; 2, 3\n"
-        "                       take the first disk as PART-2 or PART-3 (default:\n"
-        "                       decide by each disk's signature)\n"
+        "  DiskNo               with one image, short for options: 1 for --as 1,\n"
+        "                       2 for --disk 1 --as 2, 3 for --disk 1 --as 3\n"
         "\n"
         "A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an\n"
-        "image. '--' ends the options, for an image whose name starts with '-'.\n"
+        "image. Options may stand anywhere among the images; a value follows its\n"
+        "option after '=' or as the next argument (--disk=2 or --disk 2). '--'\n"
+        "ends the options, for an image whose name starts with '-'.\n"
         "Messages, image names and the system's words among them, are Shift_JIS in\n"
         "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
         "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n",
@@ -151,6 +167,13 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .missingValue = "d88cut: option '%s%.*s' requires an argument\n",
     .unexpectedValue = "d88cut: option '%s%.*s' doesn't allow an argument\n",
     .tryHelp = "Try 'd88cut --help' for more information.\n",
+    .noImage = "d88cut: no image given\n",
+    .badDiskNo = "d88cut: DiskNo must be 1, 2 or 3, not '%s'\n",
+    .diskNoWithImages = "d88cut: a DiskNo goes with one image only\n",
+    .diskNoWithChoice = "d88cut: a DiskNo cannot go with --disk or --as (DiskNo %d is short for %s)\n",
+    .badDisk = "d88cut: --disk N takes a disk of the image, 1-64: %s\n",
+    .badPart = "d88cut: --as PART takes a disk of the set, 1-3: %s\n",
+    .noSuchDisk = "d88cut: %s holds %d disk%s; there is no disk %d\n",
     .cannotOpenReason = "d88cut: cannot open %s: %s\n",
     .notWritten = "d88cut: warning: %s not written: %d of %d sectors could be read whole; %s\n",
     .marked = "d88cut: warning: %s: %s\n",
@@ -210,16 +233,20 @@ inline constexpr CutTexts kJapaneseCutTexts = {
         "\n"
         "  -d, --directory=DIR  ファイルをカレントフォルダではなく DIR に書き出す\n"
         "                       (なければ作る)\n"
+        "      --disk=N         各イメージの N 番目のディスクだけを切り出す (最初は 1)\n"
+        "      --as=PART        ディスクを、識別用セクタによらず、セットのディスク\n"
+        "                       PART (1-3) として切り出す\n"
         "      --sync           各ファイルを元のファイルと置き換える前にデバイスへ\n"
         "                       書き込み、最後にフォルダも書き込む\n"
         "  -h, --help           このヘルプを表示して終了する\n"
         "      --version        バージョンを表示して終了する\n"
-        "  DiskNo               イメージが 1 つのとき: 1 はすべてのディスクを PART-1\n"
-        "                       として、2、3 は最初のディスクを PART-2 または PART-3\n"
-        "                       として扱う (省略時: 各ディスクの識別用セクタで決める)\n"
+        "  DiskNo               イメージが 1 つのときのオプションの省略形: 1 は\n"
+        "                       --as 1、2 は --disk 1 --as 2、3 は --disk 1 --as 3\n"
         "\n"
         "最後の引数が 1、2、3 のいずれかなら DiskNo で、それ以外のファイル名はイメージ\n"
-        "です。'--' はオプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
+        "です。オプションはイメージの前後どこに置いてもかまいません。値はオプションの\n"
+        "'=' の後か、次の引数に指定します (--disk=2 または --disk 2)。'--' は\n"
+        "オプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
         "ファイルやパイプに出力したメッセージは、イメージ名やシステムの言葉も含めて\n"
         "Shift_JIS です (Shift_JIS にない文字は '?')。端末で読むには:\n"
         "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n",
@@ -227,6 +254,13 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .missingValue = "d88cut: オプション '%s%.*s' には引数が必要です\n",
     .unexpectedValue = "d88cut: オプション '%s%.*s' には引数を付けられません\n",
     .tryHelp = "詳しくは 'd88cut --help' を見てください。\n",
+    .noImage = "d88cut: イメージが指定されていません\n",
+    .badDiskNo = "d88cut: DiskNo には 1、2、3 のいずれかを指定してください: '%s'\n",
+    .diskNoWithImages = "d88cut: DiskNo を指定できるのはイメージが 1 つのときだけです\n",
+    .diskNoWithChoice = "d88cut: DiskNo は --disk、--as と一緒には指定できません (DiskNo %d は %s と同じです)\n",
+    .badDisk = "d88cut: --disk N にはイメージのディスク 1-64 を指定してください: %s\n",
+    .badPart = "d88cut: --as PART にはセットのディスク 1-3 を指定してください: %s\n",
+    .noSuchDisk = "d88cut: %s のディスクは %d 枚%.0sで、ディスク %d はありません\n",
     .cannotOpenReason = "d88cut: %s を開けません: %s\n",
     .notWritten = "d88cut: 警告: %s は書き出しません: 完全に読めたのは %d / %d セクタです。%s\n",
     .marked = "d88cut: 警告: %s: %s\n",

@@ -21,23 +21,53 @@ namespace {
 // The user's language, looked up once as the program starts.
 const d88cut::CutTexts* texts = &d88cut::kEnglishCutTexts;
 
-int usage(const char* program) {
-  console::print(console::Stream::err, msg::kUsage, program);
-  return 1;
-}
-
-// An option that is wrong: what is wrong with it, the usage line, and where to read more.
-int refuse(const char* program, const d88cut::CommandLine& line) {
+// A command line that is wrong: what is wrong with it, the usage line, and
+// where to read more.
+int refuse(const d88cut::CommandLine& line) {
+  using Fault = d88cut::CommandLine::Fault;
   const char* dash = line.shortOption ? "-" : "";
   const auto size = static_cast<int>(line.option.size());
-  if (line.fault == d88cut::CommandLine::Fault::unknownOption) {
-    D88CUT_PRINT(console::Stream::err, *texts, unknownOption, dash, size, line.option.data());
-  } else if (line.fault == d88cut::CommandLine::Fault::missingValue) {
-    D88CUT_PRINT(console::Stream::err, *texts, missingValue, dash, size, line.option.data());
-  } else {
-    D88CUT_PRINT(console::Stream::err, *texts, unexpectedValue, dash, size, line.option.data());
+  switch (line.fault) {
+    case Fault::none:
+      break;
+    case Fault::unknownOption:
+      D88CUT_PRINT(console::Stream::err, *texts, unknownOption, dash, size, line.option.data());
+      break;
+    case Fault::missingValue:
+      D88CUT_PRINT(console::Stream::err, *texts, missingValue, dash, size, line.option.data());
+      break;
+    case Fault::unexpectedValue:
+      D88CUT_PRINT(console::Stream::err, *texts, unexpectedValue, dash, size, line.option.data());
+      break;
+    case Fault::noImage:
+      console::write(console::Stream::err, texts->noImage);
+      break;
+    case Fault::badDiskNo:
+      D88CUT_PRINT(console::Stream::err, *texts, badDiskNo, line.argument);
+      break;
+    case Fault::diskNoWithImages:
+      console::write(console::Stream::err, texts->diskNoWithImages);
+      break;
+    case Fault::diskNoWithChoice: {
+      // What the DiskNo stands for, in the options' words: DiskNo n takes
+      // its disks as PART-n.
+      std::array<char, 32> options{};
+      if (const int disk = d88cut::choiceOfDiskNo(line.diskNo).disk; disk != 0) {
+        std::snprintf(options.data(), options.size(), "--disk %d --as %d", disk, line.diskNo);
+      } else {
+        std::snprintf(options.data(), options.size(), "--as %d", line.diskNo);
+      }
+      D88CUT_PRINT(console::Stream::err, *texts, diskNoWithChoice, line.diskNo, options.data());
+      break;
+    }
+    case Fault::badDisk:
+      D88CUT_PRINT(console::Stream::err, *texts, badDisk, line.argument);
+      break;
+    case Fault::badPart:
+      D88CUT_PRINT(console::Stream::err, *texts, badPart, line.argument);
+      break;
   }
-  usage(program);
+  console::write(console::Stream::err, msg::kUsage);
   console::write(console::Stream::err, texts->tryHelp);
   return 1;
 }
@@ -57,8 +87,8 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
     folderPath = firstImageFolder.data();
   }
   platform::OutputFolder folder(folderPath, line.directory != nullptr);
-  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder,
-                     d88cut::choiceOfDiskNo(line.diskNo), platform::systemRandomSeed(), line.sync, *texts);
+  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder, line.choice,
+                     platform::systemRandomSeed(), line.sync, *texts);
   for (char* image : line.images) {
     if (!run.cutImage(image, line.images.size() > 1)) {
       break;
@@ -77,7 +107,6 @@ int runProgram(int argc, char** argv) {
   // A log gets the names and the system's words in the fixed messages' encoding.
   console::setLogEncoding(console::LogEncoding::shiftJis);
   texts = &d88cut::textsFor(platform::userLanguage());
-  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
   const d88cut::CommandLine line =
       d88cut::parseCommandLine({argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)}, platform::pathExists);
   const d88cut::Launch launch = d88cut::decideLaunch(console::consoleFacts(), line.directory != nullptr);
@@ -88,7 +117,7 @@ int runProgram(int argc, char** argv) {
   } else if (line.action == d88cut::CommandLine::Action::version) {
     console::print(console::Stream::out, "d88cut %s\n", D88CUT_VERSION);
   } else if (line.action == d88cut::CommandLine::Action::usage) {
-    status = line.fault == d88cut::CommandLine::Fault::none ? usage(program) : refuse(program, line);
+    status = refuse(line);
   } else {
     status = cut(line, launch);
   }

@@ -7,8 +7,10 @@
 
 namespace msg {
 
-// "Usage: %s [d88file] (DiskNo.)", %s the program's invocation name.
-inline constexpr char kUsage[] = "Usage: %s [d88file] (DiskNo.)\n";
+// The usage line, after what is wrong with a command line. It names the
+// program as "d88cut" however it was started (by a full path, say, when an
+// image is dropped on it).
+inline constexpr char kUsage[] = "Usage: d88cut [d88file] (DiskNo.)\n";
 
 // Before the lines of each image when a run cuts several, as head(1)
 // names its files; a blank line parts it from the image before.

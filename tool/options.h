@@ -1,15 +1,20 @@
 // The options of a command line, read by a program's table of them, GNU
 // style: -x, -xVALUE, -x VALUE and letters together (-hd DIR); --name,
 // --name=VALUE, --name VALUE; `--` ends the options and "-" alone is an
-// operand. The parser knows no program's options: it hands each on, in the
-// order given, and what an option does is its program's.
+// operand; and the system's own way to ask for help, /? on Windows. The
+// parser knows no program's options: it hands each on, in the order given,
+// and what an option does is its program's.
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string_view>
+
+#include "paths.h"
 
 namespace d88cut {
 
@@ -29,7 +34,9 @@ enum class Operands {
   amongOptions,  // anywhere among them, as getopt gathers them
 };
 
-enum class ArgumentKind { option, operand, fault, end };
+// systemHelp: the system's switch for help (platform::isHelpSwitch) where
+// an option may stand, which a program takes as its --help.
+enum class ArgumentKind { option, operand, systemHelp, fault, end };
 enum class OptionFault { unknown, missingValue, emptyValue, unexpectedValue };
 
 // One step of a parse.
@@ -69,6 +76,10 @@ class OptionParser {
       return {};
     }
     const char* arg = args[position];
+    if (!optionsEnded && platform::isHelpSwitch(arg)) {
+      ++position;
+      return {.kind = ArgumentKind::systemHelp};
+    }
     if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
       optionsEnded = optionsEnded || operands == Operands::afterOptions;
       return {.kind = ArgumentKind::operand, .operand = arg, .index = position++};
@@ -166,5 +177,17 @@ class OptionParser {
   const char* letters = nullptr;  // the letters of a -xyz not read yet
   bool optionsEnded = false;
 };
+
+// An option's value as a whole decimal number from `low` (0 or more) to
+// `high`; -1 for any other text.
+inline int numberIn(const char* text, int low, int high) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < low || value > high) {
+    return -1;
+  }
+  return static_cast<int>(value);
+}
 
 }  // namespace d88cut
