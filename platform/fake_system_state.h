@@ -29,6 +29,12 @@ struct Opened {
   bool open = false;
 };
 
+// An entry of a folder: its name and the kind of what it names.
+struct Entry {
+  std::string name;
+  Kind kind = Kind::regular;
+};
+
 // A byte range of a file that fails each read that touches it, or that
 // changes the file, or makes its state unreadable, at the first.
 struct ReadRule {
@@ -72,6 +78,14 @@ std::vector<Opened>& readers();
 std::vector<Opened>& writers();
 
 std::vector<ReadRule>& readRules();
+
+// What each folder opened for listing held when it was opened, by its
+// handle: its index. The entries not handed out yet are at the back.
+std::vector<std::vector<Entry>>& listings();
+
+// The entries of the folder under the normal path `folder`, in the byte
+// order of their names.
+std::vector<Entry> entriesIn(const std::string& folder);
 
 // Logs the call (see Logged); returns the fault chosen for this turn of
 // it, if any.

@@ -11,6 +11,9 @@ namespace platform {
 // Whether `utf8Path` names anything that exists: a file, a folder, a device.
 bool pathExists(const char* utf8Path);
 
+// Whether `utf8Path` names a folder (a link to one followed).
+bool namesFolder(const char* utf8Path);
+
 // The length of the folder part of `path`, up to and with its last
 // separator: "disks/a.d88" gives 6 ("disks/"), "a.d88" 0 (the current
 // directory); on Windows "C:a.d88" gives 2 ("C:", the drive's current
