@@ -52,6 +52,12 @@ class FolderListing {
   // nothing and hands out none.
   Outcome list(const char* utf8Folder, std::span<const FolderEntry>& entries, Error& error);
 
+  // Forgets every entry listed, whose paths are then no longer valid.
+  void clear() {
+    entryCount = 0;
+    pathBytes = 0;
+  }
+
  private:
   // Takes one entry of the folder being listed, its path put together
   // from the folder, the separator and its name; false when it does not fit.

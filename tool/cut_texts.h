@@ -76,6 +76,15 @@ struct CutTexts {
   // and "s" or ""; or the image and why it is no D88 image at all.
   const char* noDiskOfTheSet;
   const char* notD88;
+  // A folder named as an image that cannot be listed: the folder and the
+  // system's reason; or whose items do not fit: the folder, the items and
+  // the MiB of their paths that the folders of a run may hold. What of a
+  // folder is passed over: the folder, how many items and "s" or ""; then,
+  // when no image is left, the folder.
+  const char* cannotListFolder;
+  const char* folderTooLarge;
+  const char* passedOver;
+  const char* noImageInFolder;
   // The end of a run in a console window of its own: the files written,
   // "s" or "" and the folder; those that were not and "s" or ""; or that
   // something else failed; then how the window closes.
@@ -105,7 +114,8 @@ inline constexpr CutTexts kEnglishCutTexts = {
         "DRIVER, MA100-MA102 and MB100-MB106 from a PART-1 disk, MA200-MA214 and\n"
         "MB200-MB213 from a PART-2 disk. A file is written only when all of its\n"
         "sectors could be read. Several images are cut one after another into the\n"
-        "same folder.\n"
+        "same folder. A folder given as an IMAGE stands for the D88 images in it, in\n"
+        "the order of their names.\n"
         "\n"
         "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
         "                       the current directory\n"
@@ -147,6 +157,11 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .blankDisk = "d88cut: warning: disk %d is blank: its files hold only 0x00; no file written\n",
     .noDiskOfTheSet = "d88cut: no disk of the set in %s (%d disk%s read)\n",
     .notD88 = "d88cut: %s does not look like a D88 image: %s\n",
+    .cannotListFolder = "d88cut: cannot list the folder %s: %s\n",
+    .folderTooLarge = "d88cut: cannot list the folder %s: the folders of one run may hold %d items and %d MiB of "
+                      "their paths in all\n",
+    .passedOver = "d88cut: note: %s: %d item%s passed over (subfolders and files that are no D88 image)\n",
+    .noImageInFolder = "d88cut: no D88 image in the folder %s\n",
     .summaryWritten = "\n%d file%s written in %s\n",
     .summaryNotWritten = "%d file%s not written: the lines above say why\n",
     .summaryFailed = "The lines above say what failed.\n",
@@ -168,6 +183,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
         "PART-1 のディスクからは DRIVER、MA100-MA102 と MB100-MB106、PART-2 の\n"
         "ディスクからは MA200-MA214 と MB200-MB213。ファイルは、そのセクタをすべて\n"
         "読めたときだけ書き出します。複数のイメージは、順に同じフォルダに切り出します。\n"
+        "IMAGE にフォルダを指定すると、その中の D88 イメージを名前の順に切り出します。\n"
         "\n"
         "  -d, --directory=DIR  ファイルをカレントフォルダではなく DIR に書き出す\n"
         "                       (なければ作る)\n"
@@ -209,6 +225,11 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .blankDisk = "d88cut: 警告: ディスク %d は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n",
     .noDiskOfTheSet = "d88cut: %s にセットのディスクはありません (読んだディスクは %d 枚%.0s)\n",
     .notD88 = "d88cut: %s は D88 イメージではないようです: %s\n",
+    .cannotListFolder = "d88cut: フォルダ %s の中身を読めません: %s\n",
+    .folderTooLarge = "d88cut: フォルダ %s の中身を読めません: 1 回の実行で読めるフォルダの中身は、全部で %d 項目、"
+                      "パスで %d MiB までです\n",
+    .passedOver = "d88cut: 注意: %s: %d 個%.0sの項目を飛ばしました (サブフォルダと、D88 イメージではないファイル)\n",
+    .noImageInFolder = "d88cut: フォルダ %s に D88 イメージはありません\n",
     .summaryWritten = "\n%d 個%.0sのファイルを %s に書き出しました\n",
     .summaryNotWritten = "%d 個%.0sのファイルを書き出せませんでした: 理由は上に表示しています\n",
     .summaryFailed = "失敗の内容は上に表示しています。\n",
