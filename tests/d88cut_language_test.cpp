@@ -296,6 +296,30 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
   });
 }
 
+// A folder named as an image: what of it was passed over, and a folder
+// that holds no image.
+TEST_F(D88cutLanguageTest, NotesAndErrorsOfFolders) {
+  std::filesystem::create_directories(work() / "empty");
+  std::filesystem::create_directories(work() / "disks" / "sub");
+  fixture::writeFile(work() / "disks" / "notes.txt", fixture::Bytes(10, 'x'));
+  fixture::writeFile(work() / "disks" / "3.d88", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
+  expectCases({
+      {"what of a folder is passed over",
+       {"disks"},
+       0,
+       "PART-3 を認識しました.\n",
+       "d88cut: note: disks: 2 items passed over (subfolders and files that are no D88 image)\n",
+       "d88cut: 注意: disks: 2 個の項目を飛ばしました (サブフォルダと、D88 イメージではないファイル)\n",
+       false},
+      {"a folder that holds no image",
+       {"empty"},
+       1,
+       "",
+       "d88cut: no D88 image in the folder empty\n",
+       "d88cut: フォルダ empty に D88 イメージはありません\n"},
+  });
+}
+
 // Every text of every table, the damage words among them, takes the
 // arguments the English one takes (the compiler checks those d88cut
 // prints itself against their arguments; these the damage words' too).

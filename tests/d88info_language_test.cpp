@@ -244,6 +244,41 @@ TEST_F(D88infoLanguageTest, ImagesThatCannotBeShown) {
   });
 }
 
+// A folder named as an image: what of it was passed over, as a note of the
+// report; a folder that holds no image, as an error.
+TEST_F(D88infoLanguageTest, FoldersNamedAsImages) {
+  std::filesystem::create_directories(work() / "empty");
+  std::filesystem::create_directories(work() / "disks" / "sub");
+  fixture::writeFile(work() / "disks" / "notes.txt", fixture::Bytes(10, 'x'));
+  fixture::writeFile(work() / "disks" / "3.d88", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
+  const std::string report =
+      "disks/3.d88: 1 disk\n"
+      "\n"
+      "disk 1  offset 0 (0x0)  size 348848\n"
+      "  name       \"D88CUT TEST\"\n"
+      "  media      0x00 2D\n";
+  const auto head = [](const std::string& text) { return text.substr(0, text.find("  protected")); };
+  for (const Setting& setting : languageSettings()) {
+    SCOPED_TRACE(::testing::PrintToString(setting.environment));
+    const auto result = info({"disks/"}, setting.environment);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(head(result.out), (setting.japanese ? "disks/: 2 個の項目を飛ばしました (サブフォルダと、D88 "
+                                                    "イメージではないファイル)\n\n"
+                                                  : "disks/: 2 items passed over (subfolders and files that are no "
+                                                    "D88 image)\n\n") +
+                                    report);
+  }
+  expectCases({
+      {"a folder that holds no image",
+       {"empty"},
+       1,
+       "",
+       "d88info: no D88 image in the folder empty\n",
+       "",
+       "d88info: フォルダ empty に D88 イメージはありません\n"},
+  });
+}
+
 // A PART-1 disk with a file short, one missing and one whose sector is
 // marked as deleted data; media and protection the report has no name for.
 TEST_F(D88infoLanguageTest, TheStatesOfAReport) {
