@@ -12,6 +12,7 @@
 #include "fake_cut.h"
 #include "fake_system.h"
 #include "image_folders.h"
+#include "test_support.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ class CutFoldersTest : public ::testing::Test {
 
 const std::string kNext = "\n==> next.d88 <==\n" + disk_set::kPart3Utf8;
 const std::string kPassedOver = " passed over (subfolders and files that are no D88 image)\n";
+// What the system puts between a folder and a name in it.
+const std::string kSeparator = testing_support::onWindows() ? "\\" : "/";
 
 int callsOf(fake::Call call, const std::string& path) {
   int calls = 0;
@@ -102,7 +105,7 @@ TEST_F(CutFoldersTest, AFolderPastTheRoomOfTheRunIsAnError) {
   fill("second", room / 2 + 1);
   result = fake_cut::cut({"first", "second", "next.d88"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "==> first/0 image.d88 <==\n" + disk_set::kPart3Utf8 + kNext);
+  EXPECT_EQ(result.out, "==> first" + kSeparator + "0 image.d88 <==\n" + disk_set::kPart3Utf8 + kNext);
   EXPECT_EQ(result.err,
             "d88cut: note: first: 2047 items" + kPassedOver + "d88cut: cannot list the folder second" + tooLarge);
   EXPECT_EQ(fake_cut::cut({"second"}).exitCode, 0) << "a new run has all the room";
@@ -129,8 +132,8 @@ TEST_F(CutFoldersTest, WhatIsNoFileIsPassedOverAndAFolderIsListedOnce) {
   fake::putFile("disks/5 short", fixture::Bytes(687, 0));
   const fake_cut::Result result = fake_cut::cut({"disks", "disks"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out,
-            "==> disks/1.d88 <==\n" + disk_set::kPart3Utf8 + "\n==> disks/1.d88 <==\n" + disk_set::kPart3Utf8);
+  const std::string header = "==> disks" + kSeparator + "1.d88 <==\n";
+  EXPECT_EQ(result.out, header + disk_set::kPart3Utf8 + "\n" + header + disk_set::kPart3Utf8);
   const std::string note = "d88cut: note: disks: 4 items" + kPassedOver;
   EXPECT_EQ(result.err, note + note);
   EXPECT_EQ(callsOf(fake::Call::openFolder, "disks"), 1);

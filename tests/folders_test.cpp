@@ -258,7 +258,7 @@ TEST_F(FoldersTest, AFolderWithJapaneseNamesIsCut) {
   const std::string image = "\xE3\x82\xA4\xE3\x83\xA1\xE3\x83\xBC\xE3\x82\xB8";   // イメージ
   const std::string clef = "\xF0\x9D\x84\x9E";                                    // 𝄞
   const auto u8 = [](const std::string& text) { return std::u8string(text.begin(), text.end()); };
-  const std::filesystem::path there = scratch / std::filesystem::path(u8(folder));
+  const std::filesystem::path there = scratch.path() / std::filesystem::path(u8(folder));
   std::filesystem::create_directory(there);
   fixture::writeFile(there / std::filesystem::path(u8("1 " + image + ".d88")),
                      fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1)}));
