@@ -28,7 +28,7 @@ struct State {
   std::int64_t clock = 0;
   std::vector<Opened> readers;
   std::vector<Opened> writers;
-  std::vector<std::vector<Entry>> listings;
+  std::deque<std::vector<Entry>> listings;
   std::vector<ReadRule> readRules;
   std::vector<Fault> faults;
   std::array<int, kCalls> turns{};
@@ -117,7 +117,7 @@ std::int64_t tick() { return ++state().clock; }
 std::vector<Opened>& readers() { return state().readers; }
 std::vector<Opened>& writers() { return state().writers; }
 std::vector<ReadRule>& readRules() { return state().readRules; }
-std::vector<std::vector<Entry>>& listings() { return state().listings; }
+std::deque<std::vector<Entry>>& listings() { return state().listings; }
 
 std::vector<Entry> entriesIn(const std::string& folder) {
   std::vector<Entry> entries;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,9 +80,9 @@ std::vector<Opened>& writers();
 
 std::vector<ReadRule>& readRules();
 
-// What each folder opened for listing held when it was opened, by its
-// handle: its index. The entries not handed out yet are at the back.
-std::vector<std::vector<Entry>>& listings();
+// What each folder opened for listing held when it was opened, its handle
+// pointing to it: the entries not handed out yet, the next at the back.
+std::deque<std::vector<Entry>>& listings();
 
 // The entries of the folder under the normal path `folder`, in the byte
 // order of their names.

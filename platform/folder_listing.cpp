@@ -28,7 +28,7 @@ FolderListing::Outcome FolderListing::list(const char* utf8Folder, std::span<con
                                            Error& error) {
   entries = {};
   error = {};
-  native::FolderHandle folder = 0;
+  native::FolderHandle folder = nullptr;
   error = native::openFolder(utf8Folder, folder);
   if (error) {
     return Outcome::failed;

@@ -49,13 +49,12 @@ Error openFolder(const char* utf8Folder, FolderHandle& folder) {
   for (fake::Entry& entry : fake::entriesIn(path)) {
     entries.push_back(std::move(entry));
   }
-  fake::listings().push_back(std::move(entries));
-  folder = static_cast<FolderHandle>(fake::listings().size() - 1);
+  folder = &fake::listings().emplace_back(std::move(entries));
   return {};
 }
 
 bool nextEntry(FolderHandle folder, std::string_view& name, EntryKind& kind, Error& error) {
-  std::vector<fake::Entry>& entries = fake::listings().at(static_cast<std::size_t>(folder));
+  std::vector<fake::Entry>& entries = *static_cast<std::vector<fake::Entry>*>(folder);
   if (const Error fault = fake::called(fake::Call::readFolder, {})) {
     error = fault;
     return false;
@@ -70,7 +69,7 @@ bool nextEntry(FolderHandle folder, std::string_view& name, EntryKind& kind, Err
   return true;
 }
 
-void closeFolder(FolderHandle folder) { fake::listings().at(static_cast<std::size_t>(folder)).clear(); }
+void closeFolder(FolderHandle folder) { static_cast<std::vector<fake::Entry>*>(folder)->clear(); }
 
 bool comesBefore(const char* name, const char* other) { return std::string_view(name) < std::string_view(other); }
 

@@ -2,7 +2,6 @@
 // entries of one, and the order its users see names in.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "folder_listing.h"
@@ -10,9 +9,9 @@
 
 namespace platform::native {
 
-// A folder open for listing: a DIR* on POSIX systems; on Windows the one
+// A folder open for listing: a DIR on POSIX systems; on Windows the one
 // folder open at a time, as FolderListing::list lists one.
-using FolderHandle = std::intptr_t;
+using FolderHandle = void*;
 
 // Opens `utf8Folder` (UTF-8 on every system) for listing.
 Error openFolder(const char* utf8Folder, FolderHandle& folder);

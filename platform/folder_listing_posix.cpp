@@ -13,7 +13,7 @@ namespace platform::native {
 
 namespace {
 
-DIR* dirOf(FolderHandle folder) { return reinterpret_cast<DIR*>(folder); }
+DIR* dirOf(FolderHandle folder) { return static_cast<DIR*>(folder); }
 
 EntryKind kindOf(mode_t mode) {
   switch (mode & S_IFMT) {
@@ -51,7 +51,7 @@ Error openFolder(const char* utf8Folder, FolderHandle& folder) {
   if (dir == nullptr) {
     return lastCRuntimeError();
   }
-  folder = reinterpret_cast<FolderHandle>(dir);
+  folder = dir;
   return {};
 }
 

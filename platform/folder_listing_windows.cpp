@@ -62,12 +62,12 @@ Error openFolder(const char* utf8Folder, FolderHandle& folder) {
   if (!state.foundPending && GetLastError() != ERROR_FILE_NOT_FOUND) {
     return windowsError(GetLastError());
   }
-  folder = reinterpret_cast<FolderHandle>(&state);
+  folder = &state;
   return {};
 }
 
 bool nextEntry(FolderHandle folder, std::string_view& name, EntryKind& kind, Error& error) {
-  OpenFolder& state = *reinterpret_cast<OpenFolder*>(folder);
+  OpenFolder& state = *static_cast<OpenFolder*>(folder);
   if (!state.foundPending) {
     if (state.find == INVALID_HANDLE_VALUE) {
       return false;
@@ -94,7 +94,7 @@ bool nextEntry(FolderHandle folder, std::string_view& name, EntryKind& kind, Err
 }
 
 void closeFolder(FolderHandle folder) {
-  OpenFolder& state = *reinterpret_cast<OpenFolder*>(folder);
+  OpenFolder& state = *static_cast<OpenFolder*>(folder);
   if (state.find != INVALID_HANDLE_VALUE) {
     FindClose(state.find);
   }

@@ -242,7 +242,9 @@ TEST_F(FoldersTest, NamesAreTakenInTheOrderTheSystemShows) {
                                              : std::vector<std::string>{"B", "a", "disk10", "disk9"};
   std::string out;
   for (const std::string& name : order) {
-    out += (out.empty() ? "==> disks/" : "\n==> disks/") + name + ".d88 <==\n" + kPart3;
+    out += out.empty() ? "==> disks/" : "\n==> disks/";
+    out += name + ".d88 <==\n";
+    out += kPart3;
   }
   const auto result = cut({"disks/"});
   EXPECT_EQ(result.exitCode, 0);
