@@ -44,8 +44,8 @@ int refuse(const char* program, const d88cut::CommandLine& line) {
   return 1;
 }
 
-// A DiskNo goes with one image: a folder of several beside it is the same
-// wrong command line as several images.
+// A DiskNo goes with one image: one beside a folder of several images is
+// the same wrong command line as one beside several images.
 bool diskNoBesideSeveralImages(const d88cut::CommandLine& line) {
   return line.diskNo != 0 && platform::namesFolder(line.images[0]) &&
          d88cut::imageFolders.find(line.images[0], d88cut::reader).images.size() > 1;
