@@ -98,6 +98,12 @@ TEST_F(CutFoldersTest, AFolderPastTheRoomOfTheRunIsAnError) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, kNext.substr(1));
   EXPECT_EQ(result.err, "d88cut: cannot list the folder over" + tooLarge);
+  // What a folder that did not fit had taken of the room is given back.
+  result = fake_cut::cut({"over", "full"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "==> full" + kSeparator + "0 image.d88 <==\n" + disk_set::kPart3Utf8);
+  EXPECT_EQ(result.err,
+            "d88cut: cannot list the folder over" + tooLarge + "d88cut: note: full: 4095 items" + kPassedOver);
 
   // Two folders that fit one at a time, but not together.
   SetUp();
