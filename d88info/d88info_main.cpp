@@ -1,5 +1,6 @@
 // d88info IMAGE...: shows what each D88 image holds, disk by disk, and which
-// data files d88cut can cut whole from it. Reads the images and writes nothing.
+// data files d88cut can cut whole from it; a folder stands for the images
+// in it. Reads the images and writes nothing.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "disk_report.h"
 #include "disk_survey.h"
 #include "extract_plan.h"
+#include "image_file.h"
+#include "image_folders.h"
 #include "image_verdict.h"
 #include "info_texts.h"
 #include "language.h"
@@ -34,6 +37,9 @@ std::array<char, d88info::kShownPathSize> shownPath;
 
 // The texts of the user's language, chosen as the program starts.
 const d88info::Texts* texts = &d88info::kEnglishTexts;
+
+// The images the run named, on its command line or in its folders.
+int imagesNamed = 0;
 
 struct Options {
   std::span<char*> images;
@@ -195,16 +201,24 @@ void printImageNotes(const char* image, std::span<const d88cut::Signature> signa
   }
 }
 
+int reportFolder(const char* path, const Options& options, bool& reported);
+
 // Reports one image, after a blank line when `reported` says an image's
-// report came before (and then says so); returns its exit status.
-int reportImage(const char* path, const Options& options, bool& reported) {
+// report came before (and then says so); returns its exit status. With
+// `mayBeFolder`, a folder is reported as the images in it.
+int reportImage(const char* path, const Options& options, bool& reported, bool mayBeFolder) {
   const char* image = d88info::showPath(path, shownPath);
   std::array<char, platform::kErrorTextSize> reason{};
   if (!reader.open(path)) {
+    if (mayBeFolder && reader.openError() == platform::kFolderRefused) {
+      return reportFolder(path, options, reported);
+    }
+    ++imagesNamed;
     console::print(console::Stream::err, texts->cannotOpen, image,
                    d88info::describe(reader.openError(), reason, *texts));
     return 1;
   }
+  ++imagesNamed;
   // The disks of an image are taken together, as a cut of it alone takes them.
   d88cut::dumpPool.clear();
   const int disks = reader.diskCount();
@@ -263,22 +277,78 @@ int reportImage(const char* path, const Options& options, bool& reported) {
   return readable ? 0 : 1;
 }
 
+// The images of a folder, each reported as an image named on its own (one
+// that has become a folder since is not listed), after a note of what was
+// passed over; returns the worst of their exit statuses.
+int reportFolder(const char* path, const Options& options, bool& reported) {
+  const d88cut::FolderImages& found = d88cut::imageFolders.find(path, reader);
+  const char* folder = d88info::showPath(path, shownPath);
+  std::array<char, platform::kErrorTextSize> reason{};
+  switch (found.outcome) {
+    case d88cut::FolderImages::Outcome::cannotList:
+      console::print(console::Stream::err, texts->cannotListFolder, folder,
+                     d88info::describe(found.error, reason, *texts));
+      return 1;
+    case d88cut::FolderImages::Outcome::tooMany:
+      console::print(console::Stream::err, texts->folderTooLarge, folder,
+                     static_cast<int>(d88cut::ImageFolders::kMaxEntries),
+                     static_cast<int>(d88cut::ImageFolders::kPathRoom >> 20));
+      return 1;
+    case d88cut::FolderImages::Outcome::found:
+      break;
+  }
+  if (found.passedOver > 0) {
+    console::print(console::Stream::out, texts->passedOver, reported ? "\n" : "", folder, found.passedOver,
+                   found.passedOver == 1 ? "" : "s");
+    reported = true;
+  }
+  if (found.images.empty()) {
+    console::print(console::Stream::err, texts->noImageInFolder, folder);
+    return 1;
+  }
+  int status = 0;
+  for (const char* image : found.images) {
+    status = std::max(status, reportImage(image, options, reported, false));
+  }
+  return status;
+}
+
+// Visits the images of the run in its order, each with its place, once
+// `reader` has opened it: the images named, and those of each folder named
+// (found before, so not listed again). One that cannot be opened is passed
+// over.
+template <class Visit>
+void forEachImage(std::span<char* const> arguments, Visit visit) {
+  int index = 0;
+  for (const char* argument : arguments) {
+    if (reader.open(argument)) {
+      visit(argument, index++);
+    } else if (reader.openError() != platform::kFolderRefused) {
+      ++index;
+    } else {
+      for (const char* image : d88cut::imageFolders.find(argument, reader).images) {
+        if (reader.open(image)) {
+          visit(image, index);
+        }
+        ++index;
+      }
+    }
+  }
+}
+
 // After several images: what a cut of them all gives of each file of a
 // part, when its disks come from more than one image (those of one image
 // were shown with it). Each image is read again, its disks of the set
 // taken as the cut would take them; the heading names the first dumps,
 // as many as it has room for, and the pool takes them all.
-void reportTogether(const Options& options) {
-  if (options.images.size() < 2 || options.choice.disk != 0) {
+void reportTogether(const Options& options, int images) {
+  if (images < 2 || options.choice.disk != 0) {
     return;
   }
   d88cut::ByPlannedPart<DumpList<256>> dumps;
   d88cut::ByPlannedPart<bool> severalImages;
   d88cut::dumpPool.clear();
-  for (std::size_t k = 0; k < options.images.size(); ++k) {
-    if (!reader.open(options.images[k])) {
-      continue;
-    }
+  forEachImage(options.images, [&](const char* image, int k) {
     for (int i = 0; i < reader.diskCount(); ++i) {
       if (!d88cut::selectSetDisk(reader, i)) {
         continue;
@@ -288,14 +358,14 @@ void reportTogether(const Options& options) {
       if (!d88cut::hasPlan(part)) {
         continue;
       }
-      const d88cut::Dump dump{options.images[k], static_cast<int>(k), i};
+      const d88cut::Dump dump{image, k, i};
       d88cut::PlanRun check{reader, transferBuffer, nullptr, nullptr, &d88cut::dumpPool, dump};
       d88cut::runPlan(part, check);
       severalImages[part] =
           severalImages[part] || (dumps[part].count > 0 && dumps[part].dumps[0].imageIndex != dump.imageIndex);
       dumps[part].add(dump);
     }
-  }
+  });
   for (const d88cut::DiskPart part : d88cut::kPlannedParts) {
     if (severalImages[part]) {
       d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part, dumps[part].list());
@@ -316,8 +386,8 @@ int runProgram(int argc, char** argv) {
   int status = 0;
   bool reported = false;
   for (const char* image : options.images) {
-    status = std::max(status, reportImage(image, options, reported));
+    status = std::max(status, reportImage(image, options, reported, true));
   }
-  reportTogether(options);
+  reportTogether(options, imagesNamed);
   return d88cut::finishOutput("d88info", status, texts->writeError);
 }

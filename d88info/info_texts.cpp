@@ -12,6 +12,7 @@ constexpr Texts kEnglishTexts = {
         "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
         "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
         "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
+        "A folder given as an IMAGE stands for the D88 images in it, in name order.\n"
         "\n"
         "      --disk=N      show only disk N of the image (the first disk is 1)\n"
         "      --as=PART     check the files of each disk as disk PART of the set (1-3),\n"
@@ -39,6 +40,11 @@ constexpr Texts kEnglishTexts = {
     .changed = "d88info: %s changed while it was read; disk %d not shown\n",
     .cannotCheck = "d88info: cannot read %s: %s; disk %d not shown\n",
     .notD88 = "%s does not look like a D88 image: %s\n",
+    .cannotListFolder = "d88info: cannot list the folder %s: %s\n",
+    .folderTooLarge = "d88info: cannot list the folder %s: the folders of one run may hold %d items and %d MiB of "
+                      "their paths in all\n",
+    .passedOver = "%s%s: %d item%s passed over (subfolders and files that are no D88 image)\n",
+    .noImageInFolder = "d88info: no D88 image in the folder %s\n",
     .noDiskOfTheSet = "no disk of the set in %s (%d disk%s read)\n",
     .pastMostDisks = "%lld bytes after disk %d are not read: an image holds %d disks at most\n",
     .pastLastDisk = "%lld bytes after the last disk, disk %d, do not form a disk\n",
@@ -98,7 +104,8 @@ constexpr Texts kJapaneseTexts = {
         "D88 イメージごとに中身を表示します: 各ディスクの名前、メディアの種類、\n"
         "トラックとセクタ、PART-1/2/3 のセットのどのディスクか、そして PART-1 と\n"
         "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
-        "何も書き込みません。\n"
+        "何も書き込みません。IMAGE にフォルダを指定すると、その中の D88 イメージを\n"
+        "名前の順に表示します。\n"
         "\n"
         "      --disk=N      イメージの N 番目のディスクだけを表示する (最初は 1)\n"
         "      --as=PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
@@ -126,6 +133,11 @@ constexpr Texts kJapaneseTexts = {
     .changed = "d88info: %s が読み込み中に変更されました。ディスク %d は表示しません\n",
     .cannotCheck = "d88info: %s を読めません: %s。ディスク %d は表示しません\n",
     .notD88 = "%s は D88 イメージではないようです: %s\n",
+    .cannotListFolder = "d88info: フォルダ %s の中身を読めません: %s\n",
+    .folderTooLarge = "d88info: フォルダ %s の中身を読めません: 1 回の実行で読めるフォルダの中身は、全部で %d 項目、"
+                      "パスで %d MiB までです\n",
+    .passedOver = "%s%s: %d 個%.0sの項目を飛ばしました (サブフォルダと、D88 イメージではないファイル)\n",
+    .noImageInFolder = "d88info: フォルダ %s に D88 イメージはありません\n",
     .noDiskOfTheSet = "%s にセットのディスクはありません (読んだディスクは %d 枚%.0s)\n",
     .pastMostDisks = "%lld バイトがディスク %d の後ろにありますが、読みません: イメージに入るディスクは %d 枚までです\n",
     .pastLastDisk = "%lld バイトが最後のディスク (ディスク %d) の後ろにありますが、ディスクになりません\n",

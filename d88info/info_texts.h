@@ -45,6 +45,16 @@ struct Texts {
   // the image, its disks and "s" or ""; the bytes after the last disk, the
   // disk, and the most disks an image holds; the bytes and the last disk.
   const char* notD88;
+  // A folder named as an image: one that cannot be listed (the folder, the
+  // system's reason); whose items do not fit (the folder, the items and
+  // the MiB of their paths that the folders of a run may hold); a note of
+  // the report: what of it is passed over ("\n" or "" before it, the
+  // folder, how many items and "s" or ""); when no image is left (the
+  // folder).
+  const char* cannotListFolder;
+  const char* folderTooLarge;
+  const char* passedOver;
+  const char* noImageInFolder;
   const char* noDiskOfTheSet;
   const char* pastMostDisks;
   const char* pastLastDisk;

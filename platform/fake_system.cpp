@@ -19,7 +19,7 @@ struct Fault {
   bool once;
 };
 
-constexpr std::size_t kCalls = static_cast<std::size_t>(Call::makeFolder) + 1;
+constexpr std::size_t kCalls = static_cast<std::size_t>(Call::readFolder) + 1;
 
 struct State {
   std::map<std::string, std::uint64_t> names;
@@ -28,6 +28,7 @@ struct State {
   std::int64_t clock = 0;
   std::vector<Opened> readers;
   std::vector<Opened> writers;
+  std::deque<std::vector<Entry>> listings;
   std::vector<ReadRule> readRules;
   std::vector<Fault> faults;
   std::array<int, kCalls> turns{};
@@ -116,6 +117,17 @@ std::int64_t tick() { return ++state().clock; }
 std::vector<Opened>& readers() { return state().readers; }
 std::vector<Opened>& writers() { return state().writers; }
 std::vector<ReadRule>& readRules() { return state().readRules; }
+std::deque<std::vector<Entry>>& listings() { return state().listings; }
+
+std::vector<Entry> entriesIn(const std::string& folder) {
+  std::vector<Entry> entries;
+  for (const auto& [path, id] : state().names) {
+    if (folderOf(path) == folder) {
+      entries.push_back({folder.empty() ? path : path.substr(folder.size() + 1), state().nodes.at(id).kind});
+    }
+  }
+  return entries;
+}
 
 Error called(Call call, const std::string& path, const std::string& target, std::int64_t offset, std::size_t size) {
   State& s = state();

@@ -18,8 +18,8 @@ namespace platform::fake {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The calls the halves make of the system: of image_file_native.h, then of
-// output_file_native.h.
+// The calls the halves make of the system: of image_file_native.h, of
+// output_file_native.h, then of folder_listing_native.h.
 enum class Call : std::uint8_t {
   open,
   inspect,
@@ -34,6 +34,8 @@ enum class Call : std::uint8_t {
   flushFolder,
   remove,
   makeFolder,
+  openFolder,
+  readFolder,  // one entry read, or the end found
 };
 
 // One call, as the log keeps it: the path it names (for a file being
@@ -48,7 +50,7 @@ struct Logged {
 };
 
 // What a path names: a regular file, a folder, or something else, which
-// opens and is then found to be no regular file.
+// opens and is then found to be no regular file (and is listed as no file).
 enum class Kind : std::uint8_t { regular, folder, pipe, device };
 
 // No file but the current directory, no fault, an empty log and console.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ struct Opened {
   std::uint64_t node = 0;
   std::string path;
   bool open = false;
+};
+
+// An entry of a folder: its name and the kind of what it names.
+struct Entry {
+  std::string name;
+  Kind kind = Kind::regular;
 };
 
 // A byte range of a file that fails each read that touches it, or that
@@ -72,6 +79,14 @@ std::vector<Opened>& readers();
 std::vector<Opened>& writers();
 
 std::vector<ReadRule>& readRules();
+
+// What each folder opened for listing held when it was opened, its handle
+// pointing to it: the entries not handed out yet, the next at the back.
+std::deque<std::vector<Entry>>& listings();
+
+// The entries of the folder under the normal path `folder`, in the byte
+// order of their names.
+std::vector<Entry> entriesIn(const std::string& folder);
 
 // Logs the call (see Logged); returns the fault chosen for this turn of
 // it, if any.

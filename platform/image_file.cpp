@@ -3,8 +3,6 @@
 // check that it is still as it was opened.
 #include "image_file.h"
 
-#include <cerrno>
-
 #include "image_file_native.h"
 
 namespace platform {
@@ -17,7 +15,7 @@ Error refusal(native::FileKind kind) {
     case native::FileKind::regular:
       return {};
     case native::FileKind::directory:
-      return cRuntimeError(EISDIR);
+      return kFolderRefused;
     case native::FileKind::pipe:
       // Every read seeks, so a pipe cannot serve: refused here, it does not
       // look like an empty image.
@@ -36,7 +34,9 @@ Error ImageFile::open(const char* utf8Path) {
   close();
   native::ReadHandle file = kNoHandle;
   if (const Error error = native::openForReading(utf8Path, file)) {
-    return error;
+    // A folder is one whatever kept it from opening: on Windows every
+    // folder, on POSIX systems one that may not be read.
+    return native::isFolder(utf8Path) ? kFolderRefused : error;
   }
   native::FileKind kind = native::FileKind::device;
   Error error = native::inspect(file, kind, opened);

@@ -3,12 +3,17 @@
 // past 2 GiB and telling whether a file was written differ between systems.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
 #include "system_error.h"
 
 namespace platform {
+
+// What ImageFile::open gives for a folder on every system, whether or not
+// the system would open it: a caller may list it instead.
+inline constexpr Error kFolderRefused{ErrorDomain::cRuntime, EISDIR};
 
 // What tells one file from another and whether it was written since: its
 // device and number there, its size, and the times of its last write and of
@@ -34,8 +39,8 @@ class ImageFile {
   // Opens the file named `utf8Path` (UTF-8 on every system) for reading,
   // closing any file held before, and notes its state. Only a regular file
   // is taken: a pipe is refused with ReadFault::notSeekable, a device (a
-  // terminal, /dev/zero) with ReadFault::notRegular, a directory with the
-  // system's reason.
+  // terminal, /dev/zero) with ReadFault::notRegular, a folder with
+  // kFolderRefused.
   Error open(const char* utf8Path);
   void close();
 

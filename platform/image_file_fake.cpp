@@ -63,6 +63,11 @@ Error openForReading(const char* utf8Path, ReadHandle& file) {
   return {};
 }
 
+bool isFolder(const char* utf8Path) {
+  const fake::Node* node = fake::find(fake::normalPath(utf8Path));
+  return node != nullptr && node->kind == fake::Kind::folder;
+}
+
 Error inspect(ReadHandle file, FileKind& kind, FileState& state) {
   Error error;
   if (const fake::Node* node = begin(file, fake::Call::inspect, error)) {

@@ -25,6 +25,9 @@ enum class FileKind : std::uint8_t {
 // Opens `utf8Path` (UTF-8 on every system) for reading.
 Error openForReading(const char* utf8Path, ReadHandle& file);
 
+// Whether `utf8Path` names a folder, asked after it failed to open.
+bool isFolder(const char* utf8Path);
+
 // The kind of `file` and, for a regular file, its state; the system's
 // reason when it cannot tell.
 Error inspect(ReadHandle file, FileKind& kind, FileState& state);

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "image_file_native.h"
+#include "paths.h"
 
 namespace platform::native {
 
@@ -41,6 +42,8 @@ Error openForReading(const char* utf8Path, ReadHandle& file) {
   file = fd;
   return {};
 }
+
+bool isFolder(const char* utf8Path) { return namesFolder(utf8Path); }
 
 // One fstat tells both.
 Error inspect(ReadHandle file, FileKind& kind, FileState& state) {

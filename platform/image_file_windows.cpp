@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "image_file_native.h"
+#include "paths.h"
 
 namespace platform::native {
 
@@ -59,6 +60,9 @@ Error openForReading(const char* utf8Path, ReadHandle& file) {
   file = reinterpret_cast<ReadHandle>(opened);
   return {};
 }
+
+// _wfopen refuses every folder, with EACCES.
+bool isFolder(const char* utf8Path) { return namesFolder(utf8Path); }
 
 // The kind first: a pipe or a device has no state to ask for.
 Error inspect(ReadHandle file, FileKind& kind, FileState& state) {

@@ -16,6 +16,9 @@ bool pathExists(const char* utf8Path);
 // on POSIX systems, where "/?" is a path like any other.
 bool isHelpSwitch(const char* argument);
 
+// Whether `utf8Path` names a folder (a link to one followed).
+bool namesFolder(const char* utf8Path);
+
 // The length of the folder part of `path`, up to and with its last
 // separator: "disks/a.d88" gives 6 ("disks/"), "a.d88" 0 (the current
 // directory); on Windows "C:a.d88" gives 2 ("C:", the drive's current

@@ -14,6 +14,11 @@ bool pathExists(const char* utf8Path) {
 
 bool isHelpSwitch(const char* /*argument*/) { return false; }
 
+bool namesFolder(const char* utf8Path) {
+  struct stat status {};
+  return ::stat(utf8Path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 namespace native {
 
 bool isSeparator(char c) { return c == '/'; }

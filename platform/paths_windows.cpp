@@ -10,12 +10,25 @@
 
 namespace platform {
 
-bool pathExists(const char* utf8Path) {
+namespace {
+
+// The attributes of what `utf8Path` names; INVALID_FILE_ATTRIBUTES for none.
+DWORD attributesOf(const char* utf8Path) {
   // The longest path Windows accepts, in UTF-16 units, with its NUL.
   static std::array<wchar_t, 32768> wide{};
   return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path, -1, wide.data(), static_cast<int>(wide.size())) >
-             0 &&
-         GetFileAttributesW(wide.data()) != INVALID_FILE_ATTRIBUTES;
+                 0
+             ? GetFileAttributesW(wide.data())
+             : INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool pathExists(const char* utf8Path) { return attributesOf(utf8Path) != INVALID_FILE_ATTRIBUTES; }
+
+bool namesFolder(const char* utf8Path) {
+  const DWORD attributes = attributesOf(utf8Path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool isHelpSwitch(const char* argument) { return std::strcmp(argument, "/?") == 0; }

@@ -87,19 +87,22 @@ bool readAfterTheLastCheck(const std::string& path) {
   return read;
 }
 
-// A pipe, a device, a folder or a missing file is refused before any read,
-// with the reason, and the run goes on with the next image.
+// A pipe, a device or a missing file is refused before any read, with the
+// reason, as is a folder that holds no image; the run goes on with the next
+// image.
 TEST_F(CutReadFaultTest, WhatIsNoImageIsRefusedAtOpen) {
   struct Case {
     const char* what;
     void (*make)();
-    std::string reason;
+    std::string err;
   };
+  const std::string cannotOpen = disk_set::kCannotOpenUtf8 + "d88cut: cannot open bad.d88: ";
   const Case cases[] = {
-      {"a pipe", [] { fake::putSpecial("bad.d88", fake::Kind::pipe); }, "not a seekable file"},
-      {"a device", [] { fake::putSpecial("bad.d88", fake::Kind::device); }, "not a regular file"},
-      {"a folder", [] { fake::putFolder("bad.d88"); }, "Is a directory"},
-      {"missing", [] {}, "No such file or directory"},
+      {"a pipe", [] { fake::putSpecial("bad.d88", fake::Kind::pipe); }, cannotOpen + "not a seekable file\n"},
+      {"a device", [] { fake::putSpecial("bad.d88", fake::Kind::device); }, cannotOpen + "not a regular file\n"},
+      // A folder stands for the images in it, and this one holds none.
+      {"a folder", [] { fake::putFolder("bad.d88"); }, "d88cut: no D88 image in the folder bad.d88\n"},
+      {"missing", [] {}, cannotOpen + "No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,7 +112,7 @@ TEST_F(CutReadFaultTest, WhatIsNoImageIsRefusedAtOpen) {
     const fake_cut::Result result = fake_cut::cut({"bad.d88", "next.d88"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "==> next.d88 <==\n" + disk_set::kPart3Utf8);
-    EXPECT_EQ(result.err, disk_set::kCannotOpenUtf8 + "d88cut: cannot open bad.d88: " + c.reason + "\n");
+    EXPECT_EQ(result.err, c.err);
     for (const fake::Logged& call : fake::log()) {
       EXPECT_FALSE(call.call == fake::Call::read && call.path == "bad.d88") << "read at " << call.offset;
     }

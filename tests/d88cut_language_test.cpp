@@ -113,7 +113,8 @@ TEST_F(D88cutLanguageTest, HelpAndCommandLineErrors) {
       "DRIVER, MA100-MA102 and MB100-MB106 from a PART-1 disk, MA200-MA214 and\n"
       "MB200-MB213 from a PART-2 disk. A file is written only when all of its\n"
       "sectors could be read. Several images are cut one after another into the\n"
-      "same folder.\n"
+      "same folder. A folder given as an IMAGE stands for the D88 images in it, in\n"
+      "the order of their names.\n"
       "\n"
       "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
       "                       the current directory\n"
@@ -140,6 +141,7 @@ TEST_F(D88cutLanguageTest, HelpAndCommandLineErrors) {
       "PART-1 のディスクからは DRIVER、MA100-MA102 と MB100-MB106、PART-2 の\n"
       "ディスクからは MA200-MA214 と MB200-MB213。ファイルは、そのセクタをすべて\n"
       "読めたときだけ書き出します。複数のイメージは、順に同じフォルダに切り出します。\n"
+      "IMAGE にフォルダを指定すると、その中の D88 イメージを名前の順に切り出します。\n"
       "\n"
       "  -d, --directory=DIR  ファイルをカレントフォルダではなく DIR に書き出す\n"
       "                       (なければ作る)\n"
@@ -418,6 +420,30 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
            "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1, ステータス "
            "0xB0) (dumps.d88 disk 3)\n",
        false},
+  });
+}
+
+// A folder named as an image: what of it was passed over, and a folder
+// that holds no image.
+TEST_F(D88cutLanguageTest, NotesAndErrorsOfFolders) {
+  std::filesystem::create_directories(work() / "empty");
+  std::filesystem::create_directories(work() / "disks" / "sub");
+  fixture::writeFile(work() / "disks" / "notes.txt", fixture::Bytes(10, 'x'));
+  fixture::writeFile(work() / "disks" / "3.d88", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
+  expectCases({
+      {"what of a folder is passed over",
+       {"disks"},
+       0,
+       "PART-3 を認識しました.\n",
+       "d88cut: note: disks: 2 items passed over (subfolders and files that are no D88 image)\n",
+       "d88cut: 注意: disks: 2 個の項目を飛ばしました (サブフォルダと、D88 イメージではないファイル)\n",
+       false},
+      {"a folder that holds no image",
+       {"empty"},
+       1,
+       "",
+       "d88cut: no D88 image in the folder empty\n",
+       "d88cut: フォルダ empty に D88 イメージはありません\n"},
   });
 }
 

@@ -99,9 +99,7 @@ TEST_F(D88cutTest, BadArgumentsGiveTheUsageBeforeTheFileIsTouched) {
 
 TEST_F(D88cutTest, UnopenableFileGivesTheOpenFailure) {
   const std::pair<std::string, std::string> cases[] = {
-      {(scratch / "missing.d88").string(), "No such file or directory"},
-      // The Windows C runtime refuses to open a directory with EACCES.
-      {scratch.path().string(), testing_support::onWindows() ? "Permission denied" : "Is a directory"}};
+      {(scratch / "missing.d88").string(), "No such file or directory"}};
   for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path);
     const auto result = cut({path});
@@ -112,6 +110,16 @@ TEST_F(D88cutTest, UnopenableFileGivesTheOpenFailure) {
     err += reason + "\n";
     EXPECT_EQ(result.err, err);
   }
+  // A folder stands for the images in it; this one holds only the working
+  // directory.
+  const std::string folder = scratch.path().string();
+  const auto result = cut({folder});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "d88cut: note: " + folder +
+                            ": 1 item passed over (subfolders and files that are no D88 image)\n"
+                            "d88cut: no D88 image in the folder " +
+                            folder + "\n");
 }
 
 TEST_F(D88cutTest, FileShorterThanAHeaderIsNoD88Image) {
@@ -193,9 +201,8 @@ TEST_F(D88cutTest, AnImageThatCannotBeOpenedDoesNotStopTheRun) {
   const std::string part1 = kPart1 + disk_set::cuttingLines(disk_set::part1Files());
   const std::string part2 = kPart2 + disk_set::cuttingLines(disk_set::part2Files());
   const std::string missing = disk_set::kCannotOpen + "d88cut: cannot open missing.d88: No such file or directory\n";
-  // The Windows C runtime refuses to open a directory with EACCES.
-  const std::string folder = disk_set::kCannotOpen + "d88cut: cannot open folder: " +
-                             (testing_support::onWindows() ? "Permission denied" : "Is a directory") + "\n";
+  // A folder stands for the images in it, and this one holds none.
+  const std::string folder = "d88cut: no D88 image in the folder folder\n";
   const std::vector<std::string> args = {"missing.d88", "1.d88", "folder", "2.d88"};
   auto result = cut(args);
   EXPECT_EQ(result.exitCode, 1);

@@ -99,6 +99,7 @@ const std::string kEnglishHelp =
     "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
     "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
     "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
+    "A folder given as an IMAGE stands for the D88 images in it, in name order.\n"
     "\n"
     "      --disk=N      show only disk N of the image (the first disk is 1)\n"
     "      --as=PART     check the files of each disk as disk PART of the set (1-3),\n"
@@ -117,7 +118,8 @@ const std::string kJapaneseHelp =
     "D88 イメージごとに中身を表示します: 各ディスクの名前、メディアの種類、\n"
     "トラックとセクタ、PART-1/2/3 のセットのどのディスクか、そして PART-1 と\n"
     "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
-    "何も書き込みません。\n"
+    "何も書き込みません。IMAGE にフォルダを指定すると、その中の D88 イメージを\n"
+    "名前の順に表示します。\n"
     "\n"
     "      --disk=N      イメージの N 番目のディスクだけを表示する (最初は 1)\n"
     "      --as=PART     各ディスクのファイルを、セットのディスク PART (1-3) として\n"
@@ -239,6 +241,41 @@ TEST_F(D88infoLanguageTest, ImagesThatCannotBeShown) {
        "d88info: image.d88 holds 1 disk; there is no disk 2\n",
        "",
        "d88info: image.d88 のディスクは 1 枚で、ディスク 2 はありません\n"},
+  });
+}
+
+// A folder named as an image: what of it was passed over, as a note of the
+// report; a folder that holds no image, as an error.
+TEST_F(D88infoLanguageTest, FoldersNamedAsImages) {
+  std::filesystem::create_directories(work() / "empty");
+  std::filesystem::create_directories(work() / "disks" / "sub");
+  fixture::writeFile(work() / "disks" / "notes.txt", fixture::Bytes(10, 'x'));
+  fixture::writeFile(work() / "disks" / "3.d88", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
+  const std::string report =
+      "disks/3.d88: 1 disk\n"
+      "\n"
+      "disk 1  offset 0 (0x0)  size 348848\n"
+      "  name       \"D88CUT TEST\"\n"
+      "  media      0x00 2D\n";
+  const auto head = [](const std::string& text) { return text.substr(0, text.find("  protected")); };
+  for (const Setting& setting : languageSettings()) {
+    SCOPED_TRACE(::testing::PrintToString(setting.environment));
+    const auto result = info({"disks/"}, setting.environment);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(head(result.out), (setting.japanese ? "disks/: 2 個の項目を飛ばしました (サブフォルダと、D88 "
+                                                    "イメージではないファイル)\n\n"
+                                                  : "disks/: 2 items passed over (subfolders and files that are no "
+                                                    "D88 image)\n\n") +
+                                    report);
+  }
+  expectCases({
+      {"a folder that holds no image",
+       {"empty"},
+       1,
+       "",
+       "d88info: no D88 image in the folder empty\n",
+       "",
+       "d88info: フォルダ empty に D88 イメージはありません\n"},
   });
 }
 

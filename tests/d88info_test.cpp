@@ -393,12 +393,10 @@ TEST_F(D88infoTest, BadCommandLinesAndMissingFiles) {
       {{"--disk", "--help", "image.d88"}, 1, "d88info: --disk N takes a disk of the image, 1-64: --help\n" + tryHelp},
       {{"--", "--disk"}, 1, "d88info: cannot open --disk: No such file or directory\n"},
       {{"missing.d88"}, 1, "d88info: cannot open missing.d88: No such file or directory\n"},
-      // The Windows C runtime refuses to open a directory with EACCES.
-      {{"."},
-       1,
-       std::string("d88info: cannot open .: ") +
-           (testing_support::onWindows() ? "Permission denied" : "Is a directory") + "\n"},
+      // A folder stands for the images in it, and this one holds none.
+      {{"empty"}, 1, "d88info: no D88 image in the folder empty\n"},
   };
+  std::filesystem::create_directory(work() / "empty");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const auto result = info(c.args);

@@ -15,12 +15,13 @@ Result cut(const std::vector<std::string>& images, const Options& options) {
   const std::size_t outBefore = platform::fake::printed(console::Stream::out).size();
   const std::size_t errBefore = platform::fake::printed(console::Stream::err).size();
   d88cut::dumpPool.clear();
+  d88cut::imageFolders.clear();
   platform::OutputFolder folder(options.directory != nullptr ? options.directory : "", options.directory != nullptr);
   d88cut::DiskChoice choice = d88cut::choiceOfDiskNo(options.diskNo);
   if (options.disk != 0) {
     choice.disk = options.disk;
   }
-  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder, choice,
+  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, d88cut::imageFolders, folder, choice,
                      platform::systemRandomSeed(), options.sync, d88cut::kEnglishCutTexts);
   for (const std::string& image : images) {
     if (!run.cutImage(image.c_str(), images.size() > 1)) {

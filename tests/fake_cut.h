@@ -22,7 +22,7 @@ struct Result {
   std::string err;
 };
 
-// Cuts `images` (paths of the fake file system) in one run.
+// Cuts `images` (paths of the fake file system, folders among them) in one run.
 Result cut(const std::vector<std::string>& images, const Options& options = {});
 
 }  // namespace fake_cut

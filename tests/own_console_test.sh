@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end under wine: d88cut.exe in a console window of its own, as
-# Explorer starts it when images are dropped on it or it is double-clicked.
+# Explorer starts it when images or a folder are dropped on it or it is
+# double-clicked.
 # Wine gives a program run from a terminal such a console, so it runs here
 # on a pseudo-terminal (script(1)) and is read back through it: the files
 # go beside the first image, the run ends with a summary, and the window
@@ -129,6 +130,19 @@ expect_equal "screen" "$piped
 40 files written in $folder
 The lines above say what failed.
 Press Enter to close this window." "$screen"
+
+echo "== a folder dropped on the program: its images are cut, and the files go into it"
+images=$(windows "$scratch/images")
+piped "$images"
+own "$images"
+expect_equal "status" 0 "$own_status"
+expect_equal "screen" "$piped
+
+40 files written in $images
+Press Enter to close this window." "$screen"
+[[ -z "$(ls -A "$scratch/own/cwd")" ]] || fail "files were written in the current directory"
+expect_equal "files" "$(contents "$scratch/run/cwd")" \
+  "$(cd "$scratch/images" && find . -type f ! -name '*.d88' | sort | xargs sha256sum)"
 
 echo "== a double-click: the help, which stays"
 piped --help

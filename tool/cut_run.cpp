@@ -15,6 +15,7 @@
 #include "cut_words.h"
 #include "d88_check.h"
 #include "damage_text.h"
+#include "image_file.h"
 #include "messages.h"
 
 namespace d88cut {
@@ -61,12 +62,13 @@ bool differsWholly(const PlanReport& plan) {
 
 }  // namespace
 
-CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
-               DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts)
+CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, ImageFolders& imageFolders,
+               platform::OutputFolder& folder, DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts)
     : texts(texts),
       reader(reader),
       buffer(buffer),
       pool(pool),
+      imageFolders(imageFolders),
       folder(folder),
       output{platform::TemporaryNames(seed), sync},
       choice(choice) {}
@@ -215,9 +217,48 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
   return Next::disk;
 }
 
-bool CutRun::cutImage(const char* image, bool named) {
+bool CutRun::cutImage(const char* image, bool named) { return cutFile(image, named, true); }
+
+// The images of a folder, each cut as a file named on its own: one that
+// has become a folder since it was found is not listed.
+bool CutRun::cutFolder(const char* path, bool named) {
+  const FolderImages& found = imageFolders.find(path, reader);
+  std::array<char, platform::kErrorTextSize> reason{};
+  switch (found.outcome) {
+    case FolderImages::Outcome::cannotList:
+      D88CUT_PRINT(console::Stream::err, texts, cannotListFolder, path, describe(found.error, reason, texts));
+      failure = true;
+      return true;
+    case FolderImages::Outcome::tooMany:
+      D88CUT_PRINT(console::Stream::err, texts, folderTooLarge, path, static_cast<int>(ImageFolders::kMaxEntries),
+                   static_cast<int>(ImageFolders::kPathRoom >> 20));
+      failure = true;
+      return true;
+    case FolderImages::Outcome::found:
+      break;
+  }
+  if (found.passedOver > 0) {
+    D88CUT_PRINT(console::Stream::err, texts, passedOver, path, found.passedOver, found.passedOver == 1 ? "" : "s");
+  }
+  if (found.images.empty()) {
+    D88CUT_PRINT(console::Stream::err, texts, noImageInFolder, path);
+    failure = true;
+  }
+  for (const char* image : found.images) {
+    if (!cutFile(image, named || found.images.size() > 1, false)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CutRun::cutFile(const char* image, bool named, bool mayBeFolder) {
+  const bool opened = reader.open(image);
+  if (!opened && mayBeFolder && reader.openError() == platform::kFolderRefused) {
+    return cutFolder(image, named);
+  }
   ++images;
-  if (!reader.open(image)) {
+  if (!opened) {
     std::array<char, platform::kErrorTextSize> reason{};
     console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
     D88CUT_PRINT(console::Stream::err, texts, cannotOpenReason, image, describe(reader.openError(), reason, texts));

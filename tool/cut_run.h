@@ -1,6 +1,7 @@
-// One run of d88cut: the images of its command line cut one after another
-// into one folder, their disks of each part taken into one pool of dumps,
-// with what the run did counted for its end.
+// One run of d88cut: the images of its command line, and those of the
+// folders it names, cut one after another into one folder, their disks of
+// each part taken into one pool of dumps, with what the run did counted for
+// its end.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "d88_reader.h"
 #include "dump_pool.h"
 #include "extract_plan.h"
+#include "image_folders.h"
 #include "image_verdict.h"
 #include "output_file.h"
 #include "recognition.h"
@@ -21,17 +23,22 @@ namespace d88cut {
 class CutRun {
  public:
   // Every image is read with `reader`, every sector into `buffer`, every
-  // disk of a part taken into `pool` and every file written in `folder`,
-  // flushed to the device first with `sync`; `choice` names the disks of
-  // each image taken, and as what; what it says is in the words of `texts`.
-  CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, platform::OutputFolder& folder,
-         DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts);
+  // disk of a part taken into `pool`, the images of a folder found in
+  // `imageFolders`, and every file written in `folder`, flushed to the
+  // device first with `sync`; `choice` names the disks of each image taken,
+  // and as what; what it says is in the words of `texts`.
+  CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, ImageFolders& imageFolders,
+         platform::OutputFolder& folder, DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts);
 
   // Recognises every disk of `image` the choice takes and cuts the files of
   // its PART-1 and PART-2 disks, printing what it does; with `named`, a line
   // naming the image comes first. An image that cannot be opened, or lacks
-  // the disk the choice names, is reported, and the run goes on. False when
-  // it cannot: standard output could not be written, or no file can be
+  // the disk the choice names, is reported, and the run goes on. A folder
+  // stands for its images (ImageFolders::find), each cut so in turn, and
+  // named when `named` or when it holds several; a note tells what of it
+  // was passed over, and a folder that cannot be listed or holds no image
+  // fails the run, which goes on. False when it cannot: standard output
+  // could not be written, or no file can be
   // written in the folder (said once).
   bool cutImage(const char* image, bool named);
 
@@ -64,6 +71,8 @@ class CutRun {
 
   enum class Next : std::uint8_t { disk, image, stop };  // what comes after a disk
 
+  bool cutFile(const char* image, bool named, bool mayBeFolder);
+  bool cutFolder(const char* path, bool named);
   Next cutDisk(const char* image, int index, bool& recognised);
   // Says why disk `index` is none of the set, where it says so.
   void unrecognised(const char* image, int index, bool selected, const Signature& signature);
@@ -87,6 +96,7 @@ class CutRun {
   d88::D88Reader& reader;
   std::span<std::uint8_t> buffer;
   DumpPool& pool;
+  ImageFolders& imageFolders;
   platform::OutputFolder& folder;
   platform::OutputFiles output;
   DiskChoice choice;

@@ -110,6 +110,15 @@ struct CutTexts {
   const char* becauseBlank;
   const char* becauseHeader;
   const char* andMoreDisks;
+  // A folder named as an image that cannot be listed: the folder and the
+  // system's reason; or whose items do not fit: the folder, the items and
+  // the MiB of their paths that the folders of a run may hold. What of a
+  // folder is passed over: the folder, how many items and "s" or ""; then,
+  // when no image is left, the folder.
+  const char* cannotListFolder;
+  const char* folderTooLarge;
+  const char* passedOver;
+  const char* noImageInFolder;
   // The end of a run in a console window of its own: the files written,
   // "s" or "" and the folder; those that were not and "s" or ""; or that
   // something else failed; then how the window closes.
@@ -142,7 +151,8 @@ inline constexpr CutTexts kEnglishCutTexts = {
         "DRIVER, MA100-MA102 and MB100-MB106 from a PART-1 disk, MA200-MA214 and\n"
         "MB200-MB213 from a PART-2 disk. A file is written only when all of its\n"
         "sectors could be read. Several images are cut one after another into the\n"
-        "same folder.\n"
+        "same folder. A folder given as an IMAGE stands for the D88 images in it, in\n"
+        "the order of their names.\n"
         "\n"
         "  -d, --directory=DIR  write the files in DIR (made when missing), not in\n"
         "                       the current directory\n"
@@ -208,6 +218,11 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .becauseBlank = "disk %d is blank",
     .becauseHeader = "disk %d has a header that cannot be read",
     .andMoreDisks = " and %d more",
+    .cannotListFolder = "d88cut: cannot list the folder %s: %s\n",
+    .folderTooLarge = "d88cut: cannot list the folder %s: the folders of one run may hold %d items and %d MiB of "
+                      "their paths in all\n",
+    .passedOver = "d88cut: note: %s: %d item%s passed over (subfolders and files that are no D88 image)\n",
+    .noImageInFolder = "d88cut: no D88 image in the folder %s\n",
     .summaryWritten = "\n%d file%s written in %s\n",
     .summaryNotWritten = "%d file%s not written (%s): the lines above say why\n",
     .filesNotWritten = "d88cut: %d of %d file%s not written: %s\n",
@@ -230,6 +245,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
         "PART-1 のディスクからは DRIVER、MA100-MA102 と MB100-MB106、PART-2 の\n"
         "ディスクからは MA200-MA214 と MB200-MB213。ファイルは、そのセクタをすべて\n"
         "読めたときだけ書き出します。複数のイメージは、順に同じフォルダに切り出します。\n"
+        "IMAGE にフォルダを指定すると、その中の D88 イメージを名前の順に切り出します。\n"
         "\n"
         "  -d, --directory=DIR  ファイルをカレントフォルダではなく DIR に書き出す\n"
         "                       (なければ作る)\n"
@@ -294,6 +310,11 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .becauseBlank = "ディスク %d は空のディスク",
     .becauseHeader = "ディスク %d はヘッダーを読めません",
     .andMoreDisks = "、ほか %d 枚",
+    .cannotListFolder = "d88cut: フォルダ %s の中身を読めません: %s\n",
+    .folderTooLarge = "d88cut: フォルダ %s の中身を読めません: 1 回の実行で読めるフォルダの中身は、全部で %d 項目、"
+                      "パスで %d MiB までです\n",
+    .passedOver = "d88cut: 注意: %s: %d 個%.0sの項目を飛ばしました (サブフォルダと、D88 イメージではないファイル)\n",
+    .noImageInFolder = "d88cut: フォルダ %s に D88 イメージはありません\n",
     .summaryWritten = "\n%d 個%.0sのファイルを %s に書き出しました\n",
     .summaryNotWritten = "%d 個%.0sのファイルを書き出せませんでした (%s): 理由は上に表示しています\n",
     .filesNotWritten = "d88cut: %d / %d 個%.0sのファイルを書き出せませんでした: %s\n",

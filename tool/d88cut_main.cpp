@@ -1,8 +1,10 @@
 // d88cut [OPTION]... IMAGE... [DiskNo]: recognises every disk of each D88
-// image and cuts the data files of its PART-1 and PART-2 disks into one
-// folder, the current directory unless -d names another.
+// image, and of each image in a folder named as one, and cuts the data
+// files of its PART-1 and PART-2 disks into one folder, the current
+// directory unless -d names another.
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "command_line.h"
 #include "console.h"
@@ -72,7 +74,15 @@ int refuse(const d88cut::CommandLine& line) {
   return 1;
 }
 
-// The folder part of the first image, with its separator; "" when it has none.
+// A DiskNo goes with one image: one beside a folder of several images is
+// the same wrong command line as one beside several images.
+bool diskNoBesideSeveralImages(const d88cut::CommandLine& line) {
+  return line.diskNo != 0 && platform::namesFolder(line.images[0]) &&
+         d88cut::imageFolders.find(line.images[0], d88cut::reader).images.size() > 1;
+}
+
+// The folder of the first image, with its separator ("" when it has none),
+// or the folder named first, which holds it.
 std::array<char, std::size_t{3} * 32768> firstImageFolder{};
 
 int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
@@ -82,13 +92,14 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
   } else if (launch.filesBesideFirstImage) {
     // A Windows argument is at most 32767 UTF-16 units, so its folder always fits.
     const char* image = line.images[0];
-    std::snprintf(firstImageFolder.data(), firstImageFolder.size(), "%.*s",
-                  static_cast<int>(platform::folderPartLength(image)), image);
+    const std::size_t length =
+        platform::namesFolder(image) ? std::string_view(image).size() : platform::folderPartLength(image);
+    std::snprintf(firstImageFolder.data(), firstImageFolder.size(), "%.*s", static_cast<int>(length), image);
     folderPath = firstImageFolder.data();
   }
   platform::OutputFolder folder(folderPath, line.directory != nullptr);
-  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, folder, line.choice,
-                     platform::systemRandomSeed(), line.sync, *texts);
+  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, d88cut::imageFolders, folder,
+                     line.choice, platform::systemRandomSeed(), line.sync, *texts);
   for (char* image : line.images) {
     if (!run.cutImage(image, line.images.size() > 1)) {
       break;
@@ -118,6 +129,10 @@ int runProgram(int argc, char** argv) {
     console::print(console::Stream::out, "d88cut %s\n", D88CUT_VERSION);
   } else if (line.action == d88cut::CommandLine::Action::usage) {
     status = refuse(line);
+  } else if (diskNoBesideSeveralImages(line)) {
+    d88cut::CommandLine wrong = line;
+    wrong.fault = d88cut::CommandLine::Fault::diskNoWithImages;
+    status = refuse(wrong);
   } else {
     status = cut(line, launch);
   }

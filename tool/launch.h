@@ -11,7 +11,7 @@ namespace d88cut {
 
 struct Launch {
   bool waitForEnter = false;           // say what was done, then wait for Enter
-  bool filesBesideFirstImage = false;  // write in the first image's folder
+  bool filesBesideFirstImage = false;  // write in the first image's folder (a folder named first holds it)
 };
 
 // From the console's facts and whether the user named a folder (-d): a

@@ -1,4 +1,5 @@
-// The program's reader and buffer, and the check of its standard streams.
+// The programs' reader, buffer, pool and folders, and the check of their
+// standard streams.
 #include "program.h"
 
 #include "console.h"
@@ -8,6 +9,8 @@ namespace d88cut {
 d88::D88Reader reader;
 std::array<std::uint8_t, kTransferBufferSize> transferBuffer{};
 DumpPool dumpPool;
+// Made when the program is built: no page of it is touched before a folder is listed.
+constinit ImageFolders imageFolders;
 
 int finishOutput(const char* program, int status, const char* format) {
   // Standard error's own failures count too; when it failed, the message

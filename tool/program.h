@@ -1,6 +1,7 @@
 // What both programs share: the one reader and the one buffer that every
-// sector read of a run lands in, the pool of the run's dumps (the mains
-// pass them on to what they call), and the end of a run.
+// sector read of a run lands in, the pool of the run's dumps, the folders
+// of the run and their images (the mains pass them on to what they call),
+// and the end of a run.
 #pragma once
 
 #include <array>
@@ -9,12 +10,14 @@
 #include "d88_reader.h"
 #include "dump_pool.h"
 #include "extract_plan.h"
+#include "image_folders.h"
 
 namespace d88cut {
 
 extern d88::D88Reader reader;
 extern std::array<std::uint8_t, kTransferBufferSize> transferBuffer;
 extern DumpPool dumpPool;
+extern ImageFolders imageFolders;
 
 // The exit status once both standard streams are flushed: `status`, or 1
 // after `format` ("PROGRAM: write error: REASON" in a program's own words,
