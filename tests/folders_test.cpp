@@ -120,6 +120,19 @@ TEST_F(FoldersTest, AFolderStandsForTheImagesInItInNameOrder) {
   EXPECT_EQ(result.out, note + "==> " + in + "disk1.d88 <==\n" + cutOffWarning + out.substr(out.find(kPart1)));
 }
 
+// A folder the files were cut into holds them: cut again, it passes them
+// over, even one whose bytes look like a disk header.
+TEST_F(FoldersTest, TheFilesCutIntoAFolderAreNoneOfItsImages) {
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  put("disks/disk1.d88", fixture::image({part1}));
+  put("disks/MA100", fixture::image({fixture::signedDisk(fixture::kPart2Signature, 2)}));
+  put("disks/DRIVER", Bytes(4096, 0));
+  const auto result = cut({"disks"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()));
+  EXPECT_EQ(result.err, "d88cut: note: disks: 2 items" + kPassedOver);
+}
+
 // A folder beside images is cut where it stands among them, and the disks
 // of a part in its images and in theirs are dumps of one disk taken
 // together: a file each lacks a sector of is put together from both.

@@ -5,10 +5,25 @@
 #include <string_view>
 
 #include "d88_check.h"
+#include "plan_tables.h"
 
 namespace d88cut {
 
 namespace {
+
+// Whether `name` is one of the files the plans write: a folder the files
+// were cut into holds them, and one of them, whose bytes may happen to look
+// like a disk header, is none of its images.
+bool isAFileOfTheSet(std::string_view name) {
+  for (const DiskPart part : kPlannedParts) {
+    for (const PlannedFile& file : planOf(part)) {
+      if (name == file.name.data()) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 // Whether the file `path` of a folder is one of its images: anything but a
 // file that is plainly no D88 image.
@@ -53,7 +68,8 @@ const FolderImages& ImageFolders::find(const char* folder, d88::D88Reader& reade
   // Every image is an entry listed, so the paths always have room.
   const std::size_t first = imageCount;
   for (const platform::FolderEntry& entry : entries) {
-    if (entry.kind == platform::EntryKind::regular && imageCount < imagePaths.size() && isImage(entry.path, reader)) {
+    if (entry.kind == platform::EntryKind::regular && imageCount < imagePaths.size() && !isAFileOfTheSet(entry.name) &&
+        isImage(entry.path, reader)) {
       imagePaths[imageCount++] = entry.path;
     } else {
       ++result.passedOver;

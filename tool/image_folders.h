@@ -44,7 +44,8 @@ class ImageFolders {
   // files with `reader` to look at it, leaving `reader` closed; when it is
   // named again, gives what was found then. A file that is too short for a
   // disk header, or whose first size field fits neither the file nor any
-  // disk (d88::D88Verdict), is plainly no D88 image and is passed over;
+  // disk (d88::D88Verdict), is plainly no D88 image and is passed over, as
+  // is a file named as one the plans write (DRIVER, MA100, ...);
   // any other is taken, a damaged image as any, and so is a file that
   // cannot be opened or read, for the program to say why.
   const FolderImages& find(const char* folder, d88::D88Reader& reader);
