@@ -1,18 +1,62 @@
-// The rules that turn what a system says of its user into a language; the
-// system is asked in language_posix.cpp or language_windows.cpp.
+// The rules that turn what a system says of its user into a language and a
+// character set; the system is asked in language_posix.cpp,
+// language_windows.cpp and console_posix.cpp.
 #include "language.h"
 
 #include <initializer_list>
+#include <string_view>
 
 namespace platform {
 
-Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
-  for (const char* value : {lcAll, lcMessages, lang}) {
+namespace {
+
+// The first of `values` that is set and not empty, or null: how the C
+// library picks the variable that names a category's locale.
+const char* firstSet(std::initializer_list<const char*> values) {
+  for (const char* value : values) {
     if (value != nullptr && value[0] != '\0') {
-      return value[0] == 'j' && value[1] == 'a' ? Language::japanese : Language::english;
+      return value;
     }
   }
-  return Language::english;
+  return nullptr;
+}
+
+// Whether `codeset` is UTF-8 as C libraries match codesets: by its letters
+// and digits alone, letters in either case ("UTF-8", "utf8", "UTF8").
+bool isUtf8Codeset(std::string_view codeset) {
+  constexpr std::string_view kUtf8 = "utf8";
+  std::size_t matched = 0;
+  for (const char c : codeset) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9')) {
+      continue;
+    }
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (matched == kUtf8.size() || lower != kUtf8[matched]) {
+      return false;
+    }
+    ++matched;
+  }
+  return matched == kUtf8.size();
+}
+
+}  // namespace
+
+Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+  const char* locale = firstSet({lcAll, lcMessages, lang});
+  return locale != nullptr && locale[0] == 'j' && locale[1] == 'a' ? Language::japanese : Language::english;
+}
+
+// A locale's name is language[_territory][.codeset][@modifier].
+bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+  const char* locale = firstSet({lcAll, lcCtype, lang});
+  if (locale == nullptr) {
+    return false;
+  }
+  std::string_view name(locale);
+  name = name.substr(0, name.find('@'));
+  const std::size_t dot = name.find('.');
+  return isUtf8Codeset(dot == std::string_view::npos ? name : name.substr(dot + 1));
 }
 
 Language languageOfLangId(std::uint16_t langId) {
