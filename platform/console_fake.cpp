@@ -6,7 +6,7 @@
 
 namespace console::native {
 
-bool showsUtf8(Stream /*stream*/) { return true; }
+bool readsUtf8(Stream /*stream*/) { return true; }
 
 bool isConsole(Stream /*stream*/) { return true; }
 

@@ -119,9 +119,10 @@ inline constexpr CutTexts kEnglishCutTexts = {
         "\n"
         "A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an\n"
         "image. '--' ends the options, for an image whose name starts with '-'.\n"
-        "Messages, image names and the system's words among them, are Shift_JIS in\n"
-        "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
-        "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n",
+        "Messages, image names and the system's words among them, are UTF-8 in a\n"
+        "UTF-8 locale (LANG=C.UTF-8) and Shift_JIS in any other, as the set's own\n"
+        "tools wrote them ('?' for a character Shift_JIS lacks). On Windows a console\n"
+        "shows them as text, and files and pipes get Shift_JIS.\n",
     .unknownOption = "d88cut: unknown option '%s%.*s'\n",
     .missingValue = "d88cut: option '%s%.*s' requires an argument\n",
     .unexpectedValue = "d88cut: option '%s%.*s' doesn't allow an argument\n",
@@ -181,9 +182,10 @@ inline constexpr CutTexts kJapaneseCutTexts = {
         "\n"
         "最後の引数が 1、2、3 のいずれかなら DiskNo で、それ以外のファイル名はイメージ\n"
         "です。'--' はオプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
-        "ファイルやパイプに出力したメッセージは、イメージ名やシステムの言葉も含めて\n"
-        "Shift_JIS です (Shift_JIS にない文字は '?')。端末で読むには:\n"
-        "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n",
+        "メッセージは、イメージ名やシステムの言葉も含めて、UTF-8 のロケール\n"
+        "(LANG=ja_JP.UTF-8 など) では UTF-8、それ以外では元のツールと同じ Shift_JIS\n"
+        "です (Shift_JIS にない文字は '?')。Windows では、コンソールにはそのまま表示し、\n"
+        "ファイルやパイプには Shift_JIS で出力します。\n",
     .unknownOption = "d88cut: 不明なオプションです: '%s%.*s'\n",
     .missingValue = "d88cut: オプション '%s%.*s' には引数が必要です\n",
     .unexpectedValue = "d88cut: オプション '%s%.*s' には引数を付けられません\n",

@@ -74,8 +74,9 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-  // A log gets the names and the system's words in the fixed messages' encoding.
-  console::setLogEncoding(console::LogEncoding::shiftJis);
+  // What does not read UTF-8 gets the names and the system's words in the
+  // fixed messages' encoding.
+  console::setLegacyEncoding(console::LegacyEncoding::shiftJis);
   texts = &d88cut::textsFor(platform::userLanguage());
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
   const d88cut::CommandLine line =
