@@ -47,16 +47,23 @@ Language languageOfLocale(const char* lcAll, const char* lcMessages, const char*
   return locale != nullptr && locale[0] == 'j' && locale[1] == 'a' ? Language::japanese : Language::english;
 }
 
-// A locale's name is language[_territory][.codeset][@modifier].
+// A locale's name is language[_territory][.codeset][@modifier]. (Walked by
+// hand: std::string_view::substr would bring in the C++ runtime for the
+// exception it may throw.)
 bool localeIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   const char* locale = firstSet({lcAll, lcCtype, lang});
   if (locale == nullptr) {
     return false;
   }
-  std::string_view name(locale);
-  name = name.substr(0, name.find('@'));
-  const std::size_t dot = name.find('.');
-  return isUtf8Codeset(dot == std::string_view::npos ? name : name.substr(dot + 1));
+  const char* end = locale;
+  const char* dot = nullptr;
+  for (; *end != '\0' && *end != '@'; ++end) {
+    if (*end == '.' && dot == nullptr) {
+      dot = end;
+    }
+  }
+  const char* codeset = dot != nullptr ? dot + 1 : locale;
+  return isUtf8Codeset({codeset, static_cast<std::size_t>(end - codeset)});
 }
 
 Language languageOfLangId(std::uint16_t langId) {
