@@ -40,10 +40,44 @@ bool isUtf8Codeset(std::string_view codeset) {
   return matched == kUtf8.size();
 }
 
+// Whether `name`, an entry of LANGUAGE, is of the language `code`: its
+// language part, before any '_', '.' or '@', is it ("ja", "ja_JP").
+bool isOfLanguage(std::string_view name, std::string_view code) {
+  if (!name.starts_with(code)) {
+    return false;
+  }
+  const char next = name.size() > code.size() ? name[code.size()] : '\0';
+  return next == '\0' || next == '_' || next == '.' || next == '@';
+}
+
+// LANGUAGE's choice: its first entry that is English or Japanese, as a
+// GNU program takes the first for which it has messages; none, English.
+Language languageOfList(const char* list) {
+  for (const char* entry = list; *entry != '\0';) {
+    const char* end = entry;
+    while (*end != '\0' && *end != ':') {
+      ++end;
+    }
+    const std::string_view name(entry, static_cast<std::size_t>(end - entry));
+    if (isOfLanguage(name, "ja")) {
+      return Language::japanese;
+    }
+    if (isOfLanguage(name, "en")) {
+      return Language::english;
+    }
+    entry = *end == ':' ? end + 1 : end;
+  }
+  return Language::english;
+}
+
 }  // namespace
 
-Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang, const char* language) {
   const char* locale = firstSet({lcAll, lcMessages, lang});
+  const bool cLocale = locale == nullptr || std::string_view(locale) == "C" || std::string_view(locale) == "POSIX";
+  if (language != nullptr && language[0] != '\0' && !cLocale) {
+    return languageOfList(language);
+  }
   return locale != nullptr && locale[0] == 'j' && locale[1] == 'a' ? Language::japanese : Language::english;
 }
 

@@ -309,7 +309,8 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
 // LC_CTYPE and LANG that is set names UTF-8, and in any other locale the
 // set's fixed messages as the Shift_JIS bytes its tools printed, image
 // names and the program's own texts converted to match. The language goes
-// its own way, by LC_ALL, LC_MESSAGES and LANG.
+// its own way, by LC_ALL, LC_MESSAGES and LANG, or LANGUAGE: LC_MESSAGES=C
+// or LANGUAGE=en gives English and leaves the character set as it is.
 TEST_F(D88cutLanguageTest, TheLocalesCharacterSetDecidesTheBytesInAPipe) {
   if (testing_support::onWindows()) {
     GTEST_SKIP() << "Windows programs read no locale's variables: a pipe gets code page 932 there";
@@ -345,6 +346,9 @@ TEST_F(D88cutLanguageTest, TheLocalesCharacterSetDecidesTheBytesInAPipe) {
       {{"LANG=ja_JP.SJIS"}, shiftJisOut, shiftJisJapanese},
       {{"LANG=ja_JP.SJIS", "LC_CTYPE=ja_JP.UTF-8"}, utf8Out, utf8Japanese},
       {{"LANG=ja_JP.UTF-8", "LC_CTYPE=POSIX"}, shiftJisOut, shiftJisJapanese},
+      {{"LANG=ja_JP.UTF-8", "LANGUAGE=en"}, utf8Out, utf8English},
+      {{"LANG=C.UTF-8", "LANGUAGE=ja:en"}, utf8Out, utf8Japanese},
+      {{"LANGUAGE=ja"}, shiftJisOut, shiftJisEnglish},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.environment));

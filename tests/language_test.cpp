@@ -41,7 +41,45 @@ TEST(LanguageTest, TheFirstLocaleVariableSetAndNotEmptyDecides) {
     SCOPED_TRACE(::testing::Message() << (c.lcAll != nullptr ? c.lcAll : "(unset)") << " / "
                                       << (c.lcMessages != nullptr ? c.lcMessages : "(unset)") << " / "
                                       << (c.lang != nullptr ? c.lang : "(unset)"));
-    EXPECT_EQ(platform::languageOfLocale(c.lcAll, c.lcMessages, c.lang), c.language);
+    EXPECT_EQ(platform::languageOfLocale(c.lcAll, c.lcMessages, c.lang, nullptr), c.language);
+  }
+}
+
+// LANGUAGE, GNU's list of languages by preference, over the locale of
+// messages, but not in the C locale.
+TEST(LanguageTest, LanguageListsTheLanguagesInTheOrderTheUserWantsThem) {
+  const struct {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* language;
+    Language expected;
+  } cases[] = {
+      {nullptr, nullptr, "ja_JP.UTF-8", "en", Language::english},
+      {nullptr, nullptr, "ja_JP.UTF-8", "en_US:en", Language::english},
+      {nullptr, nullptr, "C.UTF-8", "ja", Language::japanese},
+      {nullptr, nullptr, "en_US.UTF-8", "ja_JP:ja", Language::japanese},
+      {nullptr, "en_GB.UTF-8", nullptr, "ja_JP.UTF-8", Language::japanese},
+      {nullptr, nullptr, "en_US.UTF-8", "fr:de:ja:en", Language::japanese},  // the first it has
+      {nullptr, nullptr, "en_US.UTF-8", "::ja", Language::japanese},
+      {nullptr, nullptr, "ja_JP.UTF-8", "fr", Language::english},  // none it has: its own words
+      {nullptr, nullptr, "ja_JP.UTF-8", "jv:eo", Language::english},
+      {nullptr, nullptr, "en_US.UTF-8", "jam:ja", Language::japanese},  // Jamaican is not Japanese
+      {nullptr, nullptr, "ja_JP.UTF-8", "", Language::japanese},        // empty counts as unset
+      {nullptr, nullptr, "ja_JP.UTF-8", nullptr, Language::japanese},
+      {nullptr, nullptr, nullptr, "ja", Language::english},  // the C locale passes it over
+      {"", "", "", "ja", Language::english},
+      {"C", nullptr, "ja_JP.UTF-8", "ja", Language::english},
+      {nullptr, "POSIX", "ja_JP.UTF-8", "ja", Language::english},
+      {nullptr, "C", "ja_JP.UTF-8", "ja:en", Language::english},
+      {nullptr, nullptr, "ja", "en", Language::english},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.lcAll != nullptr ? c.lcAll : "(unset)") << " / "
+                                      << (c.lcMessages != nullptr ? c.lcMessages : "(unset)") << " / "
+                                      << (c.lang != nullptr ? c.lang : "(unset)") << " / "
+                                      << (c.language != nullptr ? c.language : "(unset)"));
+    EXPECT_EQ(platform::languageOfLocale(c.lcAll, c.lcMessages, c.lang, c.language), c.expected);
   }
 }
 
