@@ -1,7 +1,8 @@
 // Every text d88cut prints that is not one of the set's fixed messages
 // (messages.h), in one table per language: its help, the hints and errors
 // of a bad command line, warnings, errors, notes, the summary of a run in
-// a window of its own, and the words for what is wrong with an image. The
+// a window of its own and what to do there, and the words for what is
+// wrong with an image. The
 // texts are printf formats in UTF-8 (the console turns them into Shift_JIS
 // for a log); each takes the arguments its English one takes, in the same
 // order (one a language does not say, such as the "s" of a plural, it takes
@@ -83,6 +84,9 @@ struct CutTexts {
   const char* summaryNotWritten;
   const char* summaryFailed;
   const char* pressEnter;
+  // Before how the window closes, when the program was started with
+  // nothing to do (a double-click): what to do.
+  const char* whatToDo;
   // Standard output or standard error could not be written: the program
   // and the system's reason.
   const char* writeError;
@@ -152,6 +156,14 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .summaryNotWritten = "%d file%s not written: the lines above say why\n",
     .summaryFailed = "The lines above say what failed.\n",
     .pressEnter = "Press Enter to close this window.\n",
+    .whatToDo =
+        "d88cut cuts the data files out of D88 images of the PART-1/2/3 set.\n"
+        "\n"
+        "To cut them, drop images, or a folder of them, onto d88cut.exe: the files\n"
+        "are written beside the first image. Or run it from a command prompt:\n"
+        "  d88cut IMAGE...\n"
+        "('d88cut --help' tells more.)\n"
+        "\n",
     .writeError = "%s: write error: %s\n",
     .notSeekable = "not a seekable file",
     .notRegular = "not a regular file",
@@ -215,6 +227,14 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .summaryNotWritten = "%d 個%.0sのファイルを書き出せませんでした: 理由は上に表示しています\n",
     .summaryFailed = "失敗の内容は上に表示しています。\n",
     .pressEnter = "Enter キーを押すとこのウィンドウを閉じます。\n",
+    .whatToDo =
+        "d88cut は、PART-1/2/3 のセットの D88 イメージからデータファイルを切り出します。\n"
+        "\n"
+        "イメージ、またはイメージの入ったフォルダを d88cut.exe にドロップしてください。\n"
+        "ファイルは最初のイメージと同じフォルダに書き出します。コマンドプロンプトからは\n"
+        "  d88cut IMAGE...\n"
+        "で実行できます (詳しくは 'd88cut --help' を見てください)。\n"
+        "\n",
     .writeError = "%s: 書き込みエラー: %s\n",
     .notSeekable = "シークできるファイルではありません",
     .notRegular = "通常のファイルではありません",

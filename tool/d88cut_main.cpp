@@ -81,10 +81,11 @@ int runProgram(int argc, char** argv) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
   const d88cut::CommandLine line =
       d88cut::parseCommandLine({argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)}, platform::pathExists);
-  const d88cut::Launch launch = d88cut::decideLaunch(console::consoleFacts(), line.directory != nullptr);
+  const d88cut::Launch launch = d88cut::decideLaunch(console::consoleFacts(), argc > 1, line.directory != nullptr);
   int status = 0;
-  // A double-click gives no argument: the help then stays in the window.
-  if (line.action == d88cut::CommandLine::Action::help || (launch.waitForEnter && argc <= 1)) {
+  if (launch.sayWhatToDo) {
+    console::write(console::Stream::out, texts->whatToDo);
+  } else if (line.action == d88cut::CommandLine::Action::help) {
     console::write(console::Stream::out, texts->help);
   } else if (line.action == d88cut::CommandLine::Action::version) {
     console::print(console::Stream::out, "d88cut %s\n", D88CUT_VERSION);
