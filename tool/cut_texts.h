@@ -2,12 +2,11 @@
 // (messages.h), in one table per language: its help, the hints and errors
 // of a bad command line, warnings, errors, notes, the summary of a run in
 // a window of its own and what to do there, and the words for what is
-// wrong with an image. The
-// texts are printf formats in UTF-8 (the console turns them into Shift_JIS
-// for a log); each takes the arguments its English one takes, in the same
-// order (one a language does not say, such as the "s" of a plural, it takes
-// as "%.0s"). A language is one more table, named in textsFor and in
-// D88CUT_PRINT's check.
+// wrong with an image. The texts are printf formats in UTF-8 (the console
+// turns them into Shift_JIS where UTF-8 is not read); each takes the
+// arguments its English one takes, in the same order (one a language does
+// not say, such as the "s" of a plural, it takes as "%.0s"). A language is
+// one more table, named in textsFor and in D88CUT_PRINT's check.
 #pragma once
 
 #include <cstdio>
