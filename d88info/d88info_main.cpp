@@ -19,6 +19,7 @@
 #include "image_verdict.h"
 #include "info_texts.h"
 #include "language.h"
+#include "launch.h"
 #include "options.h"
 #include "program.h"
 #include "program_entry.h"
@@ -373,10 +374,9 @@ void reportTogether(const Options& options, int images) {
   }
 }
 
-}  // namespace
-
-int runProgram(int argc, char** argv) {
-  texts = &d88info::textsFor(platform::userLanguage());
+// The report of the images the command line names, or what is wrong with
+// it; returns the exit status.
+int run(int argc, char** argv) {
   Options options;
   if (const int status = parseArguments(argc, argv, options); status >= 0) {
     return status;
@@ -390,4 +390,28 @@ int runProgram(int argc, char** argv) {
   }
   reportTogether(options, imagesNamed);
   return d88cut::finishOutput("d88info", status, texts->writeError);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  texts = &d88info::textsFor(platform::userLanguage());
+  const d88cut::Launch launch = d88cut::decideLaunch(console::consoleFacts(), argc > 1, false);
+  int status = 0;
+  if (launch.sayWhatToDo) {
+    console::write(console::Stream::out, texts->whatToDo);
+    status = d88cut::finishOutput("d88info", 0, texts->writeError);
+  } else {
+    status = run(argc, argv);
+    if (launch.waitForEnter) {
+      console::write(console::Stream::out, "\n");
+    }
+  }
+  // The window stays until it has been read. (What the run wrote was
+  // checked already: a failure of these lines alone changes nothing.)
+  if (launch.waitForEnter) {
+    console::write(console::Stream::out, texts->pressEnter);
+    console::waitForEnter();
+  }
+  return status;
 }

@@ -25,6 +25,15 @@ constexpr Texts kEnglishTexts = {
         "A value follows its option after '=' or as the next argument (--disk=1 or\n"
         "--disk 1). The options may stand anywhere among the images; '--' ends them,\n"
         "for an image whose name starts with '-'.\n",
+    .whatToDo =
+        "d88info shows what D88 images of the PART-1/2/3 set hold, and which data\n"
+        "files d88cut can cut whole from them.\n"
+        "\n"
+        "To see them, drop images onto d88info.exe. Or run it from a command prompt:\n"
+        "  d88info IMAGE...\n"
+        "('d88info --help' tells more.)\n"
+        "\n",
+    .pressEnter = "Press Enter to close this window.\n",
     .valueMustFollow = "d88info: %.0s%s must follow %s\n",
     .emptyValue = "d88info: %s %s is empty\n",
     .takesNoValue = "d88info: %s takes no value\n",
@@ -118,6 +127,15 @@ constexpr Texts kJapaneseTexts = {
         "値はオプションの '=' の後か、次の引数に指定します (--disk=1 または --disk 1)。\n"
         "オプションはイメージの前後どこに置いてもかまいません。'--' はオプションの\n"
         "終わりを示します ('-' で始まる名前のイメージ用)。\n",
+    .whatToDo =
+        "d88info は、PART-1/2/3 のセットの D88 イメージの中身と、d88cut がどの\n"
+        "データファイルを完全に切り出せるかを表示します。\n"
+        "\n"
+        "イメージを d88info.exe にドロップしてください。コマンドプロンプトからは\n"
+        "  d88info IMAGE...\n"
+        "で実行できます (詳しくは 'd88info --help' を見てください)。\n"
+        "\n",
+    .pressEnter = "Enter キーを押すとこのウィンドウを閉じます。\n",
     .valueMustFollow = "d88info: %s の後に %s が必要です%.0s\n",
     .emptyValue = "d88info: %s の %s が空です\n",
     .takesNoValue = "d88info: %s には値を付けられません\n",

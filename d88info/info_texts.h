@@ -1,5 +1,6 @@
 // Every text d88info prints beside the layout of its report, in one table
-// per language: its help, errors, notes and the states its report tells.
+// per language: its help, what to do in a window of its own, errors, notes
+// and the states its report tells.
 // The report's field names ("offset", "files", "name    state") are not
 // here: they stay as they are in every language, for scripts that read
 // them. The texts are printf formats in UTF-8; each takes the arguments
@@ -14,6 +15,11 @@ namespace d88info {
 
 struct Texts {
   const char* help;
+  // In a console window of its own (started from Explorer): what to do,
+  // when the program was given nothing (a double-click); then how the
+  // window closes.
+  const char* whatToDo;
+  const char* pressEnter;
   // A bad command line, then the hint: an option without its value (the
   // option, the name of its value and the option again, so that a language
   // can name them in either order); an option with an empty value (the

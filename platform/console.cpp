@@ -1,6 +1,6 @@
 // The console layer's part that every system shares: writing through
-// stdio, a log's one encoding, the order of the two streams and the record
-// of each stream's first failure.
+// stdio, the one encoding of what does not read UTF-8, the order of the two
+// streams and the record of each stream's first failure.
 #include "console.h"
 
 #include <algorithm>
@@ -67,21 +67,21 @@ void beforeWriting(Stream stream) {
   errno = 0;
 }
 
-LogEncoding logEncoding = LogEncoding::utf8;
+LegacyEncoding legacyEncoding = LegacyEncoding::utf8;
 
-// A line on its way to a log in Shift_JIS: formatted, then converted in place.
+// A line on its way to Shift_JIS: formatted, then converted in place.
 std::array<char, kLogLineLimit> logLine{};
 
 bool isAscii(std::span<const char> text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Whether `stream` gets text in Shift_JIS.
+bool takesShiftJis(Stream stream) { return legacyEncoding == LegacyEncoding::shiftJis && !native::readsUtf8(stream); }
+
 // Whether `text` for `stream` is to be converted: ASCII reads the same in
-// both encodings, and asks nothing of the system (not even whether the
-// stream is a terminal).
-bool converts(Stream stream, std::span<const char> text) {
-  return logEncoding == LogEncoding::shiftJis && !isAscii(text) && !native::isInteractive(stream);
-}
+// both encodings.
+bool converts(Stream stream, std::span<const char> text) { return !isAscii(text) && takesShiftJis(stream); }
 
 // Standard error stays unbuffered: some C libraries (Windows') give a
 // stream its buffer at its first fwrite, and a line on standard error would
@@ -119,7 +119,7 @@ std::size_t wholeCharacters(std::span<const char> utf8, std::size_t room) {
   return piece;
 }
 
-void setLogEncoding(LogEncoding encoding) { logEncoding = encoding; }
+void setLegacyEncoding(LegacyEncoding encoding) { legacyEncoding = encoding; }
 
 void write(Stream stream, const char* utf8) {
   beforeWriting(stream);
@@ -132,9 +132,9 @@ void write(Stream stream, const char* utf8) {
   }
 }
 
-// The legacy bytes are a log's encoding already: written as they are.
+// The legacy bytes are in the legacy encoding already: written as they are.
 void write(Stream stream, Text text) {
-  if (native::showsUtf8(stream)) {
+  if (native::readsUtf8(stream)) {
     write(stream, text.utf8);
     return;
   }
@@ -154,13 +154,13 @@ int print(Stream stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
     std::array<char, kPrintLimit> text{};
     length = std::vsnprintf(text.data(), text.size(), format, arguments);
     note(stream, native::writeConsole(stream, text.data()));
-  } else if (logEncoding == LogEncoding::shiftJis) {
+  } else if (takesShiftJis(stream)) {
     length = std::vsnprintf(logLine.data(), logLine.size(), format, arguments);
     if (length < 0) {
       note(stream, platform::lastCRuntimeError());
     } else {
       std::span<char> line = std::span(logLine).first(std::min(static_cast<std::size_t>(length), logLine.size() - 1));
-      if (converts(stream, line)) {
+      if (!isAscii(line)) {
         line = line.first(platform::utf8ToShiftJis(line, line));
       }
       put(stream, line);

@@ -9,21 +9,28 @@ namespace console {
 
 enum class Stream { out, err };
 
+// Which streams read UTF-8: on POSIX systems every stream when the
+// locale's character set is UTF-8 (platform::localeIsUtf8), terminals,
+// files and pipes alike, and none in any other locale; on Windows a
+// console, which takes UTF-16, and never a file or a pipe.
+
 // A fixed message in the two forms it is printed in: `legacy` (the bytes
-// files and pipes get, Shift_JIS for the set's own messages) and `utf8`.
+// a stream that does not read UTF-8 gets, Shift_JIS for the set's own
+// messages) and `utf8`.
 struct Text {
   const char* legacy;
   const char* utf8;
 };
 
-// What a file or a pipe gets of the text of write(Stream, const char*) and
-// print: the UTF-8 as it is (d88info's report), or that text in Shift_JIS,
-// the encoding of the fixed messages, so that a log of d88cut reads in one
-// code page (see platform::utf8ToShiftJis: a character Shift_JIS lacks
-// becomes '?'). Terminals and consoles get the UTF-8 either way. Set before
-// anything is printed; UTF-8 until then.
-enum class LogEncoding : unsigned char { utf8, shiftJis };
-void setLogEncoding(LogEncoding encoding);
+// What a stream that does not read UTF-8 gets of the text of
+// write(Stream, const char*) and print: the UTF-8 as it is (d88info's
+// report), or that text in Shift_JIS, the encoding of the fixed messages'
+// legacy bytes, so that all of d88cut's output reads in one code page (see
+// platform::utf8ToShiftJis: a character Shift_JIS lacks becomes '?'). A
+// stream that reads UTF-8 gets the UTF-8 either way. Set before anything
+// is printed; UTF-8 until then.
+enum class LegacyEncoding : unsigned char { utf8, shiftJis };
+void setLegacyEncoding(LegacyEncoding encoding);
 
 // Writes UTF-8 (or ASCII) text: file names, d88info's report. Standard
 // output is buffered (line by line on a terminal) and written out before
@@ -31,14 +38,15 @@ void setLogEncoding(LogEncoding encoding);
 // events, and at the end (finish).
 void write(Stream stream, const char* utf8);
 
-// Writes a fixed message: to a file or a pipe its `legacy` bytes exactly;
-// to a terminal or console in a form it shows readably.
+// Writes a fixed message: its `utf8` form to a stream that reads UTF-8,
+// its `legacy` bytes exactly to any other.
 void write(Stream stream, Text text);
 
 // printf-style UTF-8 text. On a Windows console the result is cut at
-// kPrintLimit bytes, and converted to Shift_JIS for a file or a pipe at
-// kLogLineLimit; elsewhere it is written whole. Returns the length of
-// the formatted text, as printf does (for lining up columns), or -1.
+// kPrintLimit bytes, and converted to Shift_JIS for a stream that does not
+// read UTF-8 at kLogLineLimit; elsewhere it is written whole. Returns the
+// length of the formatted text, as printf does (for lining up columns), or
+// -1.
 int print(Stream stream, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))

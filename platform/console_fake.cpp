@@ -1,12 +1,12 @@
 // The console on the fake system (fake_system.h), for the tests: one that
-// shows UTF-8, as a terminal or a Windows console does, and keeps what it
-// is given instead of showing it.
+// reads UTF-8, as a UTF-8 terminal or a Windows console does, and keeps
+// what it is given instead of showing it.
 #include "console_native.h"
 #include "fake_system_state.h"
 
 namespace console::native {
 
-bool showsUtf8(Stream /*stream*/) { return true; }
+bool readsUtf8(Stream /*stream*/) { return true; }
 
 bool isConsole(Stream /*stream*/) { return true; }
 

@@ -19,9 +19,9 @@ std::size_t wholeCharacters(std::span<const char> utf8, std::size_t room);
 
 namespace console::native {
 
-// Whether `stream` shows UTF-8 text readably (a terminal whose locale is
-// UTF-8, a Windows console) rather than taking bytes as they are.
-bool showsUtf8(Stream stream);
+// Whether `stream` reads UTF-8 (see console.h): on POSIX systems, whether
+// the locale's character set is UTF-8; on Windows, whether it is a console.
+bool readsUtf8(Stream stream);
 
 // Whether `stream` is a console that takes text through writeConsole, not
 // through stdio (on Windows, where stdio would pass it through a code page).

@@ -1,36 +1,21 @@
 // The console layer on POSIX systems: every stream is written through
-// stdio, and a terminal whose locale is UTF-8 gets the UTF-8 form of a
-// fixed message instead of its Shift_JIS bytes.
-#include <langinfo.h>
+// stdio, and reads UTF-8 when the locale's character set is UTF-8.
 #include <unistd.h>
 
 #include <array>
-#include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
 #include "console_native.h"
+#include "language.h"
 
 namespace console::native {
 
 namespace {
 
-// The user's locale decides how a terminal shows bytes. It is looked up
-// once and the C locale restored at once, so nothing else in the program
-// depends on the environment.
-bool localeIsUtf8() {
-  char saved[256] = "C";
-  if (const char* current = std::setlocale(LC_CTYPE, nullptr)) {
-    std::snprintf(saved, sizeof saved, "%s", current);
-  }
-  const bool isUtf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  std::setlocale(LC_CTYPE, saved);
-  return isUtf8;
-}
-
 // What each stream is, looked up once: -1 until then, else 0 or 1.
 std::array<int, 2> terminal = {-1, -1};
-std::array<int, 2> utf8Terminal = {-1, -1};
+int localeUtf8 = -1;
 
 int& of(std::array<int, 2>& known, Stream stream) { return known[stream == Stream::out ? 0 : 1]; }
 
@@ -44,12 +29,14 @@ bool isInteractive(Stream stream) {
   return is == 1;
 }
 
-bool showsUtf8(Stream stream) {
-  int& shows = of(utf8Terminal, stream);
-  if (shows < 0) {
-    shows = isInteractive(stream) && localeIsUtf8() ? 1 : 0;
+// By the locale's variables, as the C library would read them for
+// LC_CTYPE, without setting a locale: nothing else in the program depends
+// on the environment, and none need be loaded.
+bool readsUtf8(Stream /*stream*/) {
+  if (localeUtf8 < 0) {
+    localeUtf8 = platform::localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")) ? 1 : 0;
   }
-  return shows == 1;
+  return localeUtf8 == 1;
 }
 
 bool isConsole(Stream /*stream*/) { return false; }

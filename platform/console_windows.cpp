@@ -31,7 +31,7 @@ HANDLE consoleOf(Stream stream) {
 
 }  // namespace
 
-bool showsUtf8(Stream stream) { return consoleOf(stream) != nullptr; }
+bool readsUtf8(Stream stream) { return consoleOf(stream) != nullptr; }
 
 bool isConsole(Stream stream) { return consoleOf(stream) != nullptr; }
 

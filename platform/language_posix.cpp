@@ -1,5 +1,6 @@
 // The user's language on POSIX systems: the locale's variables, read as the
-// C library reads them for LC_MESSAGES, without setting a locale.
+// C library and GNU gettext read them for LC_MESSAGES, without setting a
+// locale.
 #include <cstdlib>
 
 #include "language.h"
@@ -7,7 +8,8 @@
 namespace platform {
 
 Language userLanguage() {
-  return languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  return languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"),
+                          std::getenv("LANGUAGE"));
 }
 
 }  // namespace platform

@@ -92,9 +92,11 @@ void printSome() {
   console::write(console::Stream::out, console::Text{"\x83\x65 legacy\n", "utf8\n"});
 }
 
-// d88cut's log gets what print and write give in Shift_JIS, and the fixed
-// messages' bytes as they are; d88info's (the layer's default) its UTF-8
-// as it is.
+// In the C locale, d88cut's log gets what print and write give in
+// Shift_JIS, and the fixed messages' bytes as they are; d88info's (the
+// layer's default) its UTF-8 as it is. In a UTF-8 locale d88cut's log gets
+// UTF-8, the fixed messages' UTF-8 form among it, on POSIX systems; on
+// Windows a file never reads UTF-8.
 TEST(ConsoleDeathTest, ALogGetsTheEncodingOfItsProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::filesystem::path log = std::filesystem::path(testing::TempDir()) / "console_log_encoding.txt";
@@ -102,14 +104,27 @@ TEST(ConsoleDeathTest, ALogGetsTheEncodingOfItsProgram) {
     void (*body)();
     std::string expected;
   };
+  const std::string shiftJis = "cannot open \x83\x65\x83\x58\x83\x67?.d88: r?\n\x83\x65\n\x83\x65 legacy\n";
   const Case cases[] = {
       {[] {
-         console::setLogEncoding(console::LogEncoding::shiftJis);
+         testing_support::setEnvironment("LC_ALL", "C");
+         console::setLegacyEncoding(console::LegacyEncoding::shiftJis);
          printSome();
        },
-       "cannot open \x83\x65\x83\x58\x83\x67?.d88: r?\n\x83\x65\n\x83\x65 legacy\n"},
-      {printSome,
+       shiftJis},
+      {[] {
+         testing_support::setEnvironment("LC_ALL", "C");
+         printSome();
+       },
        "cannot open \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE2\x91\xA0.d88: r\xC3\xA9\n\xE3\x83\x86\n\x83\x65 legacy\n"},
+      {[] {
+         testing_support::setEnvironment("LC_ALL", "C.UTF-8");
+         console::setLegacyEncoding(console::LegacyEncoding::shiftJis);
+         printSome();
+       },
+       testing_support::onWindows()
+           ? shiftJis
+           : "cannot open \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE2\x91\xA0.d88: r\xC3\xA9\n\xE3\x83\x86\nutf8\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

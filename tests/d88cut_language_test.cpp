@@ -2,8 +2,8 @@
 // bad command line, warnings of damage and of marks, errors, notes, a
 // folder that cannot be written, an image that is none) printed whole in
 // English and in Japanese: in a log, where every line is Shift_JIS (read
-// back here by the system's converter), and on a UTF-8 terminal. The
-// set's fixed messages stay as they are in both.
+// back here by the system's converter) unless the locale is UTF-8, and on
+// a UTF-8 terminal. The set's fixed messages stay as they are in both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,17 +59,20 @@ class D88cutLanguageTest : public ::testing::Test {
   }
 
   // Each case in English and in Japanese (on Windows: in the language the
-  // system reports, which no test can set for one program), in a log and,
-  // where the system has one, on a UTF-8 terminal.
+  // system reports, which no test can set for one program), in a log in
+  // Shift_JIS and in UTF-8 (on Windows: in Shift_JIS) and, where the system
+  // has one, on a UTF-8 terminal.
   void expectCases(const std::vector<MessageCase>& cases, const std::string& englishOut = {},
                    const std::string& japaneseOut = {}) {
     struct Setting {
       std::vector<std::string> environment;
       bool japanese;
+      bool utf8Log;
     };
-    std::vector<Setting> settings = {{{}, false}, {{"LANG=ja_JP.UTF-8"}, true}};
+    std::vector<Setting> settings = {
+        {{}, false, false}, {{"LANG=ja_JP.UTF-8"}, true, true}, {{"LANG=ja_JP.SJIS"}, true, false}};
     if (testing_support::onWindows()) {
-      settings = {{{}, testing_support::uiLanguageIsJapanese()}};
+      settings = {{{}, testing_support::uiLanguageIsJapanese(), false}};
     }
     for (const Setting& setting : settings) {
       SCOPED_TRACE(::testing::PrintToString(setting.environment));
@@ -79,8 +82,13 @@ class D88cutLanguageTest : public ::testing::Test {
         const std::string& out = c.out.empty() ? (setting.japanese ? japaneseOut : englishOut) : c.out;
         const auto logged = cut(c.args, setting.environment, false);
         EXPECT_EQ(logged.exitCode, c.exitCode);
-        EXPECT_EQ(testing_support::shiftJisToUtf8(logged.out), out);
-        EXPECT_EQ(testing_support::shiftJisToUtf8(logged.err), err);
+        if (setting.utf8Log) {
+          EXPECT_EQ(logged.out, out);
+          EXPECT_EQ(logged.err, err);
+        } else {
+          EXPECT_EQ(testing_support::shiftJisToUtf8(logged.out), out);
+          EXPECT_EQ(testing_support::shiftJisToUtf8(logged.err), err);
+        }
         if (testing_support::onWindows() || !c.outBeforeErr) {
           continue;  // a Windows console is written through WriteConsoleW, which a test cannot read back
         }
@@ -132,9 +140,10 @@ TEST_F(D88cutLanguageTest, HelpAndCommandLineErrors) {
       "image. Options may stand anywhere among the images; a value follows its\n"
       "option after '=' or as the next argument (--disk=2 or --disk 2). '--'\n"
       "ends the options, for an image whose name starts with '-'.\n"
-      "Messages, image names and the system's words among them, are Shift_JIS in\n"
-      "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
-      "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
+      "Messages, image names and the system's words among them, are UTF-8 in a\n"
+      "UTF-8 locale (LANG=C.UTF-8) and Shift_JIS in any other, as the set's own\n"
+      "tools wrote them ('?' for a character Shift_JIS lacks). On Windows a console\n"
+      "shows them as text, and files and pipes get Shift_JIS.\n";
   const std::string japaneseHelp =
       "使い方: d88cut [OPTION]... IMAGE... [DiskNo]\n"
       "PART-1/2/3 のセットのディスクの D88 イメージから、データファイルを切り出します:\n"
@@ -159,9 +168,10 @@ TEST_F(D88cutLanguageTest, HelpAndCommandLineErrors) {
       "です。オプションはイメージの前後どこに置いてもかまいません。値はオプションの\n"
       "'=' の後か、次の引数に指定します (--disk=2 または --disk 2)。'--' は\n"
       "オプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
-      "ファイルやパイプに出力したメッセージは、イメージ名やシステムの言葉も含めて\n"
-      "Shift_JIS です (Shift_JIS にない文字は '?')。端末で読むには:\n"
-      "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n";
+      "メッセージは、イメージ名やシステムの言葉も含めて、UTF-8 のロケール\n"
+      "(LANG=ja_JP.UTF-8 など) では UTF-8、それ以外では元のツールと同じ Shift_JIS\n"
+      "です (Shift_JIS にない文字は '?')。Windows では、コンソールにはそのまま表示し、\n"
+      "ファイルやパイプには Shift_JIS で出力します。\n";
   const std::string tryEnglish = "Try 'd88cut --help' for more information.\n";
   const std::string tryJapanese = "詳しくは 'd88cut --help' を見てください。\n";
   expectCases({{"help", {"--help"}, 0, "", "", ""}}, englishHelp, japaneseHelp);
@@ -445,6 +455,67 @@ TEST_F(D88cutLanguageTest, NotesAndErrorsOfFolders) {
        "d88cut: no D88 image in the folder empty\n",
        "d88cut: フォルダ empty に D88 イメージはありません\n"},
   });
+}
+
+// On POSIX systems the locale's character set decides the bytes of every
+// message, in a pipe as anywhere: all UTF-8 when the first of LC_ALL,
+// LC_CTYPE and LANG that is set names UTF-8, and in any other locale the
+// set's fixed messages as the Shift_JIS bytes its tools printed, image
+// names and the program's own texts converted to match. The language goes
+// its own way, by LC_ALL, LC_MESSAGES and LANG, or LANGUAGE: LC_MESSAGES=C
+// or LANGUAGE=en gives English and leaves the character set as it is.
+TEST_F(D88cutLanguageTest, TheLocalesCharacterSetDecidesTheBytesInAPipe) {
+  if (testing_support::onWindows()) {
+    GTEST_SKIP() << "Windows programs read no locale's variables: a pipe gets code page 932 there";
+  }
+  fixture::writeFile(work() / "テスト.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1)}));
+  const std::string cutting = disk_set::cuttingLines(disk_set::part1Files());
+  const std::string reason = ": No such file or directory\n";
+  // テスト and ない in Shift_JIS; を開けません.
+  const std::string test = "\x83\x65\x83\x58\x83\x67";
+  const std::string nai = "\x82\xC8\x82\xA2";
+  const std::string cannotOpen = " \x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
+  const std::string utf8Out = "==> テスト.d88 <==\nPART-1 を認識しました.\n" + cutting;
+  const std::string shiftJisOut = "==> " + test + ".d88 <==\n" + disk_set::kPart1 + cutting;
+  const std::string utf8English = "ファイルをオープンできません.\nd88cut: cannot open ない.d88" + reason;
+  const std::string utf8Japanese = "ファイルをオープンできません.\nd88cut: ない.d88 を開けません" + reason;
+  const std::string shiftJisEnglish = disk_set::kCannotOpen + "d88cut: cannot open " + nai + ".d88" + reason;
+  const std::string shiftJisJapanese = disk_set::kCannotOpen + "d88cut: " + nai + ".d88" + cannotOpen + reason;
+  struct Case {
+    std::vector<std::string> environment;
+    const std::string& out;
+    const std::string& err;
+  };
+  const Case cases[] = {
+      {{}, shiftJisOut, shiftJisEnglish},  // no locale: C
+      {{"LANG=C.UTF-8"}, utf8Out, utf8English},
+      {{"LANG=ja_JP.UTF-8"}, utf8Out, utf8Japanese},
+      {{"LANG=ja_JP.UTF-8", "LC_MESSAGES=C"}, utf8Out, utf8English},
+      {{"LANG=en_US.utf8"}, utf8Out, utf8English},
+      {{"LC_ALL=C"}, shiftJisOut, shiftJisEnglish},
+      {{"LC_ALL=C", "LANG=C.UTF-8"}, shiftJisOut, shiftJisEnglish},
+      {{"LC_ALL=C", "LANG=ja_JP.UTF-8"}, shiftJisOut, shiftJisEnglish},
+      {{"LANG=C", "LC_CTYPE=C.UTF-8"}, utf8Out, utf8English},
+      {{"LANG=ja_JP.SJIS"}, shiftJisOut, shiftJisJapanese},
+      {{"LANG=ja_JP.SJIS", "LC_CTYPE=ja_JP.UTF-8"}, utf8Out, utf8Japanese},
+      {{"LANG=ja_JP.UTF-8", "LC_CTYPE=POSIX"}, shiftJisOut, shiftJisJapanese},
+      {{"LANG=ja_JP.UTF-8", "LANGUAGE=en"}, utf8Out, utf8English},
+      {{"LANG=C.UTF-8", "LANGUAGE=ja:en"}, utf8Out, utf8Japanese},
+      {{"LANGUAGE=ja"}, shiftJisOut, shiftJisEnglish},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.environment));
+    testing_support::RunOptions options;
+    options.workingDir = work();
+    options.environment = c.environment;
+    options.pipes = true;
+    const auto result = testing_support::run(D88CUT_PATH, "d88cut", {"ない.d88", "テスト.d88"}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(testing_support::sameBytes(fixture::Bytes(c.out.begin(), c.out.end()),
+                                           fixture::Bytes(result.out.begin(), result.out.end())));
+    EXPECT_TRUE(testing_support::sameBytes(fixture::Bytes(c.err.begin(), c.err.end()),
+                                           fixture::Bytes(result.err.begin(), result.err.end())));
+  }
 }
 
 // Every text of every table, the damage words among them, takes the

@@ -1533,11 +1533,11 @@ TEST_F(D88cutTest, ImageWithAJapaneseNameOpens) {
   EXPECT_EQ(missing.err, "d88info: cannot open " + name + "-2.d88: No such file or directory\n");
 }
 
-// A log (standard output and standard error in files) is Shift_JIS
-// throughout, as its fixed messages are: the names of images and the
-// system's words among them too, a character Shift_JIS lacks as '?', so
-// that `iconv -f SHIFT_JIS -t UTF-8` reads all of it. A terminal gets the
-// names as they are.
+// A log (standard output and standard error in files) outside a UTF-8
+// locale is Shift_JIS throughout, as its fixed messages are: the names of
+// images and the system's words among them too, a character Shift_JIS
+// lacks as '?', so that `iconv -f SHIFT_JIS -t UTF-8` reads all of it. A
+// terminal in a UTF-8 locale gets the names as they are.
 TEST_F(D88cutTest, ALogIsShiftJisThroughout) {
   const std::string name = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.d88";                     // テスト.d88
   const std::string lacking = "\xEF\xBD\xB6\xEF\xBE\x80\xE2\x91\xA0\xF0\x9F\x98\x80.d88";  // ｶﾀ①😀.d88, not there

@@ -32,7 +32,7 @@ struct Setting {
 };
 
 // The ways of the POSIX rule: the first of LC_ALL, LC_MESSAGES and LANG
-// that is set and not empty decides. On Windows the user's UI language
+// that is set and not empty decides, or LANGUAGE outside the C locale. On Windows the user's UI language
 // decides, which no test can set for one program (wine, too, takes it from
 // the locale it was started in, not from the program's environment): the
 // runs there take the language the system reports.
@@ -51,6 +51,9 @@ const std::vector<Setting>& languageSettings() {
       {{"LC_ALL=C", "LC_MESSAGES=ja", "LANG=ja_JP.UTF-8"}, false},
       {{"LC_MESSAGES=en_US.UTF-8", "LANG=ja_JP.UTF-8"}, false},
       {{"LANG=en_US.UTF-8"}, false},
+      {{"LANGUAGE=en", "LANG=ja_JP.UTF-8"}, false},
+      {{"LANGUAGE=ja:en", "LANG=C.UTF-8"}, true},
+      {{"LANGUAGE=ja"}, false},  // passed over in the C locale
   };
   return settings;
 }

@@ -1,6 +1,7 @@
-// Whether d88cut waits for Enter and writes beside its first image, by the
-// facts of the console it was started in; and the paths it puts together
-// for that, in the syntax of the system the tests run on.
+// Whether a program waits for Enter, says what to do, and (d88cut) writes
+// beside its first image, by the facts of the console it was started in;
+// and the paths d88cut puts together for that, in the syntax of the system
+// the tests run on.
 #include "launch.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,36 @@ TEST(LaunchTest, OnlyAConsoleWindowOfItsOwnWaits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const d88cut::Launch launch = d88cut::decideLaunch(c.facts, c.folderGiven);
+    const d88cut::Launch launch = d88cut::decideLaunch(c.facts, true, c.folderGiven);
     EXPECT_EQ(launch.waitForEnter, c.waits);
     EXPECT_EQ(launch.filesBesideFirstImage, c.besideImage);
+  }
+}
+
+// Given nothing, in a window of its own (a double-click), a program says
+// what to do and waits; given nothing elsewhere it does as it always did.
+TEST(LaunchTest, ADoubleClickIsToldWhatToDo) {
+  struct Case {
+    const char* what;
+    console::ConsoleFacts facts;
+    bool anyArgument;
+    bool waits;
+    bool whatToDo;
+  };
+  const Case cases[] = {
+      {"a double-click", {1, true, true, true}, false, true, true},
+      {"images dropped on the program", {1, true, true, true}, true, true, false},
+      {"from a shortcut whose target gives options", {1, true, true, true}, true, true, false},
+      {"no argument from cmd.exe: the usage line, as ever", {2, true, true, true}, false, false, false},
+      {"no argument, started hidden", {1, false, true, true}, false, false, false},
+      {"no argument, no console at all (POSIX)", {0, false, false, false}, false, false, false},
+      {"no argument, output to a pipe", {1, true, true, false}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const d88cut::Launch launch = d88cut::decideLaunch(c.facts, c.anyArgument, false);
+    EXPECT_EQ(launch.waitForEnter, c.waits);
+    EXPECT_EQ(launch.sayWhatToDo, c.whatToDo);
   }
 }
 

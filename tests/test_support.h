@@ -54,12 +54,16 @@ struct RunOptions {
   // Sent to the program once it has run for a while (POSIX only).
   std::optional<Interruption> interruption;
   // NAME=value settings for the program, over the test's own environment,
-  // from which LC_ALL, LC_MESSAGES and LANG are taken out: a program speaks
-  // English unless a test sets one of them.
+  // from which the locale's variables (LC_ALL, LC_CTYPE, LC_MESSAGES, LANG
+  // and LANGUAGE) are taken out: a program speaks English, in the C
+  // locale, unless a test sets one of them.
   std::vector<std::string> environment;
   // Standard output and standard error are one pseudo-terminal in raw mode
   // (POSIX only), read into `out`.
   bool terminal = false;
+  // Standard output and standard error are pipes (POSIX only), as in
+  // `d88cut IMAGE | less`, read as the program writes them.
+  bool pipes = false;
   // On Windows, where programs write text with \r\n line ends, `out` and
   // `err` are given with \n once every line end is found to be \r\n
   // (and as written otherwise, so a stray line end shows); true keeps them
@@ -116,6 +120,9 @@ std::optional<std::string> shiftJisToUtf8(const std::string& shiftJis);
 // Windows only: the user's UI language is Japanese, as the system says
 // (under wine: as the locale wine was started in says). False on POSIX.
 bool uiLanguageIsJapanese();
+// Sets NAME to `value` in this process's environment, where getenv reads
+// it (a child of a death test, say, which then runs as if started so).
+void setEnvironment(const std::string& name, const std::string& value);
 
 // Holds a file open, for as long as it lives, without letting any other
 // process read, write, replace or delete it (Windows only: POSIX has no

@@ -1,6 +1,6 @@
 // Running a program on POSIX systems: posix_spawn with the output in memory
 // files (fork only where a resource limit must be set in the child), a
-// pseudo-terminal for the terminal's view, and a signal sent mid-run.
+// pseudo-terminal for the terminal's view, pipes, and a signal sent mid-run.
 #include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -66,15 +68,26 @@ Terminal openTerminal() {
   return t;
 }
 
+// The variables that choose the language of messages and their character
+// set, which the tests' own environment must not decide.
+bool isLocaleVariable(const std::string& name) {
+  for (const char* variable : {"LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=", "LANG=", "LANGUAGE="}) {
+    if (name == variable) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The test's environment with `settings` (NAME=value) put over it, less
-// the variables that choose the language of messages: the programs speak
-// English unless a test sets them.
+// the locale's variables: the programs speak English in the C locale
+// unless a test sets them.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('=') + 1);
-    bool replaced = name == "LC_ALL=" || name == "LC_MESSAGES=" || name == "LANG=";
+    bool replaced = isLocaleVariable(name);
     for (const std::string& setting : settings) {
       replaced = replaced || setting.compare(0, name.size(), name) == 0;
     }
@@ -110,10 +123,18 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
   Terminal terminal;
   int out = -1;
   int err = -1;
+  std::array<int, 2> outPipe = {-1, -1};  // the ends to read from, and to write to
+  std::array<int, 2> errPipe = {-1, -1};
   if (options.terminal) {
     terminal = openTerminal();
     out = terminal.slave;
     err = terminal.slave;
+  } else if (options.pipes) {
+    if (pipe2(outPipe.data(), O_CLOEXEC) != 0 || pipe2(errPipe.data(), O_CLOEXEC) != 0) {
+      throw std::runtime_error("cannot open a pipe");
+    }
+    out = outPipe[1];
+    err = errPipe[1];
   } else {
     out = options.outputFile ? open(options.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
                              : anonymousFile();
@@ -161,13 +182,22 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
     close(terminal.slave);
     result.out = readAll(terminal.master, false);
     close(terminal.master);
+  } else if (options.pipes) {
+    // Both at once, so that the program never waits on a full pipe.
+    close(out);
+    close(err);
+    std::thread errors([&] { result.err = readAll(errPipe[0], false); });
+    result.out = readAll(outPipe[0], false);
+    errors.join();
+    close(outPipe[0]);
+    close(errPipe[0]);
   }
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
-  if (!options.terminal) {
+  if (!options.terminal && !options.pipes) {
     if (!options.outputFile) {
       result.out = readAll(out, true);
     }
@@ -183,6 +213,8 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
 bool onWindows() { return false; }
 
 bool uiLanguageIsJapanese() { return false; }
+
+void setEnvironment(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
 
 std::optional<std::string> shiftJisToUtf8(const std::string& shiftJis) {
   iconv_t converter = iconv_open("UTF-8", "CP932");

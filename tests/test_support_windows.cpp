@@ -2,6 +2,7 @@
 // quoted as the C runtime splits it, and the output in temporary files.
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -104,7 +105,8 @@ std::wstring environmentWith(const std::vector<std::string>& settings) {
   for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
     const std::wstring text = entry;
     const std::wstring name = text.substr(0, text.find(L'=', 1) + 1);
-    bool replaced = name == L"LC_ALL=" || name == L"LC_MESSAGES=" || name == L"LANG=";
+    bool replaced = name == L"LC_ALL=" || name == L"LC_CTYPE=" || name == L"LC_MESSAGES=" || name == L"LANG=" ||
+                    name == L"LANGUAGE=";
     for (const std::string& setting : settings) {
       replaced = replaced || widen(setting).compare(0, name.size(), name) == 0;
     }
@@ -172,8 +174,8 @@ RunResult runHidden(const std::wstring& application, std::wstring& commandLine, 
 
 RunResult run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
               const RunOptions& options) {
-  if (options.fileSizeLimit || options.terminal || options.interruption) {
-    throw std::runtime_error("resource limits, pseudo-terminals and signals are POSIX only");
+  if (options.fileSizeLimit || options.terminal || options.pipes || options.interruption) {
+    throw std::runtime_error("resource limits, pseudo-terminals, pipes and signals are POSIX only");
   }
   std::wstring commandLine = quoted(widen(argv0));
   for (const std::string& arg : args) {
@@ -259,6 +261,10 @@ std::optional<std::string> shiftJisToUtf8(const std::string& shiftJis) {
 }
 
 bool uiLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
+// The C runtime keeps a copy of the environment of its own, which getenv
+// reads: _putenv sets both.
+void setEnvironment(const std::string& name, const std::string& value) { _putenv((name + "=" + value).c_str()); }
 
 std::string systemErrorText(int code) {
   wchar_t text[512];

@@ -1,12 +1,12 @@
 // Every text d88cut prints that is not one of the set's fixed messages
 // (messages.h), in one table per language: its help, the hints and errors
 // of a bad command line, warnings, errors, notes, the summary of a run in
-// a window of its own, and the words for what is wrong with an image. The
-// texts are printf formats in UTF-8 (the console turns them into Shift_JIS
-// for a log); each takes the arguments its English one takes, in the same
-// order (one a language does not say, such as the "s" of a plural, it takes
-// as "%.0s"). A language is one more table, named in textsFor and in
-// D88CUT_PRINT's check.
+// a window of its own and what to do there, and the words for what is
+// wrong with an image. The texts are printf formats in UTF-8 (the console
+// turns them into Shift_JIS where UTF-8 is not read); each takes the
+// arguments its English one takes, in the same order (one a language does
+// not say, such as the "s" of a plural, it takes as "%.0s"). A language is
+// one more table, named in textsFor and in D88CUT_PRINT's check.
 #pragma once
 
 #include <cstdio>
@@ -129,6 +129,9 @@ struct CutTexts {
   const char* filesNotWritten;
   const char* summaryFailed;
   const char* pressEnter;
+  // Before how the window closes, when the program was started with
+  // nothing to do (a double-click): what to do.
+  const char* whatToDo;
   // Standard output or standard error could not be written: the program
   // and the system's reason.
   const char* writeError;
@@ -170,9 +173,10 @@ inline constexpr CutTexts kEnglishCutTexts = {
         "image. Options may stand anywhere among the images; a value follows its\n"
         "option after '=' or as the next argument (--disk=2 or --disk 2). '--'\n"
         "ends the options, for an image whose name starts with '-'.\n"
-        "Messages, image names and the system's words among them, are Shift_JIS in\n"
-        "files and pipes ('?' for a character it lacks), readable on a terminal:\n"
-        "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n",
+        "Messages, image names and the system's words among them, are UTF-8 in a\n"
+        "UTF-8 locale (LANG=C.UTF-8) and Shift_JIS in any other, as the set's own\n"
+        "tools wrote them ('?' for a character Shift_JIS lacks). On Windows a console\n"
+        "shows them as text, and files and pipes get Shift_JIS.\n",
     .unknownOption = "d88cut: unknown option '%s%.*s'\n",
     .missingValue = "d88cut: option '%s%.*s' requires an argument\n",
     .unexpectedValue = "d88cut: option '%s%.*s' doesn't allow an argument\n",
@@ -228,6 +232,14 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .filesNotWritten = "d88cut: %d of %d file%s not written: %s\n",
     .summaryFailed = "The lines above say what failed.\n",
     .pressEnter = "Press Enter to close this window.\n",
+    .whatToDo =
+        "d88cut cuts the data files out of D88 images of the PART-1/2/3 set.\n"
+        "\n"
+        "To cut them, drop images, or a folder of them, onto d88cut.exe: the files\n"
+        "are written beside the first image. Or run it from a command prompt:\n"
+        "  d88cut IMAGE...\n"
+        "('d88cut --help' tells more.)\n"
+        "\n",
     .writeError = "%s: write error: %s\n",
     .notSeekable = "not a seekable file",
     .notRegular = "not a regular file",
@@ -263,9 +275,10 @@ inline constexpr CutTexts kJapaneseCutTexts = {
         "です。オプションはイメージの前後どこに置いてもかまいません。値はオプションの\n"
         "'=' の後か、次の引数に指定します (--disk=2 または --disk 2)。'--' は\n"
         "オプションの終わりを示します ('-' で始まる名前のイメージ用)。\n"
-        "ファイルやパイプに出力したメッセージは、イメージ名やシステムの言葉も含めて\n"
-        "Shift_JIS です (Shift_JIS にない文字は '?')。端末で読むには:\n"
-        "  d88cut IMAGE | iconv -f SHIFT_JIS -t UTF-8\n",
+        "メッセージは、イメージ名やシステムの言葉も含めて、UTF-8 のロケール\n"
+        "(LANG=ja_JP.UTF-8 など) では UTF-8、それ以外では元のツールと同じ Shift_JIS\n"
+        "です (Shift_JIS にない文字は '?')。Windows では、コンソールにはそのまま表示し、\n"
+        "ファイルやパイプには Shift_JIS で出力します。\n",
     .unknownOption = "d88cut: 不明なオプションです: '%s%.*s'\n",
     .missingValue = "d88cut: オプション '%s%.*s' には引数が必要です\n",
     .unexpectedValue = "d88cut: オプション '%s%.*s' には引数を付けられません\n",
@@ -320,6 +333,14 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .filesNotWritten = "d88cut: %d / %d 個%.0sのファイルを書き出せませんでした: %s\n",
     .summaryFailed = "失敗の内容は上に表示しています。\n",
     .pressEnter = "Enter キーを押すとこのウィンドウを閉じます。\n",
+    .whatToDo =
+        "d88cut は、PART-1/2/3 のセットの D88 イメージからデータファイルを切り出します。\n"
+        "\n"
+        "イメージ、またはイメージの入ったフォルダを d88cut.exe にドロップしてください。\n"
+        "ファイルは最初のイメージと同じフォルダに書き出します。コマンドプロンプトからは\n"
+        "  d88cut IMAGE...\n"
+        "で実行できます (詳しくは 'd88cut --help' を見てください)。\n"
+        "\n",
     .writeError = "%s: 書き込みエラー: %s\n",
     .notSeekable = "シークできるファイルではありません",
     .notRegular = "通常のファイルではありません",

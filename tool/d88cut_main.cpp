@@ -115,15 +115,17 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-  // A log gets the names and the system's words in the fixed messages' encoding.
-  console::setLogEncoding(console::LogEncoding::shiftJis);
+  // What does not read UTF-8 gets the names and the system's words in the
+  // fixed messages' encoding.
+  console::setLegacyEncoding(console::LegacyEncoding::shiftJis);
   texts = &d88cut::textsFor(platform::userLanguage());
   const d88cut::CommandLine line =
       d88cut::parseCommandLine({argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)}, platform::pathExists);
-  const d88cut::Launch launch = d88cut::decideLaunch(console::consoleFacts(), line.directory != nullptr);
+  const d88cut::Launch launch = d88cut::decideLaunch(console::consoleFacts(), argc > 1, line.directory != nullptr);
   int status = 0;
-  // A double-click gives no argument: the help then stays in the window.
-  if (line.action == d88cut::CommandLine::Action::help || (launch.waitForEnter && argc <= 1)) {
+  if (launch.sayWhatToDo) {
+    console::write(console::Stream::out, texts->whatToDo);
+  } else if (line.action == d88cut::CommandLine::Action::help) {
     console::write(console::Stream::out, texts->help);
   } else if (line.action == d88cut::CommandLine::Action::version) {
     console::print(console::Stream::out, "d88cut %s\n", D88CUT_VERSION);

@@ -1,8 +1,8 @@
 // The fixed messages of d88cut, the set's own, printed as they are in every
 // language (cut_texts.h holds the rest, in the user's language). The
 // Japanese messages are Shift_JIS bytes, spelled as escapes with the text
-// beside them, and each has a UTF-8 form (...Utf8) for terminals and
-// consoles that show UTF-8.
+// beside them, and each has a UTF-8 form (...Utf8) for what reads UTF-8:
+// any stream in a UTF-8 locale, a Windows console.
 #pragma once
 
 namespace msg {
