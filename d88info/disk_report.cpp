@@ -71,7 +71,7 @@ void printTracks(console::Stream out, const Texts& texts, const DiskSurvey& surv
   printTrackRanges(out, survey.present, " ");
 }
 
-// Prints the items of a report line, each after its separator (", "), and
+// Prints the items of a report line, each after its separator, and
 // starts a new line, indented under the first item, before an item that
 // would run past the report's width in columns.
 class WrappedLine {
@@ -82,9 +82,12 @@ class WrappedLine {
   void add(const char* separator, const char* item) {
     const int width = columnsOf(separator) + columnsOf(item);
     if (column + width > kWidth && column > kIndent) {
-      // The comma stays. (No substr: its range check would tie the program
-      // to the C++ runtime library.)
-      const std::string_view mark(separator, separator[0] == '\0' ? 0 : 1);
+      // The separator stays, without the spaces after it. (No substr: its range
+      // check would tie the program to the C++ runtime library.)
+      std::string_view mark(separator);
+      while (!mark.empty() && mark.back() == ' ') {
+        mark.remove_suffix(1);
+      }
       console::print(out, "%.*s\n%*s%s", static_cast<int>(mark.size()), mark.data(), kIndent, "", item);
       column = kIndent + columnsOf(item);
     } else {
@@ -129,7 +132,7 @@ void printSectors(console::Stream out, const Texts& texts, const DiskSurvey& sur
     for (const Tally::Entry& entry : sizes.list()) {
       std::snprintf(item.data(), item.size(), texts.sizeCount, entry.count, entry.value);
       line.add(separator, item.data());
-      separator = ", ";
+      separator = texts.itemBreak;
     }
     if (sizes.others > 0) {
       std::snprintf(item.data(), item.size(), texts.otherSizes, sizes.others, Tally::kRoom);
@@ -143,9 +146,9 @@ void printSectors(console::Stream out, const Texts& texts, const DiskSurvey& sur
   const Tally& perTrack = survey.sectorsPerTrack;
   if (perTrack.kinds == 1 && perTrack.others == 0) {
     std::snprintf(item.data(), item.size(), texts.perTrackAll, perTrack.entries[0].value);
-    line.add(", ", item.data());
+    line.add(texts.itemBreak, item.data());
   } else {
-    const char* separator = "; ";
+    const char* separator = texts.partBreak;
     for (const Tally::Entry& entry : perTrack.list()) {
       if (&entry == perTrack.entries.data()) {
         std::snprintf(item.data(), item.size(), texts.perTrackFirst, entry.value, entry.count, plural(entry.count));
@@ -153,7 +156,7 @@ void printSectors(console::Stream out, const Texts& texts, const DiskSurvey& sur
         std::snprintf(item.data(), item.size(), texts.perTrackNext, entry.value, entry.count);
       }
       line.add(separator, item.data());
-      separator = ", ";
+      separator = texts.itemBreak;
     }
     if (perTrack.others > 0) {
       std::snprintf(item.data(), item.size(), texts.otherCounts, perTrack.others, plural(perTrack.others));
@@ -252,7 +255,7 @@ void printPlan(console::Stream out, const Texts& texts, const d88cut::PlanReport
     }
     if (reading.markedSectors > 0) {
       d88cut::describeMarks(text, reading, texts.damage);
-      console::print(out, "; %s", text.data());
+      console::print(out, "%s%s", texts.partBreak, text.data());
     }
     console::write(out, "\n");
   }
@@ -365,7 +368,7 @@ void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool
   std::array<char, 4 * 8192 + 1> otherRoom{};
   auto shown = [withImage](const char* text, std::span<char> into) { return withImage ? showPath(text, into) : text; };
   console::print(out, texts.pooledHeading, d88cut::partName(part),
-                 shown(d88cut::describeDumps(names, dumps, withImage, texts.dumpComma, texts.dumpAnd), room));
+                 shown(d88cut::describeDumps(names, dumps, withImage, texts.dumps), room));
   int whole = 0;
   int putTogether = 0;
   int disagreeing = 0;
@@ -392,19 +395,18 @@ void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool
     const d88cut::PooledFile file = pool.pooledFile(part, i);
     console::print(out, "    %-6s  ", file.file.name.data());
     if (pool.assembly(part, i, assembly)) {
-      console::print(
-          out, texts.putTogetherFrom,
-          shown(d88cut::describeDumps(names, assembly.sourceList(), withImage, texts.dumpComma, texts.dumpAnd), room));
+      console::print(out, texts.putTogetherFrom,
+                     shown(d88cut::describeDumps(names, assembly.sourceList(), withImage, texts.dumps), room));
       if (assembly.reading.markedSectors > 0) {
         d88cut::describeMarks(text, assembly.reading, texts.damage);
         console::print(out, texts.marksIn, text.data(),
-                       shown(d88cut::describeDump(names, assembly.firstMarkedFrom, withImage), room));
+                       shown(d88cut::describeDump(names, assembly.firstMarkedFrom, withImage, texts.dumps), room));
       }
     } else if (file.kept.exists()) {
-      console::print(out, texts.wholeFrom, shown(d88cut::describeDump(names, file.kept, withImage), room));
+      console::print(out, texts.wholeFrom, shown(d88cut::describeDump(names, file.kept, withImage, texts.dumps), room));
       if (file.keptReading.markedSectors > 0) {
         d88cut::describeMarks(text, file.keptReading, texts.damage);
-        console::print(out, "; %s", text.data());
+        console::print(out, "%s%s", texts.partBreak, text.data());
       }
     } else if (file.missing > 0) {
       const d88::SectorPlace& at = file.firstMissing;
@@ -414,9 +416,10 @@ void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool
       console::write(out, texts.notPutTogether);
     }
     if (const d88cut::Disagreement& at = file.disagreement; at.found()) {
-      console::print(out, texts.dumpsDisagree, shown(d88cut::describeDump(names, at.first, withImage), room),
-                     shown(d88cut::describeDump(other, at.other, withImage), otherRoom), at.place.track, at.place.id.c,
-                     at.place.id.h, at.place.id.r);
+      console::print(out, texts.dumpsDisagree,
+                     shown(d88cut::describeDump(names, at.first, withImage, texts.dumps), room),
+                     shown(d88cut::describeDump(other, at.other, withImage, texts.dumps), otherRoom), at.place.track,
+                     at.place.id.c, at.place.id.h, at.place.id.r);
     }
     console::write(out, "\n");
   }

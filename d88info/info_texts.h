@@ -9,6 +9,7 @@
 #pragma once
 
 #include "damage_text.h"
+#include "dump_pool.h"
 #include "language.h"
 
 namespace d88info {
@@ -132,9 +133,11 @@ struct Texts {
   const char* inNoDump;
   const char* notPutTogether;
   const char* dumpsDisagree;
-  // Between the dumps of a list, and before its last.
-  const char* dumpComma;
-  const char* dumpAnd;
+  // How dumps are named, and the list of them.
+  d88cut::DumpWords dumps;
+  // Between the items of a report's line, and between its parts.
+  const char* itemBreak;
+  const char* partBreak;
 
   d88cut::DamageWords damage;
 };

@@ -246,7 +246,7 @@ TEST_F(D88cutLanguageTest, WrongImagesDiskNosAndDiskChoices) {
        1,
        "",
        "d88cut: --as PART takes a disk of the set, 1-3: x\n" + kUsage + tryEnglish,
-       "d88cut: --as PART にはセットのディスク 1-3 を指定してください: x\n" + kUsage + tryJapanese},
+       "d88cut: --as PART には PART-1/2/3 のセットのディスク 1-3 を指定してください: x\n" + kUsage + tryJapanese},
       {"a disk the image lacks",
        {"--disk=2", "a.d88"},
        1,
@@ -319,7 +319,7 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 64 C 32 H 0 R 15, no such "
        "sector on the track\n"
        "d88cut: 1 of 11 files not written: MA101\n",
-       "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3, ステータス 0xB0)\n"
+       "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3、ステータス 0xB0)\n"
        "d88cut: 警告: MA101 は書き出しません: 完全に読めたのは 18 / 19 セクタです。トラック 64 C 32 H 0 R 15、"
        "トラックにそのセクタがありません\n"
        "d88cut: 1 / 11 個のファイルを書き出せませんでした: MA101\n",
@@ -331,7 +331,7 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        "d88cut: warning: set.d88 disk 2 holds other data than the copies written before in every file it holds "
        "whole: it is another disk, or another release, and none of its files was written; to take them, cut it "
        "alone: d88cut --disk 2 --as 1 set.d88\n",
-       "d88cut: 警告: set.d88 disk 2 は、完全に読めたどのファイルも先に書き出したコピーとデータが違います: "
+       "d88cut: 警告: set.d88 のディスク 2 は、完全に読めたどのファイルも先に書き出したコピーとデータが違います: "
        "別のディスクか別の版なので、ファイルは 1 つも書き出しません。取り出すには、これだけを切り出してください: "
        "d88cut --disk 2 --as 1 set.d88\n"},
       {"a file of another release",
@@ -340,7 +340,7 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        kRecognised1 + cuttingExcept({}) + kRecognised1 + cuttingExcept({"MA100"}),
        "d88cut: warning: MA100 not written: it holds other data than the copy of releases.d88 disk 1 written "
        "before, first in track 5 C 2 H 1 R 2; to take this copy, cut it alone: d88cut --disk 2 releases.d88\n",
-       "d88cut: 警告: MA100 は書き出しません: 先に書き出した releases.d88 disk 1 のコピーとデータが違います "
+       "d88cut: 警告: MA100 は書き出しません: 先に書き出した releases.d88 のディスク 1 のコピーとデータが違います "
        "(最初はトラック 5 C 2 H 1 R 2)。このコピーを取り出すには、これだけを切り出してください: d88cut --disk 2 "
        "releases.d88\n",
        false},
@@ -352,7 +352,7 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        "H 0 R 1, no such sector on the track); to cut it as PART-1: d88cut --disk 1 --as 1 unsigned.d88 (--as 2 for "
        "PART-2)\n"
        "d88cut: no disk of the set in unsigned.d88 (1 disk read: disk 1 has no readable signature sector)\n",
-       "d88cut: 警告: unsigned.d88 disk 1 を認識できません: 識別用のセクタを読めません (トラック 2 C 1 H 0 R 1、"
+       "d88cut: 警告: unsigned.d88 のディスク 1 を認識できません: 識別用のセクタを読めません (トラック 2 C 1 H 0 R 1、"
        "トラックにそのセクタがありません)。PART-1 として切り出すには: d88cut --disk 1 --as 1 unsigned.d88 (PART-2 "
        "なら --as 2)\n"
        "d88cut: unsigned.d88 に PART-1/2/3 のセットのディスクはありません (読んだディスクは 1 枚: ディスク 1 は識別用の"
@@ -371,8 +371,8 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
        kRecognised1 + cuttingExcept({}) + kRecognised1 + cuttingExcept({"MA100"}),
        "d88cut: note: MA100 not written: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 3, status "
        "0xB0); kept the unmarked copy of kept.d88 disk 1\n",
-       "d88cut: 注意: MA100 は書き出しません: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3, "
-       "ステータス 0xB0)。kept.d88 disk 1 の印のないコピーを残しました\n",
+       "d88cut: 注意: MA100 は書き出しません: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 3、"
+       "ステータス 0xB0)。kept.d88 のディスク 1 の印のないコピーを残しました\n",
        false},
       {"a blank disk",
        {"blank.d88"},
@@ -424,11 +424,11 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
            "in dumps.d88 disk 3\n",
        notWrittenJa + "5 C 2 H 1 R 1" + noSectorJa + notWrittenJa + "5 C 2 H 1 R 1" + noSectorJa + notWrittenJa +
            "6 C 3 H 0 R 1" + noSectorJa +
-           "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1, ステータス "
+           "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1、ステータス "
            "0xB0)\n"
-           "d88cut: 注意: MA100 を dumps.d88 disk 1、dumps.d88 disk 2 と dumps.d88 disk 3 から組み立てました\n"
-           "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1, ステータス "
-           "0xB0) (dumps.d88 disk 3)\n",
+           "d88cut: 注意: MA100 を dumps.d88 のディスク 1、dumps.d88 のディスク 2 と dumps.d88 のディスク 3 から組み立てました\n"
+           "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1、ステータス "
+           "0xB0)。印のあるセクタは dumps.d88 のディスク 3 のものです\n",
        false},
   });
 }

@@ -1478,6 +1478,7 @@ TEST_F(D88cutTest, OutputFilesWindowsWillNotReplaceAreReported) {
   written.erase(written.begin() + 1);  // MA100
   std::map<std::string, Bytes> expected = {{"MA100", old}};
   expectFiles(expected, disk, written);
+  const std::string notWritten = "d88cut: 1 of 11 files not written: MA100\n";
   // ERROR_ACCESS_DENIED (5) for a read-only file; a file held open without
   // sharing gives ERROR_SHARING_VIOLATION (32) or, on some systems, 5.
   {
@@ -1490,7 +1491,7 @@ TEST_F(D88cutTest, OutputFilesWindowsWillNotReplaceAreReported) {
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
-    EXPECT_EQ(result.err, "d88cut: cannot write MA100: " + testing_support::systemErrorText(5) + "\n");
+    EXPECT_EQ(result.err, "d88cut: cannot write MA100: " + testing_support::systemErrorText(5) + "\n" + notWritten);
     EXPECT_TRUE(testing_support::sameFiles(expected, files()));
   }
   {
@@ -1504,8 +1505,8 @@ TEST_F(D88cutTest, OutputFilesWindowsWillNotReplaceAreReported) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(written));
     const std::string prefix = "d88cut: cannot write MA100: ";
-    EXPECT_TRUE(result.err == prefix + testing_support::systemErrorText(32) + "\n" ||
-                result.err == prefix + testing_support::systemErrorText(5) + "\n")
+    EXPECT_TRUE(result.err == prefix + testing_support::systemErrorText(32) + "\n" + notWritten ||
+                result.err == prefix + testing_support::systemErrorText(5) + "\n" + notWritten)
         << result.err;
     EXPECT_TRUE(testing_support::sameFiles(expected, files()));
   }

@@ -182,14 +182,14 @@ TEST_F(D88infoLanguageTest, HelpAndCommandLineErrors) {
        "",
        "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryEnglish,
        "",
-       "d88info: --as PART にはセットのディスク 1-3 を指定してください: 4\n" + tryJapanese},
+       "d88info: --as PART には PART-1/2/3 のセットのディスク 1-3 を指定してください: 4\n" + tryJapanese},
       {"bad value after '='",
        {"--as=4", "image.d88"},
        1,
        "",
        "d88info: --as PART takes a disk of the set, 1-3: 4\n" + tryEnglish,
        "",
-       "d88info: --as PART にはセットのディスク 1-3 を指定してください: 4\n" + tryJapanese},
+       "d88info: --as PART には PART-1/2/3 のセットのディスク 1-3 を指定してください: 4\n" + tryJapanese},
       {"empty value",
        {"--disk=", "image.d88"},
        1,
@@ -324,16 +324,16 @@ TEST_F(D88infoLanguageTest, TheStatesOfAReport) {
       "  media      0x50 不明\n"
       "  protected  はい (0x10)\n"
       "  tracks     80: 0-79\n"
-      "  sectors    1279: 1278 個が 256 バイト, 1 個が 100 バイト; 1 トラックに 16 個が 79 トラック, 15 個が 1\n"
-      "  signature  0xF3 PART-1; PART-1 として調べました\n"
-      "  files      9 個が完全 (全 11 個)、0 個が欠落、2 個が不完全; 1 個に印の付いたセクタがあります\n"
+      "  sectors    1279: 1278 個が 256 バイト、1 個が 100 バイト、1 トラックに 16 個が 79 トラック、15 個が 1\n"
+      "  signature  0xF3 PART-1、PART-1 として調べました\n"
+      "  files      9 個が完全 (全 11 個)、0 個が欠落、2 個が不完全、1 個に印の付いたセクタがあります\n"
       "    name    track/R        bytes  state\n"
       "    DRIVER  1/1             4096  完全\n"
       "    MA100   5/1            10752  41 / 42 セクタ: トラック 6 C 3 H 0 R 3、セクタのデータは 100 バイトで、256 "
       "バイトに足りません\n"
       "    MA101   64/15           4864  18 / 19 セクタ: トラック 64 C 32 H 0 R 15、トラックにそのセクタがありません\n"
       "    MA102   68/16           8192  完全\n"
-      "    MB100   7/11            5632  完全; 1 セクタに「削除データ」の印があります (トラック 7 C 3 H 1 R 12, "
+      "    MB100   7/11            5632  完全、1 セクタに「削除データ」の印があります (トラック 7 C 3 H 1 R 12、"
       "削除マーク 0x10)\n"
       "    MB101   63/10           2304  完全\n"
       "    MB102   64/5            2560  完全\n"
@@ -377,14 +377,14 @@ TEST_F(D88infoLanguageTest, NotesOnAnImage) {
            signature + "not a disk of the set\n",
        "",
        "small.d88: 1 disk\n"
-       "small.d88 にセットのディスクはありません (読んだディスクは 1 枚)\n"
+       "small.d88 に PART-1/2/3 のセットのディスクはありません (読んだディスクは 1 枚)\n"
        "100 バイトが最後のディスク (ディスク 1) の後ろにありますが、ディスクになりません\n" +
            disk +
            "  protected  いいえ (0x00)\n"
            "  tracks     3: 0-2\n"
-           "  sectors    48 個、すべて 256 バイト, 1 トラックに 16 個\n"
+           "  sectors    48 個、すべて 256 バイト、1 トラックに 16 個\n"
            "  signature  " +
-           signature + "セットのディスクではありません\n",
+           signature + "PART-1/2/3 のセットのディスクではありません\n",
        ""},
       {"no D88 image",
        {"short.d88"},
@@ -426,20 +426,20 @@ PART-1 from disk 1 and disk 2 together
     MB106   whole from disk 2
 )";
   const std::string japanese = R"(
-PART-1 (disk 1 と disk 2 を合わせて)
-  files      10 個が完全 (全 11 個)、1 個を組み立て; 1 個はダンプによってデータが違います
+PART-1 (ディスク 1 と ディスク 2 を合わせて)
+  files      10 個が完全 (全 11 個)、1 個を組み立て、1 個はダンプによってデータが違います
     name    state
-    DRIVER  disk 2 で完全
-    MA100   disk 1 と disk 2 から組み立て
+    DRIVER  ディスク 2 で完全
+    MA100   ディスク 1 と ディスク 2 から組み立て
     MA101   18 / 19 セクタがいずれかのダンプにあります: トラック 64 C 32 H 0 R 15 はどのダンプにもありません
-    MA102   disk 2 で完全
-    MB100   disk 1 で完全
-    MB101   disk 1 で完全; disk 1 と disk 2 でデータが違います (最初はトラック 63 C 31 H 1 R 12)
-    MB102   disk 2 で完全
-    MB103   disk 2 で完全
-    MB104   disk 2 で完全
-    MB105   disk 2 で完全
-    MB106   disk 2 で完全
+    MA102   ディスク 2 で完全
+    MB100   ディスク 1 で完全
+    MB101   ディスク 1 で完全、ディスク 1 と ディスク 2 でデータが違います (最初はトラック 63 C 31 H 1 R 12)
+    MB102   ディスク 2 で完全
+    MB103   ディスク 2 で完全
+    MB104   ディスク 2 で完全
+    MB105   ディスク 2 で完全
+    MB106   ディスク 2 で完全
 )";
   for (const Setting& setting : languageSettings()) {
     SCOPED_TRACE(::testing::PrintToString(setting.environment));

@@ -107,8 +107,9 @@ void CutRun::unrecognised(const char* image, int index, bool selected, const Sig
   } else if (signature.byte == kNoSignature) {
     std::array<char, 160> cause{};
     describeSector(cause, signature.sector, texts.damage);
-    D88CUT_PRINT(console::Stream::err, texts, unrecognised, describeDump(dumpText, {image, images - 1, index}, true),
-                 cause.data(), cutCommand(commandText, image, diskNumber(index), DiskPart::part1));
+    D88CUT_PRINT(console::Stream::err, texts, unrecognised,
+                 describeDump(dumpText, {image, images - 1, index}, true, texts.dumps), cause.data(),
+                 cutCommand(commandText, image, diskNumber(index), DiskPart::part1));
     failure = true;
     why.kind = DiskReason::Kind::unreadable;
   }
@@ -159,7 +160,7 @@ CutRun::Missing CutRun::missingFiles(std::span<char> names) const {
       if (files[part][i] == FileState::written) {
         continue;
       }
-      const char* separator = missing.count++ == 0 ? "" : texts.dumpComma;
+      const char* separator = missing.count++ == 0 ? "" : texts.dumps.comma;
       const int added = std::snprintf(names.data() + used, names.size() - used, "%s%s", separator, plan[i].name.data());
       used = std::min(names.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
     }

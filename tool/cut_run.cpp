@@ -157,7 +157,7 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
   // A stranger's files, or another release's, are said of the disk once.
   const bool stranger = differsWholly(plan);
   if (stranger) {
-    D88CUT_PRINT(console::Stream::err, texts, diskDiffers, describeDump(dumpText, dump, true),
+    D88CUT_PRINT(console::Stream::err, texts, diskDiffers, describeDump(dumpText, dump, true, texts.dumps),
                  cutCommand(commandText, image, reader.diskCount() > 1 ? diskNumber(index) : 0, choice.as));
     failure = true;
   }
@@ -185,14 +185,14 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
       D88CUT_PRINT(console::Stream::err, texts, notWritten, name, reading.wholeSectors, reading.sectors, text.data());
     } else if (outcome.differs) {
       const d88::SectorPlace& at = outcome.disagreement.place;
-      D88CUT_PRINT(console::Stream::err, texts, differsFromKept, name, describeDump(dumpText, outcome.kept, true),
-                   at.track, at.id.c, at.id.h, at.id.r,
+      D88CUT_PRINT(console::Stream::err, texts, differsFromKept, name,
+                   describeDump(dumpText, outcome.kept, true, texts.dumps), at.track, at.id.c, at.id.h, at.id.r,
                    cutCommand(commandText, image, reader.diskCount() > 1 ? diskNumber(index) : 0, choice.as));
       failure = true;
     } else if (outcome.kept.exists()) {
       describeMarks(text, reading, texts.damage);
       D88CUT_PRINT(console::Stream::err, texts, keptUnmarked, name, text.data(),
-                   describeDump(dumpText, outcome.kept, true));
+                   describeDump(dumpText, outcome.kept, true, texts.dumps));
     } else if (outcome.writeError) {
       D88CUT_PRINT(console::Stream::err, texts, cannotWrite, name, describe(outcome.writeError, reason, texts));
       failure = true;
@@ -208,9 +208,10 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
       D88CUT_PRINT(console::Stream::err, texts, marked, name, text.data());
     }
     if (const Disagreement& at = outcome.disagreement; at.found() && !outcome.differs) {
-      D88CUT_PRINT(console::Stream::err, texts, dumpsDisagree, name, describeDump(dumpText, at.first, true),
-                   describeDump(otherDumpText, at.other, true), at.place.track, at.place.id.c, at.place.id.h,
-                   at.place.id.r);
+      D88CUT_PRINT(console::Stream::err, texts, dumpsDisagree, name,
+                   describeDump(dumpText, at.first, true, texts.dumps),
+                   describeDump(otherDumpText, at.other, true, texts.dumps), at.place.track, at.place.id.c,
+                   at.place.id.h, at.place.id.r);
       failure = true;
     }
   }
@@ -351,11 +352,11 @@ void CutRun::putTogether() {
       announce(name);
       note(part, i, FileState::written);
       D88CUT_PRINT(console::Stream::err, texts, putTogether, name,
-                   describeDumps(dumpText, assembly.sourceList(), true, texts.dumpComma, texts.dumpAnd));
+                   describeDumps(dumpText, assembly.sourceList(), true, texts.dumps));
       if (assembly.reading.markedSectors > 0) {
         describeMarks(text, assembly.reading, texts.damage);
         D88CUT_PRINT(console::Stream::err, texts, markedIn, name, text.data(),
-                     describeDump(dumpText, assembly.firstMarkedFrom, true));
+                     describeDump(dumpText, assembly.firstMarkedFrom, true, texts.dumps));
       }
     }
   }

@@ -14,6 +14,7 @@
 
 #include "console.h"
 #include "damage_text.h"
+#include "dump_pool.h"
 #include "language.h"
 #include "system_error.h"
 
@@ -139,9 +140,8 @@ struct CutTexts {
   const char* notSeekable;
   const char* notRegular;
   const char* fileChanged;
-  // Between the dumps of a list, and before its last.
-  const char* dumpComma;
-  const char* dumpAnd;
+  // How dumps are named, and the list of them.
+  DumpWords dumps;
 
   DamageWords damage;
 };
@@ -244,8 +244,7 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .notSeekable = "not a seekable file",
     .notRegular = "not a regular file",
     .fileChanged = "the file changed while it was read",
-    .dumpComma = ", ",
-    .dumpAnd = " and ",
+    .dumps = kEnglishDumpWords,
 
     .damage = kEnglishDamageWords,
 };
@@ -288,14 +287,14 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .diskNoWithImages = "d88cut: DiskNo を指定できるのはイメージが 1 つのときだけです\n",
     .diskNoWithChoice = "d88cut: DiskNo は --disk、--as と一緒には指定できません (DiskNo %d は %s と同じです)\n",
     .badDisk = "d88cut: --disk N にはイメージのディスク 1-64 を指定してください: %s\n",
-    .badPart = "d88cut: --as PART にはセットのディスク 1-3 を指定してください: %s\n",
+    .badPart = "d88cut: --as PART には PART-1/2/3 のセットのディスク 1-3 を指定してください: %s\n",
     .noSuchDisk = "d88cut: %s のディスクは %d 枚%.0sで、ディスク %d はありません\n",
     .cannotOpenReason = "d88cut: %s を開けません: %s\n",
     .notWritten = "d88cut: 警告: %s は書き出しません: 完全に読めたのは %d / %d セクタです。%s\n",
     .marked = "d88cut: 警告: %s: %s\n",
     .keptUnmarked = "d88cut: 注意: %s は書き出しません: %s。%s の印のないコピーを残しました\n",
     .putTogether = "d88cut: 注意: %s を %s から組み立てました\n",
-    .markedIn = "d88cut: 警告: %s: %s (%s)\n",
+    .markedIn = "d88cut: 警告: %s: %s。印のあるセクタは %s のものです\n",
     .dumpsDisagree = "d88cut: 警告: %s: %s と %s でデータが違います (最初はトラック %d C %d H %d R %d)\n",
     .differsFromKept = "d88cut: 警告: %s は書き出しません: 先に書き出した %s のコピーとデータが違います (最初はトラック "
                        "%d C %d H %d R %d)。このコピーを取り出すには、これだけを切り出してください: %s\n",
@@ -345,8 +344,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .notSeekable = "シークできるファイルではありません",
     .notRegular = "通常のファイルではありません",
     .fileChanged = "読み込み中にファイルが変更されました",
-    .dumpComma = "、",
-    .dumpAnd = " と ",
+    .dumps = {"%s のディスク %d", "ディスク %d", "、", " と "},
 
     .damage = kJapaneseDamageWords,
 };

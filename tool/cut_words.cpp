@@ -76,7 +76,7 @@ const char* describeReasons(std::span<char> out, std::span<const DiskReason> rea
   for (std::size_t i = 0; i < std::min(reasons.size(), kToldReasons); ++i) {
     const DiskReason& reason = reasons[i];
     if (i > 0) {
-      text.add("%s", texts.dumpComma);
+      text.add("%s", texts.dumps.comma);
     }
     switch (reason.kind) {
       case DiskReason::Kind::byte:

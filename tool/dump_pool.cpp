@@ -293,23 +293,23 @@ PooledFile DumpPool::pooledFile(DiskPart part, int index) const {
   return out;
 }
 
-const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage, const char* comma,
-                          const char* andWord) {
+const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage, const DumpWords& words) {
   std::size_t used = 0;
   out[0] = '\0';
   for (std::size_t i = 0; i < dumps.size() && used + 1 < out.size(); ++i) {
-    const char* separator = i == 0 ? "" : i + 1 == dumps.size() ? andWord : comma;
-    const int added = withImage ? std::snprintf(out.data() + used, out.size() - used, "%s%s disk %d", separator,
-                                                dumps[i].image, diskNumber(dumps[i].disk))
-                                : std::snprintf(out.data() + used, out.size() - used, "%sdisk %d", separator,
-                                                diskNumber(dumps[i].disk));
+    const char* separator = i == 0 ? "" : i + 1 == dumps.size() ? words.andWord : words.comma;
+    int added = std::snprintf(out.data() + used, out.size() - used, "%s", separator);
+    used = std::min(out.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
+    added = withImage ? std::snprintf(out.data() + used, out.size() - used, words.ofImage, dumps[i].image,
+                                      diskNumber(dumps[i].disk))
+                      : std::snprintf(out.data() + used, out.size() - used, words.alone, diskNumber(dumps[i].disk));
     used = std::min(out.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
   }
   return out.data();
 }
 
-const char* describeDump(std::span<char> out, const Dump& dump, bool withImage) {
-  return describeDumps(out, {&dump, 1}, withImage);
+const char* describeDump(std::span<char> out, const Dump& dump, bool withImage, const DumpWords& words) {
+  return describeDumps(out, {&dump, 1}, withImage, words);
 }
 
 }  // namespace d88cut

@@ -184,11 +184,23 @@ class DumpPool {
   std::array<std::uint8_t, kBytes> bytes;
 };
 
+// How a language names dumps: a disk of an image ("a.d88 disk 1") or of
+// the image at hand ("disk 1"), and what goes between those of a list.
+struct DumpWords {
+  const char* ofImage;  // the image, the disk's number
+  const char* alone;    // the disk's number
+  const char* comma;
+  const char* andWord;  // before the last
+};
+
+inline constexpr DumpWords kEnglishDumpWords = {"%s disk %d", "disk %d", ", ", " and "};
+
 // "a.d88 disk 1", or "disk 1" without the image; a list as "a.d88 disk 1,
-// a.d88 disk 2 and b.d88 disk 1", or with a language's own `comma` and
-// `and` between them. Return out.data().
-const char* describeDump(std::span<char> out, const Dump& dump, bool withImage);
-const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage, const char* comma = ", ",
-                          const char* andWord = " and ");
+// a.d88 disk 2 and b.d88 disk 1", in the words of a language. Return
+// out.data().
+const char* describeDump(std::span<char> out, const Dump& dump, bool withImage,
+                         const DumpWords& words = kEnglishDumpWords);
+const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool withImage,
+                          const DumpWords& words = kEnglishDumpWords);
 
 }  // namespace d88cut
