@@ -426,7 +426,8 @@ TEST_F(D88cutLanguageTest, WarningsErrorsAndNotesOfACut) {
            "6 C 3 H 0 R 1" + noSectorJa +
            "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1、ステータス "
            "0xB0)\n"
-           "d88cut: 注意: MA100 を dumps.d88 のディスク 1、dumps.d88 のディスク 2 と dumps.d88 のディスク 3 から組み立てました\n"
+           "d88cut: 注意: MA100 を dumps.d88 のディスク 1、dumps.d88 のディスク 2 と dumps.d88 のディスク 3 "
+           "から組み立てました\n"
            "d88cut: 警告: MA100: 1 セクタに「データ CRC エラー」の印があります (トラック 5 C 2 H 1 R 1、ステータス "
            "0xB0)。印のあるセクタは dumps.d88 のディスク 3 のものです\n",
        false},
