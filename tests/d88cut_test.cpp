@@ -1224,6 +1224,17 @@ TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
   otherWithGap.removeSector(5, 16);
   Disk gap = part1Dump();
   gap.removeSector(6, 16);
+  const auto markedAt = [&](int track, int r) {
+    Disk disk = good;
+    disk.sector(track, r)->status = 0xB0;
+    disk.sector(track, r)->data = misread(track, r);
+    return disk;
+  };
+  const auto releaseAt = [&](int track, int r) {
+    Disk disk = good;
+    disk.sector(track, r)->data = misread(track, r);
+    return disk;
+  };
   const std::string disagree =
       "d88cut: warning: MA100: IMAGE disk 1 and IMAGE disk 2 hold different data, first in track 6 C 3 H 0 R 5\n";
   const std::string all = part1CuttingExcept({});
@@ -1254,6 +1265,15 @@ TEST_F(D88cutTest, DumpsThatDisagreeAreNeverMixed) {
        "sector on the track\n" +
            disagree + "d88cut: 1 of 11 files not written: MA100\n",
        {{"MA100", old}},
+       1},
+      {"a marked copy between them: the first copy's sectors still count",
+       {markedAt(5, 1), markedAt(5, 2), releaseAt(5, 2)},
+       kPart1 + all + kPart1 + all + kPart1 + noMA100,
+       "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 1, status 0xB0)\n"
+       "d88cut: warning: MA100: 1 sector marked as read with a data CRC error (track 5 C 2 H 1 R 2, status 0xB0)\n"
+       "d88cut: warning: MA100 not written: it holds other data than the copy of IMAGE disk 2 written before, first "
+       "in track 5 C 2 H 1 R 2; to take this copy, cut it alone: d88cut --disk 3 IMAGE\n",
+       {{"MA100", disk_set::contents(markedAt(5, 2), disk_set::part1Files()[1])}},
        1},
   };
   for (const DumpsCase& c : cases) {

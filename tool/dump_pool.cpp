@@ -110,15 +110,24 @@ void DumpPool::keep(DiskPart part, int index, const Dump& dump, const FileReadin
     return;
   }
   File& file = files[static_cast<std::size_t>(slot)];
+  const bool first = !file.kept.exists();
   file.kept = dump;
   file.keptReading = reading;
   const std::span<const SectorCopy> read = sectorsRead(file, reading, copies);
+  // A later copy agrees with the earlier on every sector both hold clean
+  // (differsFromKept): what it holds clean is added, and a sector it holds
+  // marked keeps the earlier digest, so that no copy after it can disagree
+  // with the first through a marked copy between them.
   for (int i = 0; i < file.sectors; ++i) {
     const std::size_t at = sectorSlot(file, i);
     const auto c = static_cast<std::size_t>(i);
-    keptSectorClean[at] = c < read.size() && cleanAndWhole(read[c], bytes);
-    keptSectorDigests[at] =
-        keptSectorClean[at] ? digestOf(bytes.subspan(static_cast<std::size_t>(read[c].offset), kSectorSize)) : 0;
+    const bool clean = c < read.size() && cleanAndWhole(read[c], bytes);
+    if (clean) {
+      keptSectorDigests[at] = digestOf(bytes.subspan(static_cast<std::size_t>(read[c].offset), kSectorSize));
+    } else if (first) {
+      keptSectorDigests[at] = 0;
+    }
+    keptSectorClean[at] = clean || (!first && keptSectorClean[at]);
   }
 }
 

@@ -176,8 +176,8 @@ class DumpPool {
   // None of the arrays below is set up when made: the pool lies in static
   // storage, where what a run does not touch costs it no memory.
   std::array<std::uint64_t, kSectors> digests;
-  // The digest of each sector of the copy kept of its file, where that
-  // copy holds it whole and unmarked (keptSectorClean).
+  // The digest of each sector of the copies written of its file, where one
+  // of them holds it whole and unmarked (keptSectorClean): they agree there.
   std::array<std::uint64_t, kSectors> keptSectorDigests;
   std::array<bool, kSectors> keptSectorClean;
   std::array<SectorSlot, kSectors> sectors;
