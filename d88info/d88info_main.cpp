@@ -168,12 +168,10 @@ struct DumpList {
   [[nodiscard]] std::span<const d88cut::Dump> list() const { return std::span(dumps).first(count); }
 };
 
-// What d88cut would say of the image as a whole, from the signatures of
-// its disks (see d88cut::judgeImage), and the bytes after its last disk.
-void printImageNotes(const char* image, std::span<const d88cut::Signature> signatures) {
-  const bool recognised = std::any_of(signatures.begin(), signatures.end(), [](const d88cut::Signature& signature) {
-    return d88cut::partOf(signature.byte) != d88cut::DiskPart::none;
-  });
+// What d88cut would say of the image as a whole, whether a disk of it is
+// `recognised` as one of the set (see d88cut::judgeImage), and the bytes
+// after its last disk.
+void printImageNotes(const char* image, bool recognised) {
   const d88cut::ImageVerdict verdict =
       d88cut::judgeImage(reader, recognised, recognised ? d88::D88Verdict{} : d88::checkLooksLikeD88(reader), {});
   std::array<char, platform::kErrorTextSize> reason{};
@@ -236,11 +234,17 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
   console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
   reported = true;
   std::array<d88cut::Signature, d88::kMaxDisks> signatures{};
+  // As d88cut counts them: a blank disk is none of the set.
+  bool recognised = false;
   for (int i = 0; i < disks; ++i) {
     d88cut::selectSetDisk(reader, i);
-    signatures[static_cast<std::size_t>(i)] = d88cut::readSignature(reader, transferBuffer);
+    const d88cut::Signature& signature = signatures[static_cast<std::size_t>(i)] =
+        d88cut::readSignature(reader, transferBuffer);
+    const d88cut::DiskPart part = d88cut::partOf(signature.byte);
+    recognised = recognised || (part != d88cut::DiskPart::none &&
+                                !(d88cut::hasPlan(part) && d88cut::planIsBlank(part, reader, transferBuffer)));
   }
-  printImageNotes(image, std::span(signatures).first(static_cast<std::size_t>(disks)));
+  printImageNotes(image, recognised);
   bool readable = !failure;
   d88cut::ByPlannedPart<DumpList<d88::kMaxDisks>> dumps;
   for (int i = 0; i < disks; ++i) {

@@ -603,7 +603,10 @@ TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
   trailing.resize(trailing.size() + 100, 0x55);
   fixture::writeFile(work() / "blank.d88", trailing);
   result = info({"blank.d88"});
-  const std::string blankTop = "blank.d88: 1 disk\n100 bytes after the last disk, disk 1, do not form a disk\n\n";
+  // A blank disk is none of the set, as d88cut counts it.
+  const std::string blankTop =
+      "blank.d88: 1 disk\nno disk of the set in blank.d88 (1 disk read)\n"
+      "100 bytes after the last disk, disk 1, do not form a disk\n\n";
   EXPECT_EQ(result.out.substr(0, blankTop.size()), blankTop);
   expectLines(result.out, {"  signature  0x00 PART-2, possibly blank: every sector holds only 0x00"});
 
