@@ -588,6 +588,12 @@ TEST_F(D88cutTest, UnrecognisedDisksAreSkippedAndUnreadableOnesSaid) {
   std::map<std::string, Bytes> expected;
   expectFiles(expected, disks[0], disk_set::part1Files());
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  // A disk taken alone is the one disk read.
+  const auto alone = cut({"--disk", "2", image});
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_EQ(alone.out, "");
+  EXPECT_EQ(alone.err,
+            "d88cut: no disk of the set in " + image + " (1 disk read: disk 2 has the signature byte 0x55)\n");
 }
 
 // --- damaged disks -------------------------------------------------------------------

@@ -133,7 +133,7 @@ void CutRun::reportImage(const char* image, const ImageVerdict& verdict) {
       failure = true;
       break;
     case ImageVerdict::Kind::noDiskOfTheSet:
-      D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, image, verdict.disks, verdict.disks == 1 ? "" : "s",
+      D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, image, verdict.disksTaken, verdict.disksTaken == 1 ? "" : "s",
                    describeReasons(reasonText, std::span(reasons).first(static_cast<std::size_t>(reasonCount)), texts));
       failure = true;
       break;

@@ -7,6 +7,7 @@ ImageVerdict judgeImage(const d88::D88Reader& reader, bool recognised, const d88
                         const DiskChoice& choice) {
   ImageVerdict verdict;
   verdict.disks = reader.diskCount();
+  verdict.disksTaken = choice.disk != 0 ? 1 : verdict.disks;
   verdict.look = look;
   // A header that could not be read leaves the disks behind it unknown, so
   // no verdict on the image is given; it counts only where the run would

@@ -23,6 +23,7 @@ struct ImageVerdict {
   d88::HeaderFailure header;
   d88::D88Verdict look;
   int disks = 0;
+  int disksTaken = 0;  // of them, those the choice took
   // Bytes after the last disk found that no disk holds: too few to be one,
   // or, with `pastMostDisks`, behind the most disks an image holds.
   std::int64_t bytesAfterDisks = 0;
