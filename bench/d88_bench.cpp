@@ -353,7 +353,7 @@ void BM_Info(benchmark::State& state, const std::string& path) {
       d88cut::selectSetDisk(reader, i);
       const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
       d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, path.c_str(), i,
-                         signature, d88cut::DiskPart::part1, &listing);
+                         signature, true, d88cut::DiskPart::part1, &listing);
     }
   }
   std::fflush(stdout);

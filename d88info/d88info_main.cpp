@@ -245,6 +245,7 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
                                 !(d88cut::hasPlan(part) && d88cut::planIsBlank(part, reader, transferBuffer)));
   }
   printImageNotes(image, recognised);
+  const bool looksLikeD88 = d88::checkLooksLikeD88(reader).kind == d88::D88Verdict::Kind::looksLikeD88;
   bool readable = !failure;
   d88cut::ByPlannedPart<DumpList<d88::kMaxDisks>> dumps;
   for (int i = 0; i < disks; ++i) {
@@ -258,9 +259,9 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
       dumps[part].add({nullptr, 0, i});
     }
     console::write(console::Stream::out, "\n");
-    const bool shown =
-        d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, image, i, signature, options.choice.as,
-                           options.sectors ? &listing : nullptr, pooled ? &d88cut::dumpPool : nullptr);
+    const bool shown = d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, image, i, signature,
+                                          looksLikeD88, options.choice.as, options.sectors ? &listing : nullptr,
+                                          pooled ? &d88cut::dumpPool : nullptr);
     readable = shown && readable;
     // A disk read across a change of the image is not shown: what it
     // would show is of no one image.

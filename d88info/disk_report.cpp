@@ -275,8 +275,8 @@ const char* describe(platform::Error error, std::span<char> text, const Texts& t
 }
 
 bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-               const char* image, int index, const d88cut::Signature& signature, DiskPart as, d88::DiskListing* listing,
-               d88cut::DumpPool* pool) {
+               const char* image, int index, const d88cut::Signature& signature, bool imageLooksLikeD88, DiskPart as,
+               d88::DiskListing* listing, d88cut::DumpPool* pool) {
   std::array<char, platform::kErrorTextSize> reason{};
   // Everything is read before anything is printed, so that a report is
   // either of the image as it was opened or not printed at all.
@@ -328,8 +328,12 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
     d88cut::describeSector(cause, signature.sector, texts.damage);
     std::array<char, kShownPathSize + 64> command{};
     console::write(out, "  signature  ");
-    console::print(out, texts.unreadable, cause.data(),
-                   d88cut::cutCommand(command, image, d88cut::diskNumber(index), DiskPart::part1));
+    if (imageLooksLikeD88) {
+      console::print(out, texts.unreadable, cause.data(),
+                     d88cut::cutCommand(command, image, d88cut::diskNumber(index), DiskPart::part1));
+    } else {
+      console::print(out, texts.unreadableAlone, cause.data());
+    }
   } else {
     console::print(out, "  signature  0x%02X %s", signature.byte, partName(byByte, texts));
     // A blank or wiped disk passes for a disk of the set.

@@ -22,8 +22,9 @@ namespace d88info {
 const char* describe(platform::Error error, std::span<char> text, const Texts& texts);
 
 // Prints disk `index` of the open image, `image` as shown, to `out`: its place in the file,
-// name, media, protection, tracks and sectors, its signature (read before)
-// and, for a PART-1 or PART-2 disk (or as `as` forces it), whether each
+// name, media, protection, tracks and sectors, its signature (read before;
+// one that cannot be read with the command that cuts the disk anyway,
+// unless the image does not look like D88 at all) and, for a PART-1 or PART-2 disk (or as `as` forces it), whether each
 // file of its plan can be cut whole; with a `listing` to keep them in,
 // every track's sector IDs in stored order; all but the field names in
 // the words of `texts`; with a `pool`, the disk's
@@ -34,8 +35,8 @@ const char* describe(platform::Error error, std::span<char> text, const Texts& t
 // while the disk was read: nothing is then printed, and
 // reader.checkUnchanged() says why.
 bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
-               const char* image, int index, const d88cut::Signature& signature, d88cut::DiskPart as,
-               d88::DiskListing* listing, d88cut::DumpPool* pool = nullptr);
+               const char* image, int index, const d88cut::Signature& signature, bool imageLooksLikeD88,
+               d88cut::DiskPart as, d88::DiskListing* listing, d88cut::DumpPool* pool = nullptr);
 
 // Prints what a cut of `dumps`, the disks of `part` taken into `pool`,
 // gives of each file: whole from which dump, put together from which,

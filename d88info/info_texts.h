@@ -103,6 +103,7 @@ struct Texts {
   // the part given.
   const char* signatureReadError;
   const char* unreadable;
+  const char* unreadableAlone;  // of an image that does not look like D88: no advice
   const char* notOfTheSet;
   const char* blankFill;
   const char* blankZeros;

@@ -116,7 +116,7 @@ std::string reportText(d88::D88Reader& reader, int index) {
                  dup2(capture, STDOUT_FILENO) >= 0);
   const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
   const bool readable = d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer,
-                                           "image.d88", index, signature, d88cut::DiskPart::none, &listing);
+                                           "image.d88", index, signature, true, d88cut::DiskPart::none, &listing);
   D88_FUZZ_CHECK(std::fflush(stdout) == 0 && dup2(savedOut, STDOUT_FILENO) >= 0);
   std::string copy;
   std::array<char, 4096> chunk{};

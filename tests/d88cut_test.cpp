@@ -842,6 +842,12 @@ TEST_F(D88cutTest, NothingRecognisedSaysSo) {
     EXPECT_EQ(result.err, err);
   }
   EXPECT_TRUE(files().empty());
+  // d88info shows what it read of such a file, but gives no command that
+  // would cut it as a disk of the set.
+  fixture::writeFile(scratch / "text.d88", text);
+  const auto info = testing_support::run(D88INFO_PATH, "d88info", {(scratch / "text.d88").string()});
+  EXPECT_NE(info.out.find("\n  signature  unreadable: "), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.find("to cut it"), std::string::npos) << info.out;
 }
 
 // A walk that ran past its disk's end used to find, on the next disk, a
