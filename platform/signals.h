@@ -1,15 +1,18 @@
-// What the signals that end a program do to a file being written: Ctrl+C,
-// SIGTERM and SIGHUP (a console closing on Windows) remove the temporary
-// first, and a write past the file-size limit is an error like a full disk.
+// What the signals that end a program do to a file being written: each
+// removes the temporary first (on Windows: Ctrl+C, Ctrl+Break and the
+// console closing), and a write past the file-size limit is an error like
+// a full disk.
 #pragma once
 
 namespace platform {
 
-// Called once, before the program does anything else. SIGINT, SIGTERM and
-// SIGHUP (on Windows Ctrl+C, Ctrl+Break and the console closing) remove the
-// temporary file being written, if there is one, and then end the program
-// as they would have; one that was ignored when the program started (as
-// nohup does) stays ignored. SIGXFSZ is ignored, so that a write past the
+// Called once, before the program does anything else. Every signal whose
+// default action ends the program and that a user, a limit or another
+// program sends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE; on Windows Ctrl+C,
+// Ctrl+Break and the console closing) removes the temporary file being
+// written, if there is one, and then ends the program as it would have; one
+// that was ignored when the program started (as nohup does) stays ignored. SIGXFSZ is ignored, so that a write past the
 // file-size limit (ulimit -f) fails with EFBIG instead of ending the
 // program. No system call of the program's later work is added.
 void handleSignals();

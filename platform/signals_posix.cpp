@@ -15,7 +15,12 @@ namespace {
 // Read by the handler, which may interrupt any step of a write.
 const char* volatile temporary = nullptr;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal a user, a limit or another program sends whose default
+// action ends the program: the terminal's keys and its hanging up, kill's
+// default and the user's own, the timers, the CPU limit, a pipe whose
+// reader is gone. (SIGXFSZ is ignored instead: see handleSignals.)
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE};
 
 extern "C" void onEndingSignal(int signal) {
   if (const char* path = temporary) {
