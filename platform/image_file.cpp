@@ -43,6 +43,9 @@ Error ImageFile::open(const char* utf8Path) {
   if (!error) {
     error = refusal(kind);
   }
+  if (!error) {
+    error = native::readyForReading(file);
+  }
   if (error) {
     native::closeReading(file);
     opened = {};

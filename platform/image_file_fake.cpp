@@ -63,6 +63,8 @@ Error openForReading(const char* utf8Path, ReadHandle& file) {
   return {};
 }
 
+Error readyForReading(ReadHandle /*file*/) { return {}; }
+
 bool isFolder(const char* utf8Path) {
   const fake::Node* node = fake::find(fake::normalPath(utf8Path));
   return node != nullptr && node->kind == fake::Kind::folder;

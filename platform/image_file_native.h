@@ -22,8 +22,13 @@ enum class FileKind : std::uint8_t {
   device,     // anything else: a terminal, /dev/zero, NUL, a serial port
 };
 
-// Opens `utf8Path` (UTF-8 on every system) for reading.
+// Opens `utf8Path` (UTF-8 on every system) for reading, without waiting:
+// not for a writer of a FIFO, nor for a device to become ready.
 Error openForReading(const char* utf8Path, ReadHandle& file);
+
+// Makes the reads of a `file` found regular wait for their data as reads
+// of a file do, where opening it asked not to wait.
+Error readyForReading(ReadHandle file);
 
 // Whether `utf8Path` names a folder, asked after it failed to open.
 bool isFolder(const char* utf8Path);

@@ -34,12 +34,25 @@ FileKind kindOf(mode_t mode) {
 
 }  // namespace
 
+// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer,
+// for ever, before its kind could be seen and refused.
 Error openForReading(const char* utf8Path, ReadHandle& file) {
-  const int fd = ::open(utf8Path, O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(utf8Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     return lastCRuntimeError();
   }
   file = fd;
+  return {};
+}
+
+// A file system may honour O_NONBLOCK for a regular file (one served by a
+// program, over FUSE or a network); its reads must wait as usual.
+// F_SETFL sets only O_APPEND, O_ASYNC, O_DIRECT, O_NOATIME and O_NONBLOCK, of
+// which open was given O_NONBLOCK alone: 0 clears it.
+Error readyForReading(ReadHandle file) {
+  if (fcntl(static_cast<int>(file), F_SETFL, 0) != 0) {
+    return lastCRuntimeError();
+  }
   return {};
 }
 

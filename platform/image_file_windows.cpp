@@ -61,6 +61,9 @@ Error openForReading(const char* utf8Path, ReadHandle& file) {
   return {};
 }
 
+// _wfopen does not wait: a pipe without a server, or a busy one, fails at once.
+Error readyForReading(ReadHandle /*file*/) { return {}; }
+
 // _wfopen refuses every folder, with EACCES.
 bool isFolder(const char* utf8Path) { return namesFolder(utf8Path); }
 

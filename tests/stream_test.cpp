@@ -86,6 +86,37 @@ TEST_F(StreamTest, APipeIsRefusedAtOpen) {
   EXPECT_TRUE(testing_support::directoryContents(work()).empty());
 }
 
+// A FIFO that no program writes: opening it must not wait for a writer.
+// timeout(1) ends a program that would wait for ever (status 124).
+TEST_F(StreamTest, AFifoWithoutAWriterIsRefusedAtOnce) {
+  const Disk disk = fixture::signedDisk(fixture::kPart3Signature, 3);
+  fixture::writeFile(work() / "one.d88", fixture::image({disk}));
+  ASSERT_EQ(mkfifo((work() / "ff").c_str(), 0600), 0);
+  struct Case {
+    const char* program;
+    std::vector<std::string> images;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {D88INFO_PATH, {"ff"}, "", "d88info: cannot open ff: not a seekable file\n"},
+      {D88CUT_PATH, {"ff"}, "", disk_set::kCannotOpen + "d88cut: cannot open ff: not a seekable file\n"},
+      {D88CUT_PATH,
+       {"one.d88", "ff"},
+       "==> one.d88 <==\n" + disk_set::kPart3,
+       disk_set::kCannotOpen + "d88cut: cannot open ff: not a seekable file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.images.back() + " " + c.program);
+    std::vector<std::string> args = {"10", c.program};
+    args.insert(args.end(), c.images.begin(), c.images.end());
+    const auto result = run("/usr/bin/timeout", args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
 TEST_F(StreamTest, OutputThatFailsIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) {
     GTEST_SKIP() << "there is no /dev/full";
