@@ -58,6 +58,35 @@ std::array<char, 12> hexDigits(std::uint64_t random) {
 
 }  // namespace
 
+void SourceFiles::add(std::span<const char* const> paths) {
+  if (listCount < lists.size() && !paths.empty()) {
+    lists[listCount++] = paths;
+  }
+}
+
+bool SourceFiles::holds(const FileId& id) {
+  std::size_t index = 0;
+  for (const std::span<const char* const> list : std::span(lists).first(listCount)) {
+    for (const char* path : list) {
+      Known file;
+      if (index < knownCount) {
+        file = known[index];
+      } else {
+        file.exists = !native::identify(path, file.id);
+        if (index < known.size()) {
+          known[index] = file;
+          knownCount = index + 1;
+        }
+      }
+      if (file.exists && file.id == id) {
+        return true;
+      }
+      ++index;
+    }
+  }
+  return false;
+}
+
 Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, OutputFiles& output) {
   if (!prepared) {
     prepared = true;
@@ -107,7 +136,7 @@ Error OutputFolder::save(const char* name, std::span<const std::uint8_t> data, O
     error = cRuntimeError(EINTR);
   }
   if (!error) {
-    error = native::replace(temporaryPath.data(), targetPath.data(), output.sync);
+    error = native::replace(temporaryPath.data(), targetPath.data(), output.sync, output.sources);
   }
   if (error) {
     native::remove(temporaryPath.data());

@@ -72,7 +72,7 @@ Error close(WriteHandle file) {
   return error;
 }
 
-Error replace(const char* from, const char* to, bool /*sync*/) {
+Error replace(const char* from, const char* to, bool /*sync*/, SourceFiles* sources) {
   const std::string source = fake::normalPath(from);
   const std::string target = fake::normalPath(to);
   if (const Error fault = fake::called(fake::Call::replace, source, target)) {
@@ -87,7 +87,20 @@ Error replace(const char* from, const char* to, bool /*sync*/) {
   if (const fake::Node* old = fake::find(target); old != nullptr && old->kind == fake::Kind::folder) {
     return cRuntimeError(EISDIR);
   }
+  if (FileId there; sources != nullptr && !identify(to, there) && sources->holds(there)) {
+    return readFault(ReadFault::readByTheRun);
+  }
   fake::rename(source, target);
+  return {};
+}
+
+// A node's number is its identity: the fake system has one volume.
+Error identify(const char* path, FileId& id) {
+  const fake::Node* node = fake::find(fake::normalPath(path));
+  if (node == nullptr) {
+    return cRuntimeError(ENOENT);
+  }
+  id = {0, static_cast<std::uint64_t>(node->id)};
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "output_file.h"
 #include "system_error.h"
 
 namespace platform::native {
@@ -26,8 +27,12 @@ Error close(WriteHandle file);
 
 // Moves `from` over `to` in one step, or leaves `to` as it was; with
 // `sync`, returns once the move is on the device as far as the system
-// does that for a single move.
-Error replace(const char* from, const char* to, bool sync);
+// does that for a single move. A file in `to`'s place that `sources` holds
+// is left as it is: ReadFault::readByTheRun.
+Error replace(const char* from, const char* to, bool sync, SourceFiles* sources);
+
+// The file `path` names, links followed.
+Error identify(const char* path, FileId& id);
 
 // Returns once the entries of the folder `path` are on the device.
 Error flushFolder(const char* path);

@@ -60,8 +60,29 @@ Error flush(WriteHandle file) { return fsync(static_cast<int>(file)) != 0 ? last
 Error close(WriteHandle file) { return ::close(static_cast<int>(file)) != 0 ? lastCRuntimeError() : Error{}; }
 
 // A rename is on the device once its folder is: see flushFolder.
-Error replace(const char* from, const char* to, bool /*sync*/) {
+// A name not taken yet, as in a new folder, costs one call; a file in its
+// place is identified before it is replaced. (Where the file system has no
+// RENAME_NOREPLACE, renameat2 fails, and the same check follows.)
+Error replace(const char* from, const char* to, bool /*sync*/, SourceFiles* sources) {
+  if (sources == nullptr) {
+    return std::rename(from, to) != 0 ? lastCRuntimeError() : Error{};
+  }
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    return {};
+  }
+  if (FileId there; !identify(to, there) && sources->holds(there)) {
+    return readFault(ReadFault::readByTheRun);
+  }
   return std::rename(from, to) != 0 ? lastCRuntimeError() : Error{};
+}
+
+Error identify(const char* path, FileId& id) {
+  struct stat status {};
+  if (::stat(path, &status) != 0) {
+    return lastCRuntimeError();
+  }
+  id = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return {};
 }
 
 Error flushFolder(const char* path) {

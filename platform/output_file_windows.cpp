@@ -32,13 +32,24 @@ bool widen(const char* utf8, WidePath& wide) {
 
 HANDLE handleOf(native::WriteHandle file) { return reinterpret_cast<HANDLE>(file); }
 
+bool idOf(HANDLE file, FileId& id) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileInformationByHandle(file, &information) == 0) {
+    return false;
+  }
+  id = {information.dwVolumeSerialNumber,
+        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+  return true;
+}
+
 // Whether `target` may be replaced, asked the way Windows itself decides,
 // since wine (above all as root) moves the new file over a read-only one
 // and over one that another process holds open without sharing: a
 // read-only file is refused with ERROR_ACCESS_DENIED, and one that cannot
 // be opened for deletion (held without FILE_SHARE_DELETE, a directory)
-// with the reason the open gives.
-Error replaceable(const wchar_t* target) {
+// with the reason the open gives. A file that `sources` holds is refused
+// with ReadFault::readByTheRun.
+Error replaceable(const wchar_t* target, SourceFiles* sources) {
   const DWORD attributes = GetFileAttributesW(target);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return windowsError(ERROR_ACCESS_DENIED);
@@ -46,8 +57,10 @@ Error replaceable(const wchar_t* target) {
   HANDLE file = CreateFileW(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
+    FileId there;
+    const bool identified = idOf(file, there);
     CloseHandle(file);
-    return {};
+    return identified && sources != nullptr && sources->holds(there) ? readFault(ReadFault::readByTheRun) : Error{};
   }
   const Error error = lastError();
   return error == windowsError(ERROR_FILE_NOT_FOUND) || error == windowsError(ERROR_PATH_NOT_FOUND) ? Error{} : error;
@@ -103,17 +116,35 @@ Error flush(WriteHandle file) { return FlushFileBuffers(handleOf(file)) == 0 ? l
 
 Error close(WriteHandle file) { return CloseHandle(handleOf(file)) == 0 ? lastError() : Error{}; }
 
-Error replace(const char* from, const char* to, bool sync) {
+Error replace(const char* from, const char* to, bool sync, SourceFiles* sources) {
   static WidePath wideFrom{};
   static WidePath wideTo{};
   if (!widen(from, wideFrom) || !widen(to, wideTo)) {
     return windowsError(ERROR_INVALID_NAME);
   }
-  if (const Error refused = replaceable(wideTo.data())) {
+  if (const Error refused = replaceable(wideTo.data(), sources)) {
     return refused;
   }
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync ? MOVEFILE_WRITE_THROUGH : 0);
   return MoveFileExW(wideFrom.data(), wideTo.data(), flags) == 0 ? lastError() : Error{};
+}
+
+// Opened for no access, which any file allows, and with backup semantics,
+// which a folder needs.
+Error identify(const char* path, FileId& id) {
+  static WidePath wide{};
+  if (!widen(path, wide)) {
+    return windowsError(ERROR_INVALID_NAME);
+  }
+  HANDLE file = CreateFileW(wide.data(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return lastError();
+  }
+  const bool identified = idOf(file, id);
+  const Error error = identified ? Error{} : lastError();
+  CloseHandle(file);
+  return error;
 }
 
 // Each durable move was written through when it was made.

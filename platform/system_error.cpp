@@ -20,6 +20,8 @@ const char* readFaultWords(ReadFault fault) {
       return "not a regular file";
     case ReadFault::changed:
       return "the file changed while it was read";
+    case ReadFault::readByTheRun:
+      return "a file this run reads";
   }
   return "read fault";
 }

@@ -19,6 +19,7 @@ enum class ReadFault : int {
   notSeekable = 1,  // a pipe or a socket: an image is read at any position
   notRegular,       // a device (a terminal, /dev/zero): its size and its bytes say nothing of an image
   changed,          // the file is no longer as it was when it was opened
+  readByTheRun,     // an output would replace a file the run reads, and does not
 };
 
 struct Error {

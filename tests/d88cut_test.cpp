@@ -1544,6 +1544,115 @@ TEST_F(D88cutTest, OutputFilesWindowsWillNotReplaceAreReported) {
   }
 }
 
+// An output whose name is an image of the run is not written over it;
+// every other file is. On Windows a name in another case is the same file;
+// on POSIX systems it is another, which is written.
+TEST_F(D88cutTest, NoFileIsWrittenOverAnImageOfTheRun) {
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Disk part2 = fixture::signedDisk(fixture::kPart2Signature, 2);
+  const Disk part3 = fixture::signedDisk(fixture::kPart3Signature, 3);
+  const bool windows = testing_support::onWindows();
+  const auto without = [](std::vector<disk_set::File> plan, const std::string& name) {
+    std::erase_if(plan, [&](const disk_set::File& file) { return file.name == name; });
+    return plan;
+  };
+  const auto refused = [](const std::string& name, int of) {
+    return "d88cut: " + name + " not written: it is an image of this run\nd88cut: 1 of " + std::to_string(of) +
+           " files not written: " + name + "\n";
+  };
+  using Plan = std::vector<disk_set::File>;
+  struct Case {
+    std::string label;
+    std::vector<std::pair<std::string, std::vector<Disk>>> images;  // made in the working directory
+    std::vector<std::pair<const Disk*, Plan>> written;              // the files cut, with the disk of each
+    int exitCode;
+    std::string out;
+    std::string err;
+    // The image is named through a symbolic link of this path instead, or
+    // through the folder that holds the link.
+    std::string link;
+    bool linkFolder = false;
+  };
+  const Plan part1Files = disk_set::part1Files();
+  const Plan part2Files = disk_set::part2Files();
+  const std::vector<Case> cases = {
+      {"a PART-1 file's name",
+       {{"MA100", {part1}}},
+       {{&part1, without(part1Files, "MA100")}},
+       1,
+       kPart1 + disk_set::cuttingLines(without(part1Files, "MA100")),
+       refused("MA100", 11),
+       ""},
+      {"a PART-2 file's name",
+       {{"MB205", {part1, part2}}},
+       {{&part1, part1Files}, {&part2, without(part2Files, "MB205")}},
+       1,
+       kPart1 + disk_set::cuttingLines(part1Files) + kPart2 + disk_set::cuttingLines(without(part2Files, "MB205")),
+       refused("MB205", 40),
+       ""},
+      {"a later image",
+       {{"set.d88", {part1, part2}}, {"MA100", {part3}}},
+       {{&part1, without(part1Files, "MA100")}, {&part2, part2Files}},
+       1,
+       "==> set.d88 <==\n" + kPart1 + disk_set::cuttingLines(without(part1Files, "MA100")) + kPart2 +
+           disk_set::cuttingLines(part2Files) + "\n==> MA100 <==\n" + kPart3,
+       refused("MA100", 40),
+       ""},
+      {"another case",
+       {{"ma100", {part1}}},
+       {{&part1, windows ? without(part1Files, "MA100") : part1Files}},
+       windows ? 1 : 0,
+       kPart1 + disk_set::cuttingLines(windows ? without(part1Files, "MA100") : part1Files),
+       windows ? refused("MA100", 11) : "",
+       ""},
+      {"a link to it",
+       {{"MA100", {part1}}},
+       {{&part1, without(part1Files, "MA100")}},
+       1,
+       kPart1 + disk_set::cuttingLines(without(part1Files, "MA100")),
+       refused("MA100", 11),
+       "image.d88"},
+      {"a link to it in a folder",
+       {{"MA100", {part1}}},
+       {{&part1, without(part1Files, "MA100")}},
+       1,
+       kPart1 + disk_set::cuttingLines(without(part1Files, "MA100")),
+       refused("MA100", 11),
+       "images/x.d88",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (windows && !c.link.empty()) {
+      continue;  // a link there needs a right that users seldom have
+    }
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    std::map<std::string, Bytes> expected;
+    std::vector<std::string> args;
+    for (const auto& [name, disks] : c.images) {
+      expected[name] = writeImageHere(name, disks);
+      args.push_back(name);
+    }
+    for (const auto& [disk, plan] : c.written) {
+      expectFiles(expected, *disk, plan);
+    }
+    if (!c.link.empty()) {
+      const std::filesystem::path link(c.link);
+      std::filesystem::create_directories(work() / link.parent_path());
+      std::filesystem::create_symlink(std::filesystem::relative(work() / args[0], work() / link.parent_path()),
+                                      work() / link);
+      expected[(c.linkFolder ? link.parent_path() : link).string() + "/"] = {};  // as a listing shows it
+      args = {c.linkFolder ? link.parent_path().string() : c.link};
+    }
+    const auto result = cut(args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+  }
+}
+
 // A Japanese name, with a character outside the BMP, reaches the reader
 // whole (on Windows through the wide command line and the wide open) and
 // shows in messages as it is.

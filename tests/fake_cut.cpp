@@ -21,8 +21,15 @@ Result cut(const std::vector<std::string>& images, const Options& options) {
   if (options.disk != 0) {
     choice.disk = options.disk;
   }
-  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, d88cut::imageFolders, folder, choice,
-                     platform::systemRandomSeed(), options.sync, d88cut::kEnglishCutTexts);
+  static platform::SourceFiles sources;
+  sources.clear();
+  std::vector<const char*> paths;
+  for (const std::string& image : images) {
+    paths.push_back(image.c_str());
+  }
+  sources.add(paths);
+  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, d88cut::imageFolders, folder, sources,
+                     choice, platform::systemRandomSeed(), options.sync, d88cut::kEnglishCutTexts);
   for (const std::string& image : images) {
     if (!run.cutImage(image.c_str(), images.size() > 1)) {
       break;

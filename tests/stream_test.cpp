@@ -460,8 +460,10 @@ TEST_F(StreamTest, SyncFlushesEachFileBeforeItsMoveAndTheFolderAfterTheLast) {
     while (std::getline(lines, line)) {
       if (line.find(" fsync(") != std::string::npos || line.find(" fdatasync(") != std::string::npos) {
         calls += "fsync\n";
-      } else if (line.find(" rename") != std::string::npos) {
-        // The target: the last quoted name, without its folder.
+      } else if (line.find(" rename") != std::string::npos && line.ends_with(" = 0")) {
+        // A move that was made (one that finds an old file in its place
+        // fails, and is made again once it is known to replace none of the
+        // images). The target: the last quoted name, without its folder.
         const std::size_t end = line.rfind('"');
         const std::size_t start = line.rfind('"', end - 1) + 1;
         calls += "rename " + std::filesystem::path(line.substr(start, end - start)).filename().string() + "\n";

@@ -64,6 +64,16 @@ const char* CutRun::folderName(std::span<char> text) const {
   return text.data();
 }
 
+void CutRun::cannotWrite(const char* name, platform::Error error) {
+  if (error == platform::readFault(platform::ReadFault::readByTheRun)) {
+    D88CUT_PRINT(console::Stream::err, texts, imageOfTheRun, name);
+  } else {
+    std::array<char, platform::kErrorTextSize> reason{};
+    D88CUT_PRINT(console::Stream::err, texts, cannotWrite, name, describe(error, reason, texts));
+  }
+  failure = true;
+}
+
 // The image is no longer as it was when it was opened, or its state cannot
 // be read: nothing read since is of one image, so the file `name` is not
 // written, or (with no name) disk `disk` is not recognised.

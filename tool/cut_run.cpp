@@ -63,14 +63,15 @@ bool differsWholly(const PlanReport& plan) {
 }  // namespace
 
 CutRun::CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, ImageFolders& imageFolders,
-               platform::OutputFolder& folder, DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts)
+               platform::OutputFolder& folder, platform::SourceFiles& sources, DiskChoice choice, std::uint64_t seed,
+               bool sync, const CutTexts& texts)
     : texts(texts),
       reader(reader),
       buffer(buffer),
       pool(pool),
       imageFolders(imageFolders),
       folder(folder),
-      output{platform::TemporaryNames(seed), sync},
+      output{platform::TemporaryNames(seed), sync, false, &sources},
       choice(choice) {}
 
 void CutRun::note(DiskPart part, int file, FileState state) {
@@ -194,8 +195,7 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
       D88CUT_PRINT(console::Stream::err, texts, keptUnmarked, name, text.data(),
                    describeDump(dumpText, outcome.kept, true, texts.dumps));
     } else if (outcome.writeError) {
-      D88CUT_PRINT(console::Stream::err, texts, cannotWrite, name, describe(outcome.writeError, reason, texts));
-      failure = true;
+      cannotWrite(name, outcome.writeError);
     } else {
       announce(name);
     }
@@ -224,6 +224,7 @@ bool CutRun::cutImage(const char* image, bool named) { return cutFile(image, nam
 // has become a folder since it was found is not listed.
 bool CutRun::cutFolder(const char* path, bool named) {
   const FolderImages& found = imageFolders.find(path, reader);
+  output.sources->add(found.images);
   std::array<char, platform::kErrorTextSize> reason{};
   switch (found.outcome) {
     case FolderImages::Outcome::cannotList:
@@ -332,7 +333,6 @@ void CutRun::putTogether() {
     return;
   }
   std::array<char, 160> text{};
-  std::array<char, platform::kErrorTextSize> reason{};
   Assembly assembly;
   for (const DiskPart part : kPlannedParts) {
     for (int i = 0; i < static_cast<int>(planOf(part).size()); ++i) {
@@ -344,8 +344,7 @@ void CutRun::putTogether() {
         if (folderFailed(part, i)) {
           return;
         }
-        D88CUT_PRINT(console::Stream::err, texts, cannotWrite, name, describe(error, reason, texts));
-        failure = true;
+        cannotWrite(name, error);
         note(part, i, FileState::notWritten);
         continue;
       }

@@ -25,10 +25,13 @@ class CutRun {
   // Every image is read with `reader`, every sector into `buffer`, every
   // disk of a part taken into `pool`, the images of a folder found in
   // `imageFolders`, and every file written in `folder`, flushed to the
-  // device first with `sync`; `choice` names the disks of each image taken,
-  // and as what; what it says is in the words of `texts`.
+  // device first with `sync`, over no file of `sources` (which holds the
+  // images named, and gets those of each folder as it is found); `choice`
+  // names the disks of each image taken, and as what; what it says is in
+  // the words of `texts`.
   CutRun(d88::D88Reader& reader, std::span<std::uint8_t> buffer, DumpPool& pool, ImageFolders& imageFolders,
-         platform::OutputFolder& folder, DiskChoice choice, std::uint64_t seed, bool sync, const CutTexts& texts);
+         platform::OutputFolder& folder, platform::SourceFiles& sources, DiskChoice choice, std::uint64_t seed,
+         bool sync, const CutTexts& texts);
 
   // Recognises every disk of `image` the choice takes and cuts the files of
   // its PART-1 and PART-2 disks, printing what it does; with `named`, a line
@@ -80,6 +83,8 @@ class CutRun {
   void reportImage(const char* image, const ImageVerdict& verdict);
   void putTogether();
   void complainOfImage(const char* image, platform::Error check, const char* name, int disk);
+  // The file `name` could not be written, for `error`.
+  void cannotWrite(const char* name, platform::Error error);
   bool holdsDiskOfTheSet();
   bool folderFailed(DiskPart part, int file);
   void note(DiskPart part, int file, FileState state);

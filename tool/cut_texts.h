@@ -94,6 +94,9 @@ struct CutTexts {
   // the file or the folder, and the system's reason.
   const char* cannotWrite;
   const char* cannotWriteIn;
+  // An output file not written because a file of its name is an image of
+  // the run: the file.
+  const char* imageOfTheRun;
   const char* cannotSyncFolder;
   // A disk whose files would hold nothing but zeros: the disk.
   const char* blankDisk;
@@ -212,6 +215,7 @@ inline constexpr CutTexts kEnglishCutTexts = {
               "can be found\n",
     .cannotWrite = "d88cut: cannot write %s: %s\n",
     .cannotWriteIn = "d88cut: cannot write in %s: %s\n",
+    .imageOfTheRun = "d88cut: %s not written: it is an image of this run\n",
     .cannotSyncFolder = "d88cut: cannot flush the folder %s to the device: %s\n",
     .blankDisk = "d88cut: warning: disk %d is blank: its files hold only 0x00; no file written\n",
     .noDiskOfTheSet = "d88cut: no disk of the set in %s (%d disk%s read: %s)\n",
@@ -312,6 +316,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
               "それ以降のディスクは見つけられません\n",
     .cannotWrite = "d88cut: %s に書き込めません: %s\n",
     .cannotWriteIn = "d88cut: フォルダ %s に書き込めません: %s\n",
+    .imageOfTheRun = "d88cut: %s は書き出しません: この実行で読むイメージです\n",
     .cannotSyncFolder = "d88cut: フォルダ %s をデバイスに書き込めません: %s\n",
     .blankDisk = "d88cut: 警告: ディスク %d は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n",
     .noDiskOfTheSet = "d88cut: %s に PART-1/2/3 のセットのディスクはありません (読んだディスクは %d 枚%.0s: %s)\n",

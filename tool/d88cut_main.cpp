@@ -81,6 +81,9 @@ bool diskNoBesideSeveralImages(const d88cut::CommandLine& line) {
          d88cut::imageFolders.find(line.images[0], d88cut::reader).images.size() > 1;
 }
 
+// The images of the run, which no file it writes replaces.
+constinit platform::SourceFiles sources;
+
 // The folder of the first image, with its separator ("" when it has none),
 // or the folder named first, which holds it.
 std::array<char, std::size_t{3} * 32768> firstImageFolder{};
@@ -98,7 +101,8 @@ int cut(const d88cut::CommandLine& line, const d88cut::Launch& launch) {
     folderPath = firstImageFolder.data();
   }
   platform::OutputFolder folder(folderPath, line.directory != nullptr);
-  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, d88cut::imageFolders, folder,
+  sources.add({line.images.data(), line.images.size()});
+  d88cut::CutRun run(d88cut::reader, d88cut::transferBuffer, d88cut::dumpPool, d88cut::imageFolders, folder, sources,
                      line.choice, platform::systemRandomSeed(), line.sync, *texts);
   for (char* image : line.images) {
     if (!run.cutImage(image, line.images.size() > 1)) {

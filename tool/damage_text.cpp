@@ -124,6 +124,8 @@ const char* describeFault(platform::Error error, std::span<char> text, const Fau
       case platform::ReadFault::changed:
         fault = words.fileChanged;
         break;
+      case platform::ReadFault::readByTheRun:  // said by d88cut in words of its own
+        break;
     }
   }
   if (fault == nullptr) {
