@@ -22,6 +22,7 @@
 #include "launch.h"
 #include "options.h"
 #include "program.h"
+#include "shown_path.h"
 #include "program_entry.h"
 #include "recognition.h"
 
@@ -34,7 +35,7 @@ using d88cut::transferBuffer;
 d88::DiskListing listing;
 
 // The image's path and a bad argument as they are shown (see showPath).
-std::array<char, d88info::kShownPathSize> shownPath;
+std::array<char, d88cut::kShownPathSize> shownPath;
 
 // The texts of the user's language, chosen as the program starts.
 const d88info::Texts* texts = &d88info::kEnglishTexts;
@@ -64,7 +65,7 @@ using Argument = d88cut::ParsedArgument<OptionId>;
 
 // A bad command line: `format` with the argument at fault, then the hint.
 int usageError(const char* format, const char* argument) {
-  console::print(console::Stream::err, format, d88info::showPath(argument, shownPath));
+  console::print(console::Stream::err, format, d88cut::showPath(argument, shownPath));
   console::write(console::Stream::err, texts->tryHelp);
   return 1;
 }
@@ -76,7 +77,7 @@ std::array<char, 4096> writtenOption;
 int refuse(const Argument& fault) {
   std::snprintf(writtenOption.data(), writtenOption.size(), "%s%.*s", fault.shortOption ? "-" : "",
                 static_cast<int>(fault.written.size()), fault.written.data());
-  const char* option = d88info::showPath(writtenOption.data(), shownPath);
+  const char* option = d88cut::showPath(writtenOption.data(), shownPath);
   switch (fault.fault) {
     case d88cut::OptionFault::unknown:
       console::print(console::Stream::err, texts->unknownOption, option);
@@ -206,7 +207,7 @@ int reportFolder(const char* path, const Options& options, bool& reported);
 // report came before (and then says so); returns its exit status. With
 // `mayBeFolder`, a folder is reported as the images in it.
 int reportImage(const char* path, const Options& options, bool& reported, bool mayBeFolder) {
-  const char* image = d88info::showPath(path, shownPath);
+  const char* image = d88cut::showPath(path, shownPath);
   std::array<char, platform::kErrorTextSize> reason{};
   if (!reader.open(path)) {
     if (mayBeFolder && reader.openError() == platform::kFolderRefused) {
@@ -288,7 +289,7 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
 // passed over; returns the worst of their exit statuses.
 int reportFolder(const char* path, const Options& options, bool& reported) {
   const d88cut::FolderImages& found = d88cut::imageFolders.find(path, reader);
-  const char* folder = d88info::showPath(path, shownPath);
+  const char* folder = d88cut::showPath(path, shownPath);
   std::array<char, platform::kErrorTextSize> reason{};
   switch (found.outcome) {
     case d88cut::FolderImages::Outcome::cannotList:

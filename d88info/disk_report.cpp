@@ -14,6 +14,7 @@
 #include "damage_text.h"
 #include "disk_survey.h"
 #include "extract_plan.h"
+#include "shown_path.h"
 #include "shown_text.h"
 
 namespace d88info {
@@ -326,7 +327,7 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
   } else if (signature.byte == d88cut::kNoSignature) {
     std::array<char, 160> cause{};
     d88cut::describeSector(cause, signature.sector, texts.damage);
-    std::array<char, kShownPathSize + 64> command{};
+    std::array<char, d88cut::kShownPathSize + 64> command{};
     console::write(out, "  signature  ");
     if (imageLooksLikeD88) {
       console::print(out, texts.unreadable, cause.data(),
@@ -367,12 +368,8 @@ void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool
   // The dumps are named by their images when they come from several.
   const bool withImage = !dumps.empty() && dumps.front().image != nullptr;
   std::array<char, 8192> names{};
-  // Paths as the report shows them (see showPath).
-  std::array<char, 4 * 8192 + 1> room{};
-  std::array<char, 4 * 8192 + 1> otherRoom{};
-  auto shown = [withImage](const char* text, std::span<char> into) { return withImage ? showPath(text, into) : text; };
   console::print(out, texts.pooledHeading, d88cut::partName(part),
-                 shown(d88cut::describeDumps(names, dumps, withImage, texts.dumps), room));
+                 d88cut::describeDumps(names, dumps, withImage, texts.dumps));
   int whole = 0;
   int putTogether = 0;
   int disagreeing = 0;
@@ -400,14 +397,14 @@ void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool
     console::print(out, "    %-6s  ", file.file.name.data());
     if (pool.assembly(part, i, assembly)) {
       console::print(out, texts.putTogetherFrom,
-                     shown(d88cut::describeDumps(names, assembly.sourceList(), withImage, texts.dumps), room));
+                     d88cut::describeDumps(names, assembly.sourceList(), withImage, texts.dumps));
       if (assembly.reading.markedSectors > 0) {
         d88cut::describeMarks(text, assembly.reading, texts.damage);
         console::print(out, texts.marksIn, text.data(),
-                       shown(d88cut::describeDump(names, assembly.firstMarkedFrom, withImage, texts.dumps), room));
+                       d88cut::describeDump(names, assembly.firstMarkedFrom, withImage, texts.dumps));
       }
     } else if (file.kept.exists()) {
-      console::print(out, texts.wholeFrom, shown(d88cut::describeDump(names, file.kept, withImage, texts.dumps), room));
+      console::print(out, texts.wholeFrom, d88cut::describeDump(names, file.kept, withImage, texts.dumps));
       if (file.keptReading.markedSectors > 0) {
         d88cut::describeMarks(text, file.keptReading, texts.damage);
         console::print(out, "%s%s", texts.partBreak, text.data());
@@ -420,10 +417,9 @@ void printPooled(console::Stream out, const Texts& texts, const d88cut::DumpPool
       console::write(out, texts.notPutTogether);
     }
     if (const d88cut::Disagreement& at = file.disagreement; at.found()) {
-      console::print(out, texts.dumpsDisagree,
-                     shown(d88cut::describeDump(names, at.first, withImage, texts.dumps), room),
-                     shown(d88cut::describeDump(other, at.other, withImage, texts.dumps), otherRoom), at.place.track,
-                     at.place.id.c, at.place.id.h, at.place.id.r);
+      console::print(out, texts.dumpsDisagree, d88cut::describeDump(names, at.first, withImage, texts.dumps),
+                     d88cut::describeDump(other, at.other, withImage, texts.dumps), at.place.track, at.place.id.c,
+                     at.place.id.h, at.place.id.r);
     }
     console::write(out, "\n");
   }

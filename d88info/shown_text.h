@@ -24,18 +24,6 @@ inline constexpr std::size_t kQuotedNameSize = d88::kDiskNameLength * 4 + 3;
 // shown. NUL-terminated.
 std::array<char, kQuotedNameSize> quoteName(std::string_view name);
 
-// Room for any path a system opens (4096 bytes) shown with every byte
-// escaped, and its NUL.
-inline constexpr std::size_t kShownPathSize = 4096 * 4 + 1;
-
-// A path as d88info shows it, so that its report stays UTF-8 text: as it
-// is when it is all printable UTF-8; otherwise with each control byte (C0,
-// DEL, the C1 controls) and each byte that is not part of a UTF-8
-// character as \xNN, and each backslash as \\, so that no escape can be
-// taken for part of the name. Returns `path`, or `room` holding the shown
-// form, cut to fit.
-const char* showPath(const char* path, std::span<char> room);
-
 // The columns UTF-8 text takes on a terminal: two for a character of three
 // or four bytes (the CJK ones among them, which are wide), one for any other.
 int columnsOf(std::string_view text);

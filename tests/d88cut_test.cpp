@@ -1653,6 +1653,62 @@ TEST_F(D88cutTest, NoFileIsWrittenOverAnImageOfTheRun) {
   }
 }
 
+// Names are shown as d88info shows them, so that no byte of one acts on a
+// terminal or spoils a log: a control byte or a byte that is not UTF-8 as
+// \xNN, and then its backslashes as \\; any other name as it is. So are
+// they in the image's line, the messages, the folder and the arguments.
+TEST_F(D88cutTest, ControlBytesOfNamesAreShownEscaped) {
+  if (testing_support::onWindows()) {
+    GTEST_SKIP() << "Windows file names are UTF-16 and hold no control characters";
+  }
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"nx\x1B]0;pwned\a.d88", "nx\\x1B]0;pwned\\x07.d88"},
+      {"esc\x1B[31mred\\.d88", "esc\\x1B[31mred\\\\.d88"},
+      {"latin1-\xE9t\xE9.d88", "latin1-\\xE9t\\xE9.d88"},
+      {"c1-\xC2\x9B"
+       "2J.d88",
+       "c1-\\xC2\\x9B2J.d88"},
+      {"line\nbreak.d88", "line\\x0Abreak.d88"},
+      {"plain\\back slash \xE3\x83\x87.d88", "plain\\back slash \xE3\x83\x87.d88"},
+  };
+  writeImageHere("other.d88", {fixture::signedDisk(fixture::kPart3Signature, 3)});
+  const std::string tail = kUsage + kTryHelp;
+  // In UTF-8, which shows every name that needs no escape as it is.
+  testing_support::RunOptions utf8;
+  utf8.environment = {"LC_ALL=C.UTF-8"};
+  const auto cutUtf8 = [&](const std::vector<std::string>& args) { return cut(args, utf8); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    writeImageHere(c.name, {fixture::signedDisk(fixture::kPart3Signature, 3)});
+    const auto both = cutUtf8({"other.d88", c.name});
+    EXPECT_EQ(both.exitCode, 0);
+    EXPECT_EQ(both.out,
+              "==> other.d88 <==\n" + disk_set::kPart3Utf8 + "\n==> " + c.shown + " <==\n" + disk_set::kPart3Utf8);
+    EXPECT_EQ(both.err, "");
+    writeImageHere(c.name, {fixture::signedDisk(0x55, 1)});
+    const auto none = cutUtf8({c.name});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err,
+              "d88cut: no disk of the set in " + c.shown + " (1 disk read: disk 1 has the signature byte 0x55)\n");
+    std::filesystem::remove(work() / c.name);
+    const auto missing = cutUtf8({c.name});
+    EXPECT_EQ(missing.err,
+              disk_set::kCannotOpenUtf8 + "d88cut: cannot open " + c.shown + ": No such file or directory\n");
+    const auto argument = cutUtf8({"--disk", c.name, "other.d88"});
+    EXPECT_EQ(argument.err, "d88cut: --disk N takes a disk of the image, 1-64: " + c.shown + "\n" + tail);
+    const auto option = cutUtf8({"--" + c.name, "other.d88"});
+    EXPECT_EQ(option.err, "d88cut: unknown option '--" + c.shown + "'\n" + tail);
+  }
+  writeImageHere("part1.d88", {fixture::signedDisk(fixture::kPart1Signature, 1)});
+  const auto folder = cutUtf8({"-d", "missing/\x1B[31mred", "part1.d88"});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_EQ(folder.err, "d88cut: cannot write in missing/\\x1B[31mred: No such file or directory\n");
+}
+
 // A Japanese name, with a character outside the BMP, reaches the reader
 // whole (on Windows through the wide command line and the wide open) and
 // shows in messages as it is.

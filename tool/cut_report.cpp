@@ -57,10 +57,13 @@ bool CutRun::folderFailed(DiskPart part, int file) {
 }
 
 const char* CutRun::folderName(std::span<char> text) const {
+  TextBuilder name(text);
   if (*folder.path() == '\0') {
-    return platform::currentDirectory(text);
+    std::array<char, kShownPathSize> current{};
+    name.addShownPath(platform::currentDirectory(current));
+  } else {
+    name.addShownPath(folder.path());
   }
-  std::snprintf(text.data(), text.size(), "%s", folder.path());
   return text.data();
 }
 
@@ -77,18 +80,18 @@ void CutRun::cannotWrite(const char* name, platform::Error error) {
 // The image is no longer as it was when it was opened, or its state cannot
 // be read: nothing read since is of one image, so the file `name` is not
 // written, or (with no name) disk `disk` is not recognised.
-void CutRun::complainOfImage(const char* image, platform::Error check, const char* name, int disk) {
+void CutRun::complainOfImage(platform::Error check, const char* name, int disk) {
   std::array<char, platform::kErrorTextSize> reason{};
   const bool changed = check == platform::readFault(platform::ReadFault::changed);
   const char* why = describe(check, reason, texts);
   if (name != nullptr && changed) {
-    D88CUT_PRINT(console::Stream::err, texts, changedFile, image, name);
+    D88CUT_PRINT(console::Stream::err, texts, changedFile, shownImage, name);
   } else if (name != nullptr) {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, image, why, name);
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, shownImage, why, name);
   } else if (changed) {
-    D88CUT_PRINT(console::Stream::err, texts, changedDisk, image, diskNumber(disk));
+    D88CUT_PRINT(console::Stream::err, texts, changedDisk, shownImage, diskNumber(disk));
   } else {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, why, diskNumber(disk));
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, shownImage, why, diskNumber(disk));
   }
   failure = true;
   imageChanged = true;
@@ -104,8 +107,8 @@ void CutRun::unrecognised(const char* image, int index, bool selected, const Sig
     why.kind = DiskReason::Kind::header;
   } else if (signature.readError && choice.as == DiskPart::none) {
     std::array<char, platform::kErrorTextSize> reason{};
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(signature.readError, reason, texts),
-                 diskNumber(index));
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, shownImage,
+                 describe(signature.readError, reason, texts), diskNumber(index));
     failure = true;
     why.kind = DiskReason::Kind::unreadable;
   } else if (signature.byte == kNoSignature && !holdsATrack(reader)) {
@@ -128,22 +131,23 @@ void CutRun::unrecognised(const char* image, int index, bool selected, const Sig
 
 // What is said of the image as a whole: why disks are missing, or why
 // nothing was cut, and the bytes behind the most disks an image holds.
-void CutRun::reportImage(const char* image, const ImageVerdict& verdict) {
+void CutRun::reportImage(const ImageVerdict& verdict) {
   std::array<char, platform::kErrorTextSize> reason{};
   std::array<char, 160> why{};
   switch (verdict.kind) {
     case ImageVerdict::Kind::headerUnreadable:
-      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(verdict.header.error, reason, texts),
-                   diskNumber(verdict.header.disk));
+      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, shownImage,
+                   describe(verdict.header.error, reason, texts), diskNumber(verdict.header.disk));
       failure = true;
       return;
     case ImageVerdict::Kind::notD88:
       describeNotD88(why, verdict.look, texts.damage);
-      D88CUT_PRINT(console::Stream::err, texts, notD88, image, why.data());
+      D88CUT_PRINT(console::Stream::err, texts, notD88, shownImage, why.data());
       failure = true;
       break;
     case ImageVerdict::Kind::noDiskOfTheSet:
-      D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, image, verdict.disksTaken, verdict.disksTaken == 1 ? "" : "s",
+      D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, shownImage, verdict.disksTaken,
+                   verdict.disksTaken == 1 ? "" : "s",
                    describeReasons(reasonText, std::span(reasons).first(static_cast<std::size_t>(reasonCount)), texts));
       failure = true;
       break;

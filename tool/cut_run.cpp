@@ -105,13 +105,13 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   const Signature signature = readSignature(reader, buffer);
   // One check covers the header and the signature, read since the last.
   if (const platform::Error check = reader.checkUnchanged()) {
-    complainOfImage(image, check, nullptr, index);
+    complainOfImage(check, nullptr, index);
     return Next::image;
   }
   // A disk whose header cannot be read is no disk of the set, even forced.
   if (!selected) {
     std::array<char, platform::kErrorTextSize> reason{};
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, image, describe(headerError, reason, texts),
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, shownImage, describe(headerError, reason, texts),
                  diskNumber(index));
     failure = true;
   }
@@ -168,7 +168,7 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
     const char* name = reading.file.name.data();
     if (outcome.imageCheck) {
       // What the reading found may be of no one image: neither damage nor marks are told.
-      complainOfImage(image, outcome.imageCheck, name, -1);
+      complainOfImage(outcome.imageCheck, name, -1);
       note(part, i, FileState::notWritten);
       return Next::image;
     }
@@ -176,7 +176,7 @@ CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const cha
       return Next::stop;
     }
     if (reading.readError) {
-      D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, image, describe(reading.readError, reason, texts),
+      D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, shownImage, describe(reading.readError, reason, texts),
                    name);
       failure = true;
     } else if (stranger) {
@@ -225,14 +225,16 @@ bool CutRun::cutImage(const char* image, bool named) { return cutFile(image, nam
 bool CutRun::cutFolder(const char* path, bool named) {
   const FolderImages& found = imageFolders.find(path, reader);
   output.sources->add(found.images);
+  std::array<char, kShownPathSize> shownRoom{};
+  const char* shown = showPath(path, shownRoom);
   std::array<char, platform::kErrorTextSize> reason{};
   switch (found.outcome) {
     case FolderImages::Outcome::cannotList:
-      D88CUT_PRINT(console::Stream::err, texts, cannotListFolder, path, describe(found.error, reason, texts));
+      D88CUT_PRINT(console::Stream::err, texts, cannotListFolder, shown, describe(found.error, reason, texts));
       failure = true;
       return true;
     case FolderImages::Outcome::tooMany:
-      D88CUT_PRINT(console::Stream::err, texts, folderTooLarge, path, static_cast<int>(ImageFolders::kMaxEntries),
+      D88CUT_PRINT(console::Stream::err, texts, folderTooLarge, shown, static_cast<int>(ImageFolders::kMaxEntries),
                    static_cast<int>(ImageFolders::kPathRoom >> 20));
       failure = true;
       return true;
@@ -240,10 +242,10 @@ bool CutRun::cutFolder(const char* path, bool named) {
       break;
   }
   if (found.passedOver > 0) {
-    D88CUT_PRINT(console::Stream::err, texts, passedOver, path, found.passedOver, found.passedOver == 1 ? "" : "s");
+    D88CUT_PRINT(console::Stream::err, texts, passedOver, shown, found.passedOver, found.passedOver == 1 ? "" : "s");
   }
   if (found.images.empty()) {
-    D88CUT_PRINT(console::Stream::err, texts, noImageInFolder, path);
+    D88CUT_PRINT(console::Stream::err, texts, noImageInFolder, shown);
     failure = true;
   }
   for (const char* image : found.images) {
@@ -255,6 +257,7 @@ bool CutRun::cutFolder(const char* path, bool named) {
 }
 
 bool CutRun::cutFile(const char* image, bool named, bool mayBeFolder) {
+  shownImage = showPath(image, shownImageRoom);
   const bool opened = reader.open(image);
   if (!opened && mayBeFolder && reader.openError() == platform::kFolderRefused) {
     return cutFolder(image, named);
@@ -263,7 +266,8 @@ bool CutRun::cutFile(const char* image, bool named, bool mayBeFolder) {
   if (!opened) {
     std::array<char, platform::kErrorTextSize> reason{};
     console::write(console::Stream::err, {msg::kCannotOpen, msg::kCannotOpenUtf8});
-    D88CUT_PRINT(console::Stream::err, texts, cannotOpenReason, image, describe(reader.openError(), reason, texts));
+    D88CUT_PRINT(console::Stream::err, texts, cannotOpenReason, shownImage,
+                 describe(reader.openError(), reason, texts));
     failure = true;
     return true;
   }
@@ -271,16 +275,16 @@ bool CutRun::cutFile(const char* image, bool named, bool mayBeFolder) {
     // Behind a header that cannot be read, the disk may be there.
     if (const d88::HeaderFailure& unread = reader.headerFailure()) {
       std::array<char, platform::kErrorTextSize> reason{};
-      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, image, describe(unread.error, reason, texts),
+      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, shownImage, describe(unread.error, reason, texts),
                    diskNumber(unread.disk));
     } else {
-      D88CUT_PRINT(console::Stream::err, texts, noSuchDisk, image, disks, disks == 1 ? "" : "s", choice.disk);
+      D88CUT_PRINT(console::Stream::err, texts, noSuchDisk, shownImage, disks, disks == 1 ? "" : "s", choice.disk);
     }
     failure = true;
     return true;
   }
   if (named) {
-    console::print(console::Stream::out, imagesNamed++ == 0 ? msg::kImageHeader : msg::kLaterImageHeader, image);
+    console::print(console::Stream::out, imagesNamed++ == 0 ? msg::kImageHeader : msg::kLaterImageHeader, shownImage);
   }
   // A file whose first header is none of a D88 image (its size fits
   // neither the file nor any disk: a text file, say) gets that verdict
@@ -305,7 +309,7 @@ bool CutRun::cutFile(const char* image, bool named, bool mayBeFolder) {
       }
     }
   }
-  reportImage(image, judgeImage(reader, recognised, look, choice));
+  reportImage(judgeImage(reader, recognised, look, choice));
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "image_verdict.h"
 #include "output_file.h"
 #include "recognition.h"
+#include "shown_path.h"
 
 namespace d88cut {
 
@@ -80,9 +81,9 @@ class CutRun {
   // Says why disk `index` is none of the set, where it says so.
   void unrecognised(const char* image, int index, bool selected, const Signature& signature);
   Next reportPlan(DiskPart part, const PlanReport& plan, const char* image, int index);
-  void reportImage(const char* image, const ImageVerdict& verdict);
+  void reportImage(const ImageVerdict& verdict);
   void putTogether();
-  void complainOfImage(const char* image, platform::Error check, const char* name, int disk);
+  void complainOfImage(platform::Error check, const char* name, int disk);
   // The file `name` could not be written, for `error`.
   void cannotWrite(const char* name, platform::Error error);
   bool holdsDiskOfTheSet();
@@ -119,6 +120,9 @@ class CutRun {
   std::array<DiskReason, d88::kMaxDisks> reasons;
   int reasonCount = 0;
   bool looksLikeD88 = true;
+  // The current image's path as messages show it (showPath).
+  std::array<char, kShownPathSize> shownImageRoom;
+  const char* shownImage = "";
 };
 
 }  // namespace d88cut

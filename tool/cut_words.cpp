@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "messages.h"
+#include "shown_path.h"
 
 namespace d88cut {
 
@@ -67,7 +68,8 @@ const char* cutCommand(std::span<char> out, const char* image, int disk, DiskPar
     command.add(" --as %d", as == DiskPart::part1 ? 1 : as == DiskPart::part2 ? 2 : 3);
   }
   // Double quotes keep a name one word in the shells of both systems.
-  command.add(oneWord(image) ? " %s" : " \"%s\"", image);
+  std::array<char, kShownPathSize> shown{};
+  command.add(oneWord(image) ? " %s" : " \"%s\"", showPath(image, shown));
   return out.data();
 }
 

@@ -17,6 +17,7 @@
 #include "paths.h"
 #include "program.h"
 #include "program_entry.h"
+#include "shown_path.h"
 
 namespace {
 
@@ -27,25 +28,31 @@ const d88cut::CutTexts* texts = &d88cut::kEnglishCutTexts;
 // where to read more.
 int refuse(const d88cut::CommandLine& line) {
   using Fault = d88cut::CommandLine::Fault;
-  const char* dash = line.shortOption ? "-" : "";
-  const auto size = static_cast<int>(line.option.size());
+  // The argument at fault, as every name is shown (showPath); an option
+  // as it was written, "--name" or "-x", cut to fit.
+  std::array<char, d88cut::kShownPathSize> shown{};
+  std::array<char, 4096> written{};
+  std::snprintf(written.data(), written.size(), "%s%.*s", line.shortOption ? "-" : "",
+                static_cast<int>(line.option.size()), line.option.data());
+  const char* option = d88cut::showPath(written.data(), shown);
+  const auto size = static_cast<int>(std::string_view(option).size());
   switch (line.fault) {
     case Fault::none:
       break;
     case Fault::unknownOption:
-      D88CUT_PRINT(console::Stream::err, *texts, unknownOption, dash, size, line.option.data());
+      D88CUT_PRINT(console::Stream::err, *texts, unknownOption, "", size, option);
       break;
     case Fault::missingValue:
-      D88CUT_PRINT(console::Stream::err, *texts, missingValue, dash, size, line.option.data());
+      D88CUT_PRINT(console::Stream::err, *texts, missingValue, "", size, option);
       break;
     case Fault::unexpectedValue:
-      D88CUT_PRINT(console::Stream::err, *texts, unexpectedValue, dash, size, line.option.data());
+      D88CUT_PRINT(console::Stream::err, *texts, unexpectedValue, "", size, option);
       break;
     case Fault::noImage:
       console::write(console::Stream::err, texts->noImage);
       break;
     case Fault::badDiskNo:
-      D88CUT_PRINT(console::Stream::err, *texts, badDiskNo, line.argument);
+      D88CUT_PRINT(console::Stream::err, *texts, badDiskNo, d88cut::showPath(line.argument, shown));
       break;
     case Fault::diskNoWithImages:
       console::write(console::Stream::err, texts->diskNoWithImages);
@@ -63,10 +70,10 @@ int refuse(const d88cut::CommandLine& line) {
       break;
     }
     case Fault::badDisk:
-      D88CUT_PRINT(console::Stream::err, *texts, badDisk, line.argument);
+      D88CUT_PRINT(console::Stream::err, *texts, badDisk, d88cut::showPath(line.argument, shown));
       break;
     case Fault::badPart:
-      D88CUT_PRINT(console::Stream::err, *texts, badPart, line.argument);
+      D88CUT_PRINT(console::Stream::err, *texts, badPart, d88cut::showPath(line.argument, shown));
       break;
   }
   console::write(console::Stream::err, msg::kUsage);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shown_path.h"
+
 namespace d88cut {
 
 namespace {
@@ -309,8 +311,9 @@ const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool
     const char* separator = i == 0 ? "" : i + 1 == dumps.size() ? words.andWord : words.comma;
     int added = std::snprintf(out.data() + used, out.size() - used, "%s", separator);
     used = std::min(out.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
-    added = withImage ? std::snprintf(out.data() + used, out.size() - used, words.ofImage, dumps[i].image,
-                                      diskNumber(dumps[i].disk))
+    std::array<char, kShownPathSize> shown{};
+    added = withImage ? std::snprintf(out.data() + used, out.size() - used, words.ofImage,
+                                      showPath(dumps[i].image, shown), diskNumber(dumps[i].disk))
                       : std::snprintf(out.data() + used, out.size() - used, words.alone, diskNumber(dumps[i].disk));
     used = std::min(out.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
   }
