@@ -36,4 +36,19 @@ inline fixture::Disk staggeredChainDisk() {
   return fixture::chainDisk(kHostileRecords, fixture::ChainStarts::staggered, fixture::kPart1Signature);
 }
 
+// Records on each long chain disk: 1 MiB of record headers, more than the
+// reader's index holds.
+inline constexpr int kLongChainRecords = 65536;
+
+// The shared and the staggered chain at the length of kLongChainRecords:
+// the index holds the start of their walks, and the rest are walked past
+// it.
+inline fixture::Disk longSharedChainDisk() {
+  return fixture::chainDisk(kLongChainRecords, fixture::ChainStarts::shared, fixture::kPart1Signature);
+}
+
+inline fixture::Disk longStaggeredChainDisk() {
+  return fixture::chainDisk(kLongChainRecords, fixture::ChainStarts::staggered, fixture::kPart1Signature);
+}
+
 }  // namespace bench

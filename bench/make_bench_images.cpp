@@ -3,7 +3,8 @@
 // 64-disk file of PART-1 disks, a one-disk file, and the hostile files of
 // 8 to 64 disks (hostile_disks.h): junk records alone, junk in front of
 // many.d88's sectors, and one chain that every track shares or is
-// staggered into.
+// staggered into, of 16,384 records and of more than the reader's index
+// holds.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,18 @@ void write(const std::filesystem::path& dir, const std::string& stem, const std:
   fixture::writeFile(dir / (stem + ".plan"), plan);
 }
 
+// `copies` copies of `disk` back to back, with no plan: a cut gives no file
+// from them. The disk is laid out once, since a long chain's model is large.
+void writeCopies(const std::filesystem::path& dir, const std::string& stem, const fixture::Disk& disk, int copies) {
+  const fixture::Bytes one = disk.bytes();
+  fixture::Bytes image;
+  image.reserve(one.size() * static_cast<std::size_t>(copies));
+  for (int i = 0; i < copies; ++i) {
+    image.insert(image.end(), one.begin(), one.end());
+  }
+  fixture::writeFile(dir / (stem + ".d88"), image);
+}
+
 PlannedDisk shuffledDisk(std::uint8_t signature, int seed, const char* name, const std::vector<disk_set::File>* files) {
   PlannedDisk planned{fixture::signedDisk(signature, seed), files};
   planned.disk.name = name;
@@ -116,6 +129,12 @@ int main(int argc, char** argv) {
       write(dir, "shared-" + std::to_string(disks), std::vector<PlannedDisk>(count, {bench::sharedChainDisk(), &none}));
       write(dir, "staggered-" + std::to_string(disks),
             std::vector<PlannedDisk>(count, {bench::staggeredChainDisk(), &none}));
+    }
+    const fixture::Disk longShared = bench::longSharedChainDisk();
+    const fixture::Disk longStaggered = bench::longStaggeredChainDisk();
+    for (const int disks : {8, 64}) {
+      writeCopies(dir, "long-shared-" + std::to_string(disks), longShared, disks);
+      writeCopies(dir, "long-staggered-" + std::to_string(disks), longStaggered, disks);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_bench_images: %s\n", e.what());
