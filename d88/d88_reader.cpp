@@ -112,11 +112,6 @@ std::int64_t D88Reader::diskOffsetOf(int index) const {
   return index >= 0 && index < disksFound ? diskOffsets[static_cast<std::size_t>(index)] : -1;
 }
 
-void D88Reader::setSectorRange(int first, int last) {
-  firstSector = first;
-  lastSector = last;
-}
-
 SectorRead D88Reader::readSectorRecord(int track, SectorId id, std::uint8_t* dest, int max) {
   window.forgetFailure();
   // Nearly every read of a run: a record of a track walked before, which

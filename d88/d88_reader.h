@@ -44,7 +44,9 @@ struct HeaderFailure {
 // read is checked, and no walk or copy reaches past the current disk's end.
 // Each track of the current disk is walked once, at its first read, and
 // its records kept in an index that every later read of it consults (see
-// TrackIndex); the results are exactly those of a walk for each read.
+// TrackIndex); past what the index holds, a walk keeps where each track's
+// own sectors lie, by its C, H and the sector range. The results are
+// exactly those of a walk for each read.
 // A disk ends at its offset plus its size field, unless that field is below
 // a header's size or runs past the end of the file: then the disk ends with
 // the file, and a record cut off there is cut off by the image's end. (A
@@ -104,8 +106,13 @@ class D88Reader {
   [[nodiscard]] std::int64_t disksEnd() const { return lastDiskEnd; }
 
   // Sector numbers (R) of the first and last sector of every track: a run
-  // of sectors steps from `last` to `first` on the next track index.
-  void setSectorRange(int first, int last);
+  // of sectors steps from `last` to `first` on the next track index, and a
+  // walk past what the index holds keeps the sectors of this range.
+  void setSectorRange(int first, int last) { tracks.setSectorRange({first, last}); }
+
+  // The index of the walks holds at most `records` records: for the tests
+  // and fuzz targets, so that small images take the paths of long walks.
+  void limitIndex(int records) { tracks.limitIndex(records); }
 
   // The tracks (of whichever disk is current) that the next reads want:
   // then a read that goes to the file fetches the wanted tracks around the
@@ -196,8 +203,6 @@ class D88Reader {
   platform::Error openFailure;
   HeaderFailure unreadHeader;
   int disksFound = 0;
-  int firstSector = 1;
-  int lastSector = 16;
   std::array<std::int64_t, kMaxDisks> diskOffsets{};
   std::int64_t lastDiskEnd = 0;
 
@@ -216,6 +221,7 @@ int D88Reader::readSectors(int track, SectorId first, std::uint8_t* dest, int le
   // Size codes beyond 23 name sectors larger than any run, so the only
   // piece is the whole length; a negative one matches no record.
   const std::int64_t nominal = first.n >= 0 && first.n < 24 ? std::int64_t{128} << first.n : std::int64_t{1} << 31;
+  const SectorRange sectors = tracks.sectorRange();
   int total = 0;
   bool whole = true;
   SectorPlace at{track, first};
@@ -228,10 +234,10 @@ int D88Reader::readSectors(int track, SectorId first, std::uint8_t* dest, int le
     // Past the last track, or with C or R beyond any value a record holds,
     // no later piece can be read either; ending there keeps the steps
     // below from overflowing.
-    if (!visit(piece) || at.track >= kTrackCount || at.id.c > 0xFF || (at.id.r > 0xFF && at.id.r > lastSector)) {
+    if (!visit(piece) || at.track >= kTrackCount || at.id.c > 0xFF || (at.id.r > 0xFF && at.id.r > sectors.last)) {
       break;
     }
-    if (at.id.r == lastSector) {
+    if (at.id.r == sectors.last) {
       ++at.track;
       if (at.id.h == 0) {
         at.id.h = 1;
@@ -239,7 +245,7 @@ int D88Reader::readSectors(int track, SectorId first, std::uint8_t* dest, int le
         at.id.h = 0;
         ++at.id.c;
       }
-      at.id.r = firstSector;
+      at.id.r = sectors.first;
     } else {
       ++at.id.r;
     }

@@ -22,12 +22,17 @@ struct IndexedRecord {
 // A track's walk as the index holds it: `records` records in walk order,
 // the first `own` of them the index's entries from `first` on, the rest
 // the entries from `tail` on (the records of another track's walk, which
-// this one joined).
+// this one joined) or, for a walk the index could hold only the start of,
+// past the index.
 struct IndexedTrack {
   enum class State : std::uint8_t {
     unknown,  // not walked yet
     indexed,  // every record of its walk is in the index
-    walked,   // the index could not hold its walk: each read walks it
+    // The index filled up during its walk: it holds the first `own`
+    // records, and StandardSectors what the rest hold of the track's own
+    // sectors; a read of another ID walks it.
+    partial,
+    walked,  // the index could not hold its walk: each read walks it
   };
   State state = State::unknown;
   SectorFault end{};          // as TrackWalk::end
@@ -68,7 +73,11 @@ class RecordIndex {
   // C, H, R and N, lowest byte first (packSectorId).
   [[nodiscard]] std::uint32_t idOf(int entry) const { return ids[static_cast<std::size_t>(entry)]; }
   [[nodiscard]] int size() const { return used; }
-  [[nodiscard]] bool full() const { return used == kCapacity; }
+  [[nodiscard]] bool full() const { return used >= capacity; }
+
+  // Holds at most `records` records (0 to kCapacity): for the tests and
+  // fuzz targets, so that small images fill it.
+  void limit(int records) { capacity = std::clamp(records, 0, kCapacity); }
 
   // A walk begins to store records: those it stores after the first
   // kScanned are found through buckets by ID.
@@ -93,6 +102,12 @@ class RecordIndex {
   [[nodiscard]] int find(const IndexedTrack& walk, std::uint32_t id) const {
     const int found = firstIn(walk.first, walk.own, id);
     return found >= 0 ? found : firstIn(walk.tail, walk.records - walk.own, id);
+  }
+
+  // The entry of the first of the `own` records of `walk` with ID `id`; -1
+  // when none has it.
+  [[nodiscard]] int findOwn(const IndexedTrack& walk, std::uint32_t id) const {
+    return firstIn(walk.first, walk.own, id);
   }
 
   // The entry of record `i` of `walk`, in walk order (0 <= i < records).
@@ -125,6 +140,7 @@ class RecordIndex {
   bool bucketsCleared = false;
   bool touched = false;  // a track may have changed since the last clear
   int used = 0;
+  int capacity = kCapacity;
   int hashed = 0;     // entries before this one are in their buckets
   int walkFirst = 0;  // the first entry the current walk stored
   std::array<IndexedTrack, kTrackCount> tracks;

@@ -39,13 +39,20 @@ constexpr IndexedTrack kLeftToWalks{IndexedTrack::State::walked};
 // that track's own walk ends. Where it reaches the first record of a track
 // already indexed whose walk ended where every walk through it ends (a
 // record count of 0, the disk's end), the walks it carries go on over that
-// track's entries instead of reading them again. When the index cannot hold
-// them (it is full, or a record lies beyond the reach of its offsets) or
-// the image cannot be read, they are left to a walk for each read.
+// track's entries instead of reading them again. Once the index is full it
+// goes on past it, to the end of the last walk it carries, keeping of each
+// record only where a track's own sectors lie (StandardSectors) and its
+// count for the rule; past the index it joins no other walk, whose records
+// there are not kept. When a record lies beyond the reach of the index's
+// offsets or the image cannot be read, the walks are left to a walk for
+// each read.
 class IndexingWalk {
  public:
-  IndexingWalk(RecordIndex& index, std::span<const TrackStart> starts, std::int64_t start, std::int64_t diskOffset)
+  IndexingWalk(RecordIndex& index, StandardSectors& beyond, SectorRange sectors, std::span<const TrackStart> starts,
+               std::int64_t start, std::int64_t diskOffset)
       : index(index),
+        beyond(beyond),
+        sectors(sectors),
         next(std::lower_bound(starts.data(), starts.data() + starts.size(), start,
                               [](const TrackStart& a, std::int64_t position) { return a.position < position; })),
         startsEnd(starts.data() + starts.size()),
@@ -58,27 +65,34 @@ class IndexingWalk {
   // The record whose header is `header`, at `at` in the file, the walk's
   // record `place` (0 for the first): false when no walk goes on from it.
   bool step(const std::uint8_t* header, std::int64_t at, std::int64_t place) {
-    if (const IndexedTrack* joined = at >= nextStart ? takeOnTracksAt(at, place) : nullptr) {
+    const IndexedTrack* joined = at >= nextStart ? takeOnTracksAt(at, place) : nullptr;
+    if (joined != nullptr && !pastIndex()) {
       join(*joined, place);
       return false;
     }
-    if (index.full() || at > storable) {
+    if (at > storable) {
       endAll(kLeftToWalks);
       return false;
     }
-    index.add(header, static_cast<std::uint32_t>(at - diskOffset));
+    const auto offset = static_cast<std::uint32_t>(at - diskOffset);
+    if (!pastIndex() && index.full()) {
+      goPastIndex(place);
+    }
+    if (pastIndex()) {
+      beyond.note(header, offset);
+    } else {
+      index.add(header, offset);
+    }
     passed = place + 1;
     if (const std::int64_t from = startOfWalkEndedBy(recordCountOf(header), place); carries(from)) {
-      endWalksFrom(from, indexedEnding(SectorFault::none, passed, passed, true, 0));
+      endWalksFrom(from, ending(SectorFault::none, true));
     }
     return going > 0;
   }
 
   // Ends the walks still going where the chain of records ended, at `end`
   // as TrackWalk::end tells it.
-  void endChain(SectorFault end) {
-    endAll(end == SectorFault::readError ? kLeftToWalks : indexedEnding(end, passed, passed, false, 0));
-  }
+  void endChain(SectorFault end) { endAll(end == SectorFault::readError ? kLeftToWalks : ending(end, false)); }
 
  private:
   // A track this walk carries.
@@ -86,6 +100,29 @@ class IndexingWalk {
     std::int64_t from;  // the place of its first record in this walk
     int track;          // -1 once its walk has ended
   };
+
+  [[nodiscard]] bool pastIndex() const { return indexEnd >= 0; }
+
+  // The walks ending at the record just passed, `records` and `own`
+  // counted as places of this walk.
+  [[nodiscard]] IndexedTrack ending(SectorFault end, bool byCount) const {
+    if (!pastIndex()) {
+      return indexedEnding(end, passed, passed, byCount, 0);
+    }
+    return {IndexedTrack::State::partial, end, byCount, static_cast<int>(passed), static_cast<int>(indexEnd), 0, 0};
+  }
+
+  // The index is full at the walk's record `place`: the walks it carries
+  // are kept past it from there.
+  void goPastIndex(std::int64_t place) {
+    indexEnd = place;
+    beyond.beginWalk();
+    for (const Live* walk = live.data(); walk != liveEnd; ++walk) {
+      if (walk->track >= 0) {
+        beyond.keep(walk->track, sectors);
+      }
+    }
+  }
 
   // Takes on the tracks whose first record is at `at`, the walk's record
   // `place`; returns a track already indexed there that the walk can join.
@@ -102,6 +139,9 @@ class IndexingWalk {
         ++going;
         firstFrom = std::min(firstFrom, place);
         lastFrom = place;
+        if (pastIndex()) {
+          beyond.keep(next->track, sectors);
+        }
       } else if (other.state == IndexedTrack::State::indexed && other.own == other.records && !other.endedByCount) {
         joined = &other;
       }
@@ -142,7 +182,8 @@ class IndexingWalk {
   }
 
   // Ends `walk` as `ended` says, whose records and own entries are counted
-  // as places of this walk.
+  // as places of this walk (a walk taken on past the index has none of its
+  // own there).
   void end(Live& walk, const IndexedTrack& ended) {
     if (walk.track < 0) {
       return;
@@ -151,21 +192,27 @@ class IndexingWalk {
     const int firstEntry = kept.first;
     kept = ended;
     kept.first = firstEntry;
-    if (ended.state == IndexedTrack::State::indexed) {
+    if (ended.state == IndexedTrack::State::indexed || ended.state == IndexedTrack::State::partial) {
       kept.records = static_cast<int>(ended.records - walk.from);
-      kept.own = static_cast<int>(ended.own - walk.from);
+      kept.own = static_cast<int>(std::max<std::int64_t>(ended.own - walk.from, 0));
+    }
+    if (pastIndex()) {
+      beyond.close(walk.track);
     }
     walk.track = -1;
     --going;
   }
 
   RecordIndex& index;
+  StandardSectors& beyond;
+  SectorRange sectors;
   const TrackStart* next;  // the first track stored at or after the walk's record
   const TrackStart* startsEnd;
   std::int64_t nextStart = 0;  // the position of `next`, or past every one when none is left
   std::int64_t diskOffset;
   std::int64_t storable;
-  std::int64_t passed = 0;  // records of this walk so far
+  std::int64_t passed = 0;     // records of this walk so far
+  std::int64_t indexEnd = -1;  // the place of its first record past the index; -1 while none is
   // The tracks this walk carries, in the order their walks began.
   std::array<Live, kTrackCount> live;  // NOLINT(cppcoreguidelines-pro-type-member-init): used up to liveEnd
   Live* liveEnd = live.data();
@@ -239,7 +286,7 @@ const IndexedTrack& TrackIndex::walkOf(int track, std::int64_t first) {
 // of every other track not yet walked whose first record it passes (see
 // IndexingWalk).
 void TrackIndex::indexFrom(std::int64_t first) {
-  IndexingWalk indexing(index, table.byPosition(), first, table.diskOffset());
+  IndexingWalk indexing(index, beyond, sectors, table.byPosition(), first, table.diskOffset());
   index.beginWalk();
   window.seekTo(first);
   const FileWindow& bytes = window;
@@ -268,15 +315,15 @@ SectorFault TrackIndex::findRecord(int track, SectorId id, int max, Header& head
     return fault;
   }
   const IndexedTrack& walk = walkOf(track, first);
-  if (walk.state != IndexedTrack::State::indexed) {
-    return walkToRecord(id, header);
+  std::int64_t at = 0;
+  switch (lookUp(track, walk, id, at)) {
+    case StandardSectors::Answer::unknown:
+      return walkToRecord(id, header);
+    case StandardSectors::Answer::none:
+      return walk.end == SectorFault::imageEnded ? SectorFault::imageEnded : SectorFault::notFound;
+    case StandardSectors::Answer::found:
+      break;
   }
-  std::uint32_t packed = 0;
-  const int entry = packSectorId(id, packed) ? index.find(walk, packed) : -1;
-  if (entry < 0) {
-    return walk.end == SectorFault::imageEnded ? SectorFault::imageEnded : SectorFault::notFound;
-  }
-  const std::int64_t at = table.diskOffset() + index.record(entry).offset;
   window.fillAroundRecord(at, max);
   if (window.seekTo(at) && window.readExactly(header.data(), header.size())) {
     return SectorFault::none;
@@ -286,6 +333,29 @@ SectorFault TrackIndex::findRecord(int track, SectorId id, int max, Header& head
   window.forgetFailure();
   window.seekTo(first);
   return walkToRecord(id, header);
+}
+
+StandardSectors::Answer TrackIndex::lookUp(int track, const IndexedTrack& walk, SectorId id, std::int64_t& at) const {
+  using Answer = StandardSectors::Answer;
+  if (walk.state != IndexedTrack::State::indexed && walk.state != IndexedTrack::State::partial) {
+    return Answer::unknown;
+  }
+  std::uint32_t packed = 0;
+  if (!packSectorId(id, packed)) {
+    return Answer::none;  // a value outside 0-255 matches no record
+  }
+  const bool partial = walk.state == IndexedTrack::State::partial;
+  if (const int entry = partial ? index.findOwn(walk, packed) : index.find(walk, packed); entry >= 0) {
+    at = table.diskOffset() + index.record(entry).offset;
+    return Answer::found;
+  }
+  if (!partial) {
+    return Answer::none;
+  }
+  std::uint32_t offset = 0;
+  const Answer past = beyond.find(track, id, offset);
+  at = table.diskOffset() + offset;
+  return past;
 }
 
 SectorFault TrackIndex::walkToRecord(SectorId id, Header& header) {
@@ -326,8 +396,10 @@ int TrackIndex::readSectorIds(int track, std::uint8_t* dest, int max) {
   if (max < static_cast<int>(kSectorIdSize) || startTrack(track, first) != SectorFault::none) {
     return 0;
   }
-  if (const IndexedTrack& walk = walkOf(track, first); walk.state == IndexedTrack::State::indexed) {
-    const int listed = std::min(walk.records, max / static_cast<int>(kSectorIdSize));
+  const IndexedTrack& walk = walkOf(track, first);
+  const int listed = std::min(walk.records, max / static_cast<int>(kSectorIdSize));
+  if (walk.state == IndexedTrack::State::indexed ||
+      (walk.state == IndexedTrack::State::partial && listed <= walk.own)) {
     for (int i = 0; i < listed; ++i) {
       const std::uint32_t id = index.idOf(RecordIndex::entryOf(walk, i));
       for (std::size_t b = 0; b < kSectorIdSize; ++b) {
@@ -352,7 +424,8 @@ TrackWalk TrackIndex::walkRecords(int track) {
   if (result.end != SectorFault::none) {
     return result;
   }
-  if (const IndexedTrack& walk = walkOf(track, first); walk.state == IndexedTrack::State::indexed) {
+  if (const IndexedTrack& walk = walkOf(track, first);
+      walk.state == IndexedTrack::State::indexed || walk.state == IndexedTrack::State::partial) {
     result.records = walk.records;
     result.end = walk.end;
     return result;

@@ -9,6 +9,7 @@
 #include "file_window.h"
 #include "record_index.h"
 #include "sector_read.h"
+#include "standard_sectors.h"
 #include "track_table.h"
 
 namespace d88 {
@@ -17,10 +18,13 @@ namespace d88 {
 // it, to the record count rule, a record count of 0 or the end of the
 // disk's bytes (see D88Reader). Each track of the current disk is walked
 // once, at its first read, and its records kept in the index that every
-// later read of it consults; a track the index cannot hold (it is full, or
-// the image could not be read) is walked again for each read. Either way a
-// read finds what a walk for it would find. The walks read through
-// `window` and start where `table` says.
+// later read of it consults. Once the index is full, the walk goes on to
+// its end all the same, keeping of the rest where the track's own sectors
+// lie (StandardSectors), which is all that a run asks for; a read of any
+// other ID past the index, and every read of a track the image could not
+// be read for, walks the track again. Either way a read finds what a walk
+// for it would find. The walks read through `window` and start where
+// `table` says.
 class TrackIndex {
  public:
   TrackIndex(FileWindow& window, TrackTable& table) : window(window), table(table) {}
@@ -32,6 +36,14 @@ class TrackIndex {
 
   // What the walks found, track by track.
   [[nodiscard]] const RecordIndex& walks() const { return index; }
+
+  // The sector numbers of every track (D88Reader::setSectorRange), whose
+  // sectors the walks keep past the index.
+  void setSectorRange(SectorRange range) { sectors = range; }
+  [[nodiscard]] SectorRange sectorRange() const { return sectors; }
+
+  // The index holds at most `records` records (RecordIndex::limit).
+  void limitIndex(int records) { index.limit(records); }
 
   // Where the first record with `id` of `track`'s walk lies in the file,
   // when the index holds that walk and the record; -1 when it does not.
@@ -82,6 +94,9 @@ class TrackIndex {
   // the window's position at its data (filled around it as far as a read of
   // `max` bytes of its data wants); or says why there is none.
   SectorFault findRecord(int track, SectorId id, int max, Header& header);
+  // Where the first record with `id` of `track`'s walk lies (`at`), as far
+  // as the index and what the walk kept past it tell.
+  StandardSectors::Answer lookUp(int track, const IndexedTrack& walk, SectorId id, std::int64_t& at) const;
   // findRecord by a walk from the track's first record, at the position.
   SectorFault walkToRecord(SectorId id, Header& header);
   // Copies the data of the record whose header was just read.
@@ -89,7 +104,10 @@ class TrackIndex {
 
   FileWindow& window;
   TrackTable& table;
+  SectorRange sectors;
   RecordIndex index;
+  // Last: only a walk past the index uses it.
+  StandardSectors beyond;
 };
 
 }  // namespace d88

@@ -263,6 +263,22 @@ Disk endlessDisk(int records, int tracks) {
   return disk;
 }
 
+Disk chainOf(std::vector<Sector> records, const std::map<int, int>& starts) {
+  std::vector<std::uint32_t> offsets;  // of each record, and of the chain's end
+  std::uint32_t offset = d88::kDiskHeaderSize;
+  for (const Sector& sector : records) {
+    offsets.push_back(offset);
+    offset += static_cast<std::uint32_t>(d88::kSectorHeaderSize + sector.data.size());
+  }
+  offsets.push_back(offset);
+  Disk disk;
+  disk.tracks[0].sectors = std::move(records);
+  for (const auto& [track, place] : starts) {
+    disk.trackOffsets[track] = offsets.at(static_cast<std::size_t>(place));
+  }
+  return disk;
+}
+
 Disk chainDisk(int records, ChainStarts starts, std::uint8_t signature, int tracks) {
   const int spacing = starts == ChainStarts::shared ? 0 : records / tracks;
   if (starts == ChainStarts::staggered && spacing < 2) {

@@ -121,6 +121,12 @@ void disguiseHeaderAsRecord(Disk& disk);
 // its header disguised as a record.
 Disk endlessDisk(int records, int tracks = 80);
 
+// A disk that is one chain of `records` in stored order, laid out as track
+// 0, with each track of `starts` (track index to the place in the chain of
+// its first record, 0 for the first) beginning in it; track 0 begins at the
+// chain's first record unless `starts` says otherwise.
+Disk chainOf(std::vector<Sector> records, const std::map<int, int>& starts);
+
 // Where the tracks of a chain disk begin: all at the chain's first record,
 // or each `records / tracks` records deeper into it than the one before.
 enum class ChainStarts { shared, staggered };

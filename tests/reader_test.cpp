@@ -698,37 +698,43 @@ TEST_F(ReaderTest, TracksThatShareRecordsReadAsTheirOwnWalks) {
     return -1;
   };
   // Every order makes other walks meet tracks already read: walked before,
-  // joined, or passed over.
+  // joined, or passed over. With the index held to fewer records, the walks
+  // go past it at its first record, or deeper in the chain, and keep track
+  // 0's own sectors (C 0, H 0) there.
   const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5}, {3, 2, 5, 1, 0, 4}, {1, 5, 2, 4, 0, 3}};
   ASSERT_TRUE(openDisks({SharedChain::disk()}));
-  for (const std::vector<int>& order : orders) {
-    ASSERT_TRUE(reader.selectDisk(0));  // forgets what was read before
-    for (const int t : order) {
-      const Walk& walk = walks[t];
-      SCOPED_TRACE("track " + std::to_string(t) + " of order " + testing::PrintToString(order));
-      for (int r = 1; r <= 9; ++r) {
-        Bytes dest(16);
-        const d88::SectorRead read = reader.readSectorRecord(t, {0, 0, r, 0}, dest.data(), 16);
-        const int k = expectedRecord(walk, r);
-        if (k < 0) {
-          EXPECT_EQ(read.bytes, 0) << "R " << r;
-          EXPECT_EQ(read.fault, SectorFault::notFound) << "R " << r;
-        } else {
-          EXPECT_EQ(read.fault, SectorFault::none) << "R " << r;
-          EXPECT_TRUE(sameBytes(SharedChain::data(k), dest)) << "R " << r << ": record " << k;
+  for (const int limit : {d88::RecordIndex::kCapacity, 0, 2, 5}) {
+    reader.limitIndex(limit);
+    for (const std::vector<int>& order : orders) {
+      ASSERT_TRUE(reader.selectDisk(0));  // forgets what was read before
+      for (const int t : order) {
+        const Walk& walk = walks[t];
+        SCOPED_TRACE("track " + std::to_string(t) + " of order " + testing::PrintToString(order) + ", index of " +
+                     std::to_string(limit));
+        for (int r = 1; r <= 9; ++r) {
+          Bytes dest(16);
+          const d88::SectorRead read = reader.readSectorRecord(t, {0, 0, r, 0}, dest.data(), 16);
+          const int k = expectedRecord(walk, r);
+          if (k < 0) {
+            EXPECT_EQ(read.bytes, 0) << "R " << r;
+            EXPECT_EQ(read.fault, SectorFault::notFound) << "R " << r;
+          } else {
+            EXPECT_EQ(read.fault, SectorFault::none) << "R " << r;
+            EXPECT_TRUE(sameBytes(SharedChain::data(k), dest)) << "R " << r << ": record " << k;
+          }
         }
+        const d88::TrackWalk counted = reader.walkRecords(t);
+        EXPECT_EQ(counted.records, static_cast<int>(walk.records.size()));
+        EXPECT_EQ(counted.end, walk.end);
+        Bytes ids(std::size_t{4} * SharedChain::kRecords);
+        const int listed = reader.readSectorIds(t, ids.data(), static_cast<int>(ids.size()));
+        Bytes expected;
+        for (const int k : walk.records) {
+          expected.insert(expected.end(), {0, 0, SharedChain::kR[static_cast<std::size_t>(k)], 0});
+        }
+        ids.resize(static_cast<std::size_t>(std::max(listed, 0)));
+        EXPECT_TRUE(sameBytes(expected, ids));
       }
-      const d88::TrackWalk counted = reader.walkRecords(t);
-      EXPECT_EQ(counted.records, static_cast<int>(walk.records.size()));
-      EXPECT_EQ(counted.end, walk.end);
-      Bytes ids(std::size_t{4} * SharedChain::kRecords);
-      const int listed = reader.readSectorIds(t, ids.data(), static_cast<int>(ids.size()));
-      Bytes expected;
-      for (const int k : walk.records) {
-        expected.insert(expected.end(), {0, 0, SharedChain::kR[static_cast<std::size_t>(k)], 0});
-      }
-      ids.resize(static_cast<std::size_t>(std::max(listed, 0)));
-      EXPECT_TRUE(sameBytes(expected, ids));
     }
   }
 }

@@ -5,7 +5,9 @@
 // public calls alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -256,3 +258,262 @@ TEST_F(TrackIndexTest, WalksOfTracksTheIndexCannotHoldEndWhereTheDiskEnds) {
 }
 
 }  // namespace
+
+// --- chains longer than the index ---------------------------------------------
+
+// Where a track's walk runs in a chain: places `first` to `last`, ended by
+// the record count at `last` or by the disk's end.
+struct ChainWalk {
+  int track;
+  int first;
+  int last;
+  SectorFault end;
+};
+
+// A sector of a chain, where it lies.
+struct Placed {
+  int place;
+  Sector sector;
+};
+
+// The ID of a record, for the reader.
+d88::SectorId idOf(const Sector& s) { return {s.c, s.h, s.r, s.n}; }
+
+// A chain disk of `records` empty records but for `sectors`, each with
+// count 1 (which ends no walk that began elsewhere) but the first records
+// of the walks (count 2, which ends only a walk that began a record before)
+// and the last record of each walk that a count ends.
+Disk longChain(int records, const std::vector<ChainWalk>& walks, const std::vector<Placed>& sectors) {
+  std::vector<Sector> chain;
+  for (int k = 0; k < records; ++k) {
+    chain.push_back(emptyRecord(k, 1));
+  }
+  for (const Placed& placed : sectors) {
+    chain.at(static_cast<std::size_t>(placed.place)) = placed.sector;
+    chain.at(static_cast<std::size_t>(placed.place)).recordCount = 1;
+  }
+  std::map<int, int> starts;
+  for (const ChainWalk& walk : walks) {
+    starts[walk.track] = walk.first;
+    chain.at(static_cast<std::size_t>(walk.first)).recordCount = 2;
+    if (walk.end == SectorFault::none) {
+      chain.at(static_cast<std::size_t>(walk.last)).recordCount =
+          static_cast<std::uint16_t>(walk.last - walk.first + 1);
+    }
+  }
+  return fixture::chainOf(std::move(chain), starts);
+}
+
+// The chain of kCapacity + 3000 records: tracks 0-2 begin at its first
+// record, track 3 where any walk from there still fills the index, and
+// tracks 6, 4 and 5 further on; the walks of 6 and 5 end by their counts,
+// the others at the disk's end, which a disk behind it gives.
+constexpr int kLong = kCapacity + 3000;
+const std::vector<ChainWalk>& longWalks() {
+  static const std::vector<ChainWalk> walks = {
+      {0, 0, kLong - 1, SectorFault::diskEnded},
+      {1, 0, kLong - 1, SectorFault::diskEnded},
+      {2, 0, kLong - 1, SectorFault::diskEnded},
+      {3, 600, kLong - 1, SectorFault::diskEnded},
+      {6, 2000, kCapacity + 100, SectorFault::none},
+      {4, kCapacity + 500, kLong - 1, SectorFault::diskEnded},
+      {5, kCapacity + 1000, kCapacity + 1999, SectorFault::none},
+  };
+  return walks;
+}
+
+// Sectors of tracks 0-6 (C track / 2, H track % 2) before and past the
+// index's capacity: equal IDs, an ID stored with two size codes, marks, a
+// short sector, an R outside the reader's sector range of 1-16, and
+// sectors just inside and just outside the walks that counts end.
+const std::vector<Placed>& longSectors() {
+  auto sector = [](int c, int h, int r, int n, int seed, std::size_t size = 256) {
+    return Sector{static_cast<std::uint8_t>(c),
+                  static_cast<std::uint8_t>(h),
+                  static_cast<std::uint8_t>(r),
+                  static_cast<std::uint8_t>(n),
+                  fixture::sectorData(seed, c * 2 + h, r, size),
+                  {},
+                  {},
+                  0,
+                  0};
+  };
+  auto marked = [](Sector s, std::uint8_t deletedMark, std::uint8_t status) {
+    s.deletedMark = deletedMark;
+    s.status = status;
+    return s;
+  };
+  constexpr int k = kCapacity;
+  static const std::vector<Placed> sectors = {
+      {50, sector(1, 0, 2, 1, 3)},
+      {610, sector(1, 1, 9, 1, 17)},
+      {700, marked(sector(0, 0, 1, 1, 15), 0x10, 0)},
+      {k + 5, sector(0, 1, 1, 1, 16)},
+      {k + 10, marked(sector(1, 0, 1, 1, 1), 0, 0xB0)},
+      {k + 20, sector(1, 0, 1, 1, 2)},
+      {k + 30, sector(1, 0, 2, 1, 4)},
+      {k + 40, sector(1, 0, 3, 2, 5, 512)},
+      {k + 50, sector(1, 0, 3, 1, 6)},
+      {k + 60, sector(1, 0, 4, 1, 7, 100)},
+      {k + 90, sector(3, 0, 1, 1, 11)},
+      {k + 150, sector(3, 0, 2, 1, 12)},
+      {k + 400, sector(2, 0, 1, 1, 13)},
+      {k + 700, sector(1, 1, 9, 1, 18)},
+      {k + 1500, sector(2, 1, 1, 1, 9)},
+      {k + 2100, sector(2, 1, 2, 1, 10)},
+      {k + 2500, sector(1, 0, 17, 1, 8)},
+      {k + 2900, sector(2, 0, 2, 1, 14)},
+  };
+  return sectors;
+}
+
+// Every track of the long chain reads, for the ID of every sector placed in
+// it and for sectors of its own that no record has, the first record of its
+// walk with that ID, found by the fixture's own look through the places of
+// the walk; it counts and lists its walk's records. Read in several orders,
+// so that the walks that fill the index begin at different tracks and meet
+// tracks walked before; with other sector ranges, whose sectors the walks
+// keep past the index; and with the index held to fewer records.
+TEST_F(TrackIndexTest, TracksOfChainsLongerThanTheIndexReadAsTheirWalks) {
+  const Disk disk = longChain(kLong, longWalks(), longSectors());
+  const std::vector<Sector>& chain = disk.tracks.at(0).sectors;
+  ASSERT_TRUE(openImage(fixture::image({disk, fixture::fullDisk(9, 2)})));
+  // A track's own sectors of the chain and three that no record has, and
+  // three sectors of other tracks, which only a walk finds.
+  auto idsFor = [](int track) {
+    std::vector<d88::SectorId> ids = {{track / 2, track % 2, 1, 1},
+                                      {track / 2, track % 2, 1, 3},
+                                      {track / 2, track % 2, 16, 1},
+                                      {1, 0, 1, 1},
+                                      {1, 0, 17, 1},
+                                      {2, 0, 2, 1}};
+    for (const Placed& placed : longSectors()) {
+      if (placed.sector.c == track / 2 && placed.sector.h == track % 2) {
+        ids.push_back(idOf(placed.sector));
+      }
+    }
+    return ids;
+  };
+  auto firstOf = [&chain](const ChainWalk& walk, d88::SectorId id) -> const Sector* {
+    for (int place = walk.first; place <= walk.last; ++place) {
+      if (idOf(chain.at(static_cast<std::size_t>(place))) == id) {
+        return &chain.at(static_cast<std::size_t>(place));
+      }
+    }
+    return nullptr;
+  };
+  const struct {
+    const char* what;
+    std::vector<int> order;
+    int first;  // of the sector range
+    int last;
+    int limit;  // of the index
+  } cases[] = {
+      {"the walk from the first record first", {2, 0, 1, 3, 6, 4, 5}, 1, 16, kCapacity},
+      {"the deepest tracks first", {5, 4, 6, 0, 1, 2, 3}, 1, 16, kCapacity},
+      {"a walk the index holds first, sectors 1-2", {6, 3, 0, 5, 4, 2, 1}, 1, 2, kCapacity},
+      {"an empty sector range", {3, 0, 1, 2, 4, 5, 6}, 20, 10, kCapacity},
+      {"an index of no record", {0, 1, 2, 3, 4, 5, 6}, 1, 16, 0},
+      {"an index of 650 records", {3, 1, 6, 5, 0, 2, 4}, 1, 16, 650},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reader.limitIndex(c.limit);
+    reader.setSectorRange(c.first, c.last);
+    ASSERT_TRUE(reader.selectDisk(0));  // forgets what was read before
+    for (const int t : c.order) {
+      const ChainWalk& walk =
+          *std::find_if(longWalks().begin(), longWalks().end(), [t](const ChainWalk& w) { return w.track == t; });
+      SCOPED_TRACE("track " + std::to_string(t));
+      for (const d88::SectorId id : idsFor(t)) {
+        const Sector* expected = firstOf(walk, id);
+        const std::string what = "C " + std::to_string(id.c) + " H " + std::to_string(id.h) + " R " +
+                                 std::to_string(id.r) + " N " + std::to_string(id.n);
+        const SectorFault fault = expected == nullptr                        ? SectorFault::notFound
+                                  : expected->data.size() < std::size_t{256} ? SectorFault::shortData
+                                                                             : SectorFault::none;
+        expectRead(t, id, 256, expected, fault, what);
+      }
+      const d88::TrackWalk counted = reader.walkRecords(t);
+      EXPECT_EQ(counted.records, walk.last - walk.first + 1);
+      EXPECT_EQ(counted.end, walk.end);
+      Bytes listing(std::size_t{4} * kLong);
+      const int listed = reader.readSectorIds(t, listing.data(), static_cast<int>(listing.size()));
+      listing.resize(static_cast<std::size_t>(std::max(listed, 0)));
+      const std::vector<Sector> walked(chain.begin() + walk.first, chain.begin() + walk.last + 1);
+      EXPECT_TRUE(sameBytes(idsOf(walked, walked.size()), listing)) << "every record of the walk";
+      Bytes two(8);
+      ASSERT_EQ(reader.readSectorIds(t, two.data(), 8), 8);
+      EXPECT_TRUE(sameBytes(idsOf(walked, 2), two));
+    }
+    if (c.first == 1 && c.last == 16) {
+      // Track 2's R 1-3 from the first of equal IDs, the one before the
+      // index's end and the one with its size code, then the short R 4.
+      Bytes run(std::size_t{4} * 256);
+      EXPECT_EQ(reader.readSectors(2, {1, 0, 1, 1}, run.data(), 4 * 256), 3 * 256);
+      Bytes expected;
+      for (const int r : {1, 2, 3}) {
+        const Bytes& data = firstOf(longWalks().at(2), {1, 0, r, 1})->data;
+        expected.insert(expected.end(), data.begin(), data.end());
+      }
+      run.resize(expected.size());
+      EXPECT_TRUE(sameBytes(expected, run));
+    }
+  }
+}
+
+// A chain of more records than a record count can name, each counting
+// 0xFFFF: every walk ends at its 65,535th record, or at the disk's end when
+// it begins too deep for that; past the index as before it. Each track
+// reads the sector at the last place of its walk and not the one just
+// past it.
+TEST_F(TrackIndexTest, WalksOfTheLargestCountEndAtTheirOwnCountPastTheIndex) {
+  constexpr int kLargest = 0xFFFF;
+  constexpr int kRecords = kLargest + 301;
+  std::vector<Sector> chain;
+  for (int k = 0; k < kRecords; ++k) {
+    chain.push_back(emptyRecord(k, kLargest));
+  }
+  const std::vector<ChainWalk> walks = {
+      {0, 0, kLargest - 1, SectorFault::none},
+      {1, 200, 200 + kLargest - 1, SectorFault::none},
+      {3, 30000, kRecords - 1, SectorFault::diskEnded},
+  };
+  auto put = [&chain](int place, int track, int r) {
+    chain.at(static_cast<std::size_t>(place)) = {static_cast<std::uint8_t>(track / 2),
+                                                 static_cast<std::uint8_t>(track % 2),
+                                                 static_cast<std::uint8_t>(r),
+                                                 1,
+                                                 fixture::sectorData(7, track, r),
+                                                 kLargest,
+                                                 {},
+                                                 0,
+                                                 0};
+  };
+  for (const ChainWalk& walk : walks) {
+    put(walk.last, walk.track, 1);
+    if (walk.last + 1 < kRecords) {
+      put(walk.last + 1, walk.track, 2);
+    }
+  }
+  put(kRecords - 1, 3, 1);
+  const std::vector<Sector> stored = chain;
+  const Disk disk = fixture::chainOf(std::move(chain), {{0, 0}, {1, 200}, {3, 30000}});
+  ASSERT_TRUE(openImage(fixture::image({disk, fixture::fullDisk(9, 2)})));
+  for (const int limit : {kCapacity, 0}) {
+    SCOPED_TRACE("an index of " + std::to_string(limit) + " records");
+    reader.limitIndex(limit);
+    ASSERT_TRUE(reader.selectDisk(0));
+    for (const ChainWalk& walk : walks) {
+      SCOPED_TRACE("track " + std::to_string(walk.track));
+      const int c = walk.track / 2;
+      const int h = walk.track % 2;
+      const Sector& last = stored.at(static_cast<std::size_t>(walk.last));
+      expectRead(walk.track, {c, h, 1, 1}, 256, &last, SectorFault::none, "the walk's last record");
+      expectRead(walk.track, {c, h, 2, 1}, 256, nullptr, SectorFault::notFound, "just past it");
+      const d88::TrackWalk counted = reader.walkRecords(walk.track);
+      EXPECT_EQ(counted.records, walk.last - walk.first + 1);
+      EXPECT_EQ(counted.end, walk.end);
+    }
+  }
+}
