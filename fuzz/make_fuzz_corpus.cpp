@@ -4,10 +4,12 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "d88_format.h"
 #include "d88_image_builder.h"
+#include "record_index.h"
 
 namespace {
 
@@ -127,6 +129,19 @@ std::vector<Seed> seeds() {
   }
   add("hostile-part1",
       fixture::image({junk(part1, 2048), junk(shuffled(fixture::signedDisk(fixture::kPart1Signature, 16), 16), 2048)}));
+
+  // Chains of empty records with PART-1's signature at their end, which
+  // tracks 0-7 begin at or each deeper into: short ones, which the reader
+  // target's copy walks past its small index, and ones of more records than
+  // the index holds, for the plan target (of few tracks: its model walks for
+  // each read of a track there, and none for a track beyond them).
+  for (const auto& [name, starts] :
+       {std::pair{"shared", fixture::ChainStarts::shared}, std::pair{"staggered", fixture::ChainStarts::staggered}}) {
+    add(std::string("chain-") + name,
+        fixture::image({fixture::chainDisk(400, starts, fixture::kPart1Signature, 8), small(17)}));
+    addDisk(std::string("long-chain-") + name,
+            fixture::chainDisk(d88::RecordIndex::kCapacity + 500, starts, fixture::kPart1Signature, 8));
+  }
   return out;
 }
 

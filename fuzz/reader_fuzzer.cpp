@@ -5,7 +5,9 @@
 // so that AddressSanitizer sees any byte written past it. Every read is also
 // made on a copy of the image whose bytes outside the current disk are all
 // changed (inverted once per input), and must give the same: no walk reads
-// outside its disk.
+// outside its disk. The copy's reader holds at most a few records in its
+// index (as many as the input's size gives, 0 to 60), so that its walks go
+// past the index on small inputs as they do on disks of long chains.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -25,6 +27,8 @@
 namespace {
 
 constexpr int kMaxOperations = 48;
+// The copy's reader holds at most the input's size modulo this in its index.
+constexpr int kIndexLimits = 61;
 constexpr int kMaxLength = static_cast<int>(d88cut::kTransferBufferSize);
 
 // A destination of exactly `size` bytes: even a read of 0 bytes gets a
@@ -334,6 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every index, and the bad ones on either side.
   static d88::D88Reader elsewhere;
+  elsewhere.limitIndex(static_cast<int>(size % kIndexLimits));
   static d88fuzz::OutsideDisk outside;
   D88_FUZZ_CHECK(outside.take({data, size}, model));
   Fuzz fuzz{reader, model, elsewhere, outside};
