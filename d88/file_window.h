@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "d88_format.h"
 #include "image_file.h"
@@ -73,6 +74,15 @@ class FileWindow {
     return offset >= windowStart && offset + static_cast<std::int64_t>(size) <= heldEnd
                ? window.data() + (offset - windowStart)
                : nullptr;
+  }
+
+  // The bytes from the position on that the window holds, up to the end;
+  // empty when it holds none there.
+  [[nodiscard]] std::span<const std::uint8_t> heldFromPosition() const {
+    if (cursor < windowStart || cursor >= heldEnd) {
+      return {};
+    }
+    return {window.data() + (cursor - windowStart), static_cast<std::size_t>(heldEnd - cursor)};
   }
 
   // Before a read of the record at `offset`, as far as `max` bytes of its

@@ -16,9 +16,13 @@ void RecordIndex::clear() {
     cleared = true;
   }
   // Only what holds something: a disk of few records, or one never read,
-  // is forgotten in as few steps.
-  for (const std::uint32_t id : std::span(ids.data(), static_cast<std::size_t>(hashed))) {
-    buckets[bucketOf(id)] = 0;
+  // is forgotten in as few steps; one of many, at once.
+  if (hashed > static_cast<int>(buckets.size() / 8)) {
+    buckets.fill(0);
+  } else {
+    for (const std::uint32_t id : std::span(ids.data(), static_cast<std::size_t>(hashed))) {
+      buckets[bucketOf(id)] = 0;
+    }
   }
   used = 0;
   hashed = 0;

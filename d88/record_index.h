@@ -73,28 +73,37 @@ class RecordIndex {
   // C, H, R and N, lowest byte first (packSectorId).
   [[nodiscard]] std::uint32_t idOf(int entry) const { return ids[static_cast<std::size_t>(entry)]; }
   [[nodiscard]] int size() const { return used; }
-  [[nodiscard]] bool full() const { return used >= capacity; }
+  // How many more records it has room for.
+  [[nodiscard]] int room() const { return std::max(capacity - used, 0); }
 
   // Holds at most `records` records (0 to kCapacity): for the tests and
   // fuzz targets, so that small images fill it.
   void limit(int records) { capacity = std::clamp(records, 0, kCapacity); }
 
-  // A walk begins to store records: those it stores after the first
-  // kScanned are found through buckets by ID.
+  // A walk begins to store records, in walk order from the entry size()
+  // on.
   void beginWalk() { walkFirst = used; }
 
-  // Stores a record after the last; returns its entry. Not when full().
-  // Inline: a walk through a hostile disk stores a record at every step.
-  int add(const std::uint8_t* header, std::uint32_t offset) {
-    const int entry = used++;
-    IndexedRecord& stored = records[static_cast<std::size_t>(entry)];
-    ids[static_cast<std::size_t>(entry)] = readLe32(header + kSectorCOffset);
+  // Stores the walk's record `place` (0 for the first), which is the
+  // entry walkFirst + place. Inline, and without counting it: a walk through
+  // a hostile disk stores a record at every step. Only as many as room()
+  // gave at beginWalk.
+  void put(std::int64_t place, const std::uint8_t* header, std::uint32_t offset) {
+    const auto entry = static_cast<std::size_t>(walkFirst + place);
+    IndexedRecord& stored = records[entry];
+    ids[entry] = readLe32(header + kSectorCOffset);
     stored.offset = offset;
     stored.recordCount = readLe16(header + kRecordCountOffset);
-    if (used - walkFirst > kScanned) {
+  }
+
+  // The walk has stored its first `stored` records: when more than
+  // kScanned, they are found through buckets by ID from now on (and so are
+  // all stored before them).
+  void endWalk(int stored) {
+    used = walkFirst + stored;
+    if (stored > kScanned) {
       hashUpTo(used);
     }
-    return entry;
   }
 
   // The entry of the first record of `walk` with ID `id`, in walk order;

@@ -1,17 +1,27 @@
-// StandardSectors: the slots of a track's own sectors, and the finds in them.
+// StandardSectors: the slots of a track's own sectors, the finds in them,
+// and what a walk past the index tells a later one of the tracks it ended.
 #include "standard_sectors.h"
 
 #include <algorithm>
 
 namespace d88 {
 
-void StandardSectors::keep(int track, SectorRange sectors) {
-  const auto t = static_cast<std::size_t>(track);
+int StandardSectors::roomFor(SectorRange sectors) {
   // 64-bit: the range's ends may be any int.
-  const std::int64_t count = std::int64_t{sectors.last} - sectors.first + 1;
-  ranges[t] = {sectors.first, static_cast<int>(std::clamp<std::int64_t>(count, 0, kRoom))};
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{sectors.last} - sectors.first + 1, 0, kRoom));
+}
+
+void StandardSectors::beginWalk(SectorRange sectors) {
+  walkSectors = sectors;
+  walkRoom = roomFor(sectors);
+  open.fill(false);
+  lastOwn.fill(-1);
+}
+
+void StandardSectors::keepNone(int track, SectorRange sectors) {
+  const auto t = static_cast<std::size_t>(track);
+  ranges[t] = {sectors.first, roomFor(sectors)};
   std::fill_n(slots[t].begin(), ranges[t].count, Slot{0, 0, Kind::empty});
-  open[t] = true;
 }
 
 StandardSectors::Answer StandardSectors::find(int track, SectorId id, std::uint32_t& offset) const {
@@ -29,6 +39,16 @@ StandardSectors::Answer StandardSectors::find(int track, SectorId id, std::uint3
     return Answer::found;
   }
   return slot.kind == Kind::one ? Answer::none : Answer::unknown;
+}
+
+void StandardSectors::endAtChainEnd(int track, std::int64_t pastStart, std::int64_t reach) {
+  Past& past = pasts[static_cast<std::size_t>(track)];
+  past = {true, reach, walkSectors, {}};
+  for (int t = 0; t < kTrackCount; ++t) {
+    if (lastOwn[static_cast<std::size_t>(t)] >= pastStart) {
+      past.holdsOwn.add(t);
+    }
+  }
 }
 
 }  // namespace d88

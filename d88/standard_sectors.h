@@ -1,6 +1,8 @@
 // What a walk keeps of the records it passes once the record index is full:
 // for each track it carries, where the sectors that a read of the track's
-// own sectors can ask for lie, so that such reads need not walk again.
+// own sectors can ask for lie, so that such reads need not walk again; and
+// for the walks it ends at the end of their chain, enough to let a later
+// walk that reaches their first record end there too.
 #pragma once
 
 #include <array>
@@ -11,10 +13,33 @@
 namespace d88 {
 
 // Sector numbers (R) of the first and last sector of every track, as
-// D88Reader::setSectorRange gives them.
+// D88Reader::setSectorRange gives them. Like every member here, set by who
+// makes it: what lies in a program's static storage is not written when
+// the program starts.
 struct SectorRange {
-  int first = 1;
-  int last = 16;
+  int first;
+  int last;
+
+  friend bool operator==(const SectorRange&, const SectorRange&) = default;
+};
+
+// A set of tracks, by track index, one bit each.
+struct Tracks {
+  std::array<std::uint64_t, (kTrackCount + 63) / 64> words;
+
+  void add(int track) { words[static_cast<std::size_t>(track / 64)] |= std::uint64_t{1} << (track % 64); }
+  [[nodiscard]] bool has(int track) const {
+    return ((words[static_cast<std::size_t>(track / 64)] >> (track % 64)) & 1U) != 0;
+  }
+  // Whether a track lies in both.
+  [[nodiscard]] bool meets(const Tracks& other) const {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if ((words[i] & other.words[i]) != 0) {
+        return true;
+      }
+    }
+    return false;
+  }
 };
 
 // A track's own sectors are those whose C and H are its track index's (C =
@@ -31,38 +56,62 @@ class StandardSectors {
   // More sector numbers than a real track has.
   static constexpr int kRoom = 32;
 
+  // Slots a track keeps for the R of `sectors`: as many as there is room for.
+  static int roomFor(SectorRange sectors);
+
   enum class Answer : std::uint8_t {
     found,    // at the offset given
     none,     // no record past the index has the ID
     unknown,  // not kept here: a walk tells
   };
 
-  // A walk goes past the index: only the tracks it opens from now on are
-  // kept.
-  void beginWalk() { open.fill(false); }
+  // What the part past the index of a track's walk, which ended at the end
+  // of its chain, holds for a walk that reaches the track's first record.
+  struct Past {
+    bool atChainEnd;     // the walk ended there; none of the rest is known otherwise
+    std::int64_t reach;  // no record ends a walk begun more records than this before the track's first
+    SectorRange sectors;
+    Tracks holdsOwn;  // the tracks not taken on by the walk one of whose own sectors it holds
+  };
+
+  // A walk goes past the index, with the reader's sector range `sectors`:
+  // only the tracks it keeps from now on are kept, and what it passes of the
+  // others' own sectors is noted.
+  void beginWalk(SectorRange sectors);
 
   // Begins to keep `track`'s own sectors, as the walk takes it on past the
   // index, for the R of `sectors` (as many as there is room for).
-  void keep(int track, SectorRange sectors);
+  void keep(int track, SectorRange sectors) {
+    keepNone(track, sectors);
+    open[static_cast<std::size_t>(track)] = true;
+  }
+
+  // Keeps for `track` that its walk holds none of its own sectors past the
+  // index, for the R of `sectors`.
+  void keepNone(int track, SectorRange sectors);
 
   // `track`'s walk has ended: what it kept stays for finds.
   void close(int track) { open[static_cast<std::size_t>(track)] = false; }
 
   // The record whose header is `header`, `offset` bytes from the disk's
-  // first byte, which the walk passes past the index. Inline: a walk past
-  // the index calls it at every step.
-  void note(const std::uint8_t* header, std::uint32_t offset) {
+  // first byte, the walk's record `place`, which the walk passes past the
+  // index. Inline: a walk past the index calls it at every step.
+  void note(const std::uint8_t* header, std::uint32_t offset, std::int64_t place) {
     const int h = header[kSectorHOffset];
     const int track = header[kSectorCOffset] * 2 + h;
-    if (h > 1 || track >= kTrackCount || !open[static_cast<std::size_t>(track)]) {
+    if (h > 1 || track >= kTrackCount) {
       return;
     }
-    const Range& range = ranges[static_cast<std::size_t>(track)];
-    const std::int64_t i = std::int64_t{header[kSectorROffset]} - range.first;
-    if (i < 0 || i >= range.count) {
+    const auto t = static_cast<std::size_t>(track);
+    const std::int64_t i = std::int64_t{header[kSectorROffset]} - walkSectors.first;
+    if (i < 0 || i >= walkRoom) {
       return;
     }
-    Slot& slot = slots[static_cast<std::size_t>(track)][static_cast<std::size_t>(i)];
+    if (!open[t]) {
+      lastOwn[t] = place;
+      return;
+    }
+    Slot& slot = slots[t][static_cast<std::size_t>(i)];
     const std::uint8_t n = header[kSectorNOffset];
     if (slot.kind == Kind::empty) {
       slot = {offset, n, Kind::one};
@@ -74,6 +123,18 @@ class StandardSectors {
   // Where the first record with `id` past the index lies on `track`, as
   // kept by the walk that ended it (which kept it, and has closed it).
   [[nodiscard]] Answer find(int track, SectorId id, std::uint32_t& offset) const;
+
+  // `track`'s walk ends at the end of its chain: its part past the index
+  // begins at the walk's record `pastStart`, and no record there ends a
+  // walk begun more than `reach` records before the track's first.
+  void endAtChainEnd(int track, std::int64_t pastStart, std::int64_t reach);
+
+  // `track`'s walk has ended otherwise: none of it is told to a later walk.
+  void endElsewhere(int track) { pasts[static_cast<std::size_t>(track)].atChainEnd = false; }
+
+  // What the part past the index of `track`'s walk holds; only for a track
+  // whose walk a walk past the index ended.
+  [[nodiscard]] const Past& pastOf(int track) const { return pasts[static_cast<std::size_t>(track)]; }
 
  private:
   enum class Kind : std::uint8_t {
@@ -94,10 +155,17 @@ class StandardSectors {
   // Set up by each walk past the index, not when made: a program's reader
   // lies in static storage, and a disk that never fills the index leaves
   // these pages untouched.
-  std::array<bool, kTrackCount> open;     // NOLINT(cppcoreguidelines-pro-type-member-init): set by beginWalk
-  std::array<Range, kTrackCount> ranges;  // NOLINT(cppcoreguidelines-pro-type-member-init): set by keep
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): set by keep
+  // NOLINTBEGIN(cppcoreguidelines-pro-type-member-init)
+  SectorRange walkSectors;  // of the walk past the index
+  int walkRoom;             // slots a track of it keeps
+  std::array<bool, kTrackCount> open;
+  // The last place of the walk where it passed one of the track's own
+  // sectors while it did not keep the track; -1 for none.
+  std::array<std::int64_t, kTrackCount> lastOwn;
+  std::array<Range, kTrackCount> ranges;
+  std::array<Past, kTrackCount> pasts;
   std::array<std::array<Slot, kRoom>, kTrackCount> slots;
+  // NOLINTEND(cppcoreguidelines-pro-type-member-init)
 };
 
 }  // namespace d88

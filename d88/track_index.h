@@ -77,6 +77,7 @@ class TrackIndex {
   struct WalkEnd {
     bool stopped = false;
     SectorFault end = SectorFault::none;
+    std::int64_t records = 0;  // passed before the end, or before the record it stopped at
   };
 
   // Where `track`'s first record lies, with the window's position there.
@@ -104,7 +105,7 @@ class TrackIndex {
 
   FileWindow& window;
   TrackTable& table;
-  SectorRange sectors;
+  SectorRange sectors{1, 16};
   RecordIndex index;
   // Last: only a walk past the index uses it.
   StandardSectors beyond;

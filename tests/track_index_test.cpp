@@ -68,6 +68,15 @@ Disk countedDisk() {
   return disk;
 }
 
+// Where a track's walk runs in a chain: places `first` to `last`, ended by
+// the record count at `last` or by the disk's end.
+struct ChainWalk {
+  int track;
+  int first;
+  int last;
+  SectorFault end;
+};
+
 // The IDs of `records` in stored order, 4 bytes each.
 Bytes idsOf(const std::vector<Sector>& records, std::size_t count) {
   Bytes ids(4 * count);
@@ -110,6 +119,11 @@ class TrackIndexTest : public ::testing::Test {
     EXPECT_EQ(read.status, sector->status);
     EXPECT_EQ(read.deletedMark, sector->deletedMark);
   }
+
+  // Reads on `walk.track` each of `ids` and checks what it gives against the
+  // first record of the walk in `chain` with that ID; counts the walk's
+  // records and lists them.
+  void expectWalk(const std::vector<Sector>& chain, const ChainWalk& walk, const std::vector<d88::SectorId>& ids);
 
   testing_support::ScratchDir scratch;
   int images = 0;
@@ -257,18 +271,7 @@ TEST_F(TrackIndexTest, WalksOfTracksTheIndexCannotHoldEndWhereTheDiskEnds) {
   }
 }
 
-}  // namespace
-
 // --- chains longer than the index ---------------------------------------------
-
-// Where a track's walk runs in a chain: places `first` to `last`, ended by
-// the record count at `last` or by the disk's end.
-struct ChainWalk {
-  int track;
-  int first;
-  int last;
-  SectorFault end;
-};
 
 // A sector of a chain, where it lies.
 struct Placed {
@@ -278,6 +281,56 @@ struct Placed {
 
 // The ID of a record, for the reader.
 d88::SectorId idOf(const Sector& s) { return {s.c, s.h, s.r, s.n}; }
+
+// A sector of `size` bytes with the ID C, H, R, N, its data told apart by
+// `seed`.
+Sector sector(int c, int h, int r, int n, int seed, std::size_t size = 256) {
+  return Sector{static_cast<std::uint8_t>(c),
+                static_cast<std::uint8_t>(h),
+                static_cast<std::uint8_t>(r),
+                static_cast<std::uint8_t>(n),
+                fixture::sectorData(seed, c * 2 + h, r, size),
+                {},
+                {},
+                0,
+                0};
+}
+
+// The first record with `id` among the places of `walk` in `chain`, as the
+// fixture lays them out; null when none has it.
+const Sector* firstInWalk(const std::vector<Sector>& chain, const ChainWalk& walk, d88::SectorId id) {
+  for (int place = walk.first; place <= walk.last; ++place) {
+    if (idOf(chain.at(static_cast<std::size_t>(place))) == id) {
+      return &chain.at(static_cast<std::size_t>(place));
+    }
+  }
+  return nullptr;
+}
+
+void TrackIndexTest::expectWalk(const std::vector<Sector>& chain, const ChainWalk& walk,
+                                const std::vector<d88::SectorId>& ids) {
+  SCOPED_TRACE("track " + std::to_string(walk.track));
+  for (const d88::SectorId id : ids) {
+    const Sector* expected = firstInWalk(chain, walk, id);
+    const std::string what = "C " + std::to_string(id.c) + " H " + std::to_string(id.h) + " R " + std::to_string(id.r) +
+                             " N " + std::to_string(id.n);
+    const SectorFault fault = expected == nullptr                        ? SectorFault::notFound
+                              : expected->data.size() < std::size_t{256} ? SectorFault::shortData
+                                                                         : SectorFault::none;
+    expectRead(walk.track, id, 256, expected, fault, what);
+  }
+  const d88::TrackWalk counted = reader.walkRecords(walk.track);
+  EXPECT_EQ(counted.records, walk.last - walk.first + 1);
+  EXPECT_EQ(counted.end, walk.end);
+  Bytes listing(std::size_t{4} * chain.size());
+  const int listed = reader.readSectorIds(walk.track, listing.data(), static_cast<int>(listing.size()));
+  listing.resize(static_cast<std::size_t>(std::max(listed, 0)));
+  const std::vector<Sector> walked(chain.begin() + walk.first, chain.begin() + walk.last + 1);
+  EXPECT_TRUE(sameBytes(idsOf(walked, walked.size()), listing)) << "every record of the walk";
+  Bytes two(8);
+  ASSERT_EQ(reader.readSectorIds(walk.track, two.data(), 8), 8);
+  EXPECT_TRUE(sameBytes(idsOf(walked, 2), two));
+}
 
 // A chain disk of `records` empty records but for `sectors`, each with
 // count 1 (which ends no walk that began elsewhere) but the first records
@@ -327,17 +380,6 @@ const std::vector<ChainWalk>& longWalks() {
 // short sector, an R outside the reader's sector range of 1-16, and
 // sectors just inside and just outside the walks that counts end.
 const std::vector<Placed>& longSectors() {
-  auto sector = [](int c, int h, int r, int n, int seed, std::size_t size = 256) {
-    return Sector{static_cast<std::uint8_t>(c),
-                  static_cast<std::uint8_t>(h),
-                  static_cast<std::uint8_t>(r),
-                  static_cast<std::uint8_t>(n),
-                  fixture::sectorData(seed, c * 2 + h, r, size),
-                  {},
-                  {},
-                  0,
-                  0};
-  };
   auto marked = [](Sector s, std::uint8_t deletedMark, std::uint8_t status) {
     s.deletedMark = deletedMark;
     s.status = status;
@@ -394,14 +436,6 @@ TEST_F(TrackIndexTest, TracksOfChainsLongerThanTheIndexReadAsTheirWalks) {
     }
     return ids;
   };
-  auto firstOf = [&chain](const ChainWalk& walk, d88::SectorId id) -> const Sector* {
-    for (int place = walk.first; place <= walk.last; ++place) {
-      if (idOf(chain.at(static_cast<std::size_t>(place))) == id) {
-        return &chain.at(static_cast<std::size_t>(place));
-      }
-    }
-    return nullptr;
-  };
   const struct {
     const char* what;
     std::vector<int> order;
@@ -424,27 +458,7 @@ TEST_F(TrackIndexTest, TracksOfChainsLongerThanTheIndexReadAsTheirWalks) {
     for (const int t : c.order) {
       const ChainWalk& walk =
           *std::find_if(longWalks().begin(), longWalks().end(), [t](const ChainWalk& w) { return w.track == t; });
-      SCOPED_TRACE("track " + std::to_string(t));
-      for (const d88::SectorId id : idsFor(t)) {
-        const Sector* expected = firstOf(walk, id);
-        const std::string what = "C " + std::to_string(id.c) + " H " + std::to_string(id.h) + " R " +
-                                 std::to_string(id.r) + " N " + std::to_string(id.n);
-        const SectorFault fault = expected == nullptr                        ? SectorFault::notFound
-                                  : expected->data.size() < std::size_t{256} ? SectorFault::shortData
-                                                                             : SectorFault::none;
-        expectRead(t, id, 256, expected, fault, what);
-      }
-      const d88::TrackWalk counted = reader.walkRecords(t);
-      EXPECT_EQ(counted.records, walk.last - walk.first + 1);
-      EXPECT_EQ(counted.end, walk.end);
-      Bytes listing(std::size_t{4} * kLong);
-      const int listed = reader.readSectorIds(t, listing.data(), static_cast<int>(listing.size()));
-      listing.resize(static_cast<std::size_t>(std::max(listed, 0)));
-      const std::vector<Sector> walked(chain.begin() + walk.first, chain.begin() + walk.last + 1);
-      EXPECT_TRUE(sameBytes(idsOf(walked, walked.size()), listing)) << "every record of the walk";
-      Bytes two(8);
-      ASSERT_EQ(reader.readSectorIds(t, two.data(), 8), 8);
-      EXPECT_TRUE(sameBytes(idsOf(walked, 2), two));
+      expectWalk(chain, walk, idsFor(t));
     }
     if (c.first == 1 && c.last == 16) {
       // Track 2's R 1-3 from the first of equal IDs, the one before the
@@ -453,7 +467,7 @@ TEST_F(TrackIndexTest, TracksOfChainsLongerThanTheIndexReadAsTheirWalks) {
       EXPECT_EQ(reader.readSectors(2, {1, 0, 1, 1}, run.data(), 4 * 256), 3 * 256);
       Bytes expected;
       for (const int r : {1, 2, 3}) {
-        const Bytes& data = firstOf(longWalks().at(2), {1, 0, r, 1})->data;
+        const Bytes& data = firstInWalk(chain, longWalks().at(2), {1, 0, r, 1})->data;
         expected.insert(expected.end(), data.begin(), data.end());
       }
       run.resize(expected.size());
@@ -517,3 +531,66 @@ TEST_F(TrackIndexTest, WalksOfTheLargestCountEndAtTheirOwnCountPastTheIndex) {
     }
   }
 }
+
+// A chain of kCapacity + 3000 records that tracks 4 and 5 begin at its
+// first records and tracks 8 and 9 further on. Read from track 8 first,
+// whose walk fills the index and goes past it, then from track 4: that
+// walk, past the index from its start, reaches track 8's first record, and
+// ends where track 8's walk ended when that holds none of the own sectors
+// of tracks 4 and 5 and no count that ends their walks; else it walks on.
+// Read from track 4 first, one walk takes on all four. Either way each
+// read gives the first record of its walk with its ID.
+TEST_F(TrackIndexTest, AWalkPastTheIndexEndsWhereTheWalkItReachesEndedWhenThatTakesNothingOfIt) {
+  constexpr int k = kCapacity;
+  constexpr int kRecords = k + 3000;
+  const std::vector<Placed> base = {
+      {50, sector(2, 0, 1, 1, 1)},        // track 4's own, before track 8's first record
+      {500, sector(2, 1, 1, 1, 2)},       // track 5's
+      {k + 100, sector(4, 0, 1, 1, 3)},   // track 8's, where its walk is in the index
+      {k + 1200, sector(4, 1, 2, 1, 4)},  // track 9's, where it is past it
+      {k + 1300, sector(7, 0, 9, 1, 5)},  // no track's own
+  };
+  const struct {
+    const char* what;
+    std::vector<Placed> more;
+    int lastOfTrack4;  // the place a count ends its walk at; 0: the disk's end
+  } cases[] = {
+      {"the walk it reaches takes nothing of it", {}, 0},
+      {"a count past the index ends the walk of track 4", {}, k + 2000},
+      {"a count in the index ends it", {}, k + 500},
+      {"an own sector of track 4 past the index", {{k + 2500, sector(2, 0, 3, 1, 6)}}, 0},
+      {"an own sector of track 5 in the index", {{k + 600, sector(2, 1, 4, 1, 7)}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Placed> sectors = base;
+    sectors.insert(sectors.end(), c.more.begin(), c.more.end());
+    const std::vector<ChainWalk> walks = {
+        c.lastOfTrack4 > 0 ? ChainWalk{4, 0, c.lastOfTrack4, SectorFault::none}
+                           : ChainWalk{4, 0, kRecords - 1, SectorFault::diskEnded},
+        {5, 100, kRecords - 1, SectorFault::diskEnded},
+        {8, 1000, kRecords - 1, SectorFault::diskEnded},
+        {9, 1050, kRecords - 1, SectorFault::diskEnded},
+    };
+    const Disk disk = longChain(kRecords, walks, sectors);
+    const std::vector<Sector>& chain = disk.tracks.at(0).sectors;
+    ASSERT_TRUE(openImage(fixture::image({disk, fixture::fullDisk(9, 2)})));
+    for (const std::vector<std::size_t>& order : {std::vector<std::size_t>{2, 0, 1, 3}, {0, 1, 2, 3}}) {
+      SCOPED_TRACE("track " + std::to_string(walks.at(order.front()).track) + " read first");
+      ASSERT_TRUE(reader.selectDisk(0));
+      for (const std::size_t w : order) {
+        const int t = walks.at(w).track;
+        std::vector<d88::SectorId> ids = {{t / 2, t % 2, 1, 2}, {t / 2, t % 2, 16, 1}};
+        for (int r = 1; r <= 4; ++r) {
+          ids.push_back({t / 2, t % 2, r, 1});
+        }
+        for (const Placed& placed : sectors) {
+          ids.push_back(idOf(placed.sector));
+        }
+        expectWalk(chain, walks.at(w), ids);
+      }
+    }
+  }
+}
+
+}  // namespace
