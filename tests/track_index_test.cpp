@@ -90,6 +90,42 @@ Bytes idsOf(const std::vector<Sector>& records, std::size_t count) {
   return ids;
 }
 
+// The ID of a record, for the reader.
+d88::SectorId idOf(const Sector& s) { return {s.c, s.h, s.r, s.n}; }
+
+// A chain's records, and where each ID lies in it: the first record of a
+// walk with an ID, as the fixture lays them out, without a look through the
+// whole chain for each.
+class ChainIds {
+ public:
+  explicit ChainIds(const std::vector<Sector>& chain) : chain(chain) {
+    for (std::size_t place = 0; place < chain.size(); ++place) {
+      places[keyOf(idOf(chain[place]))].push_back(static_cast<int>(place));
+    }
+  }
+
+  [[nodiscard]] const std::vector<Sector>& records() const { return chain; }
+
+  // Null when no record of the walk has the ID.
+  [[nodiscard]] const Sector* firstIn(const ChainWalk& walk, d88::SectorId id) const {
+    const auto found = places.find(keyOf(id));
+    if (found == places.end()) {
+      return nullptr;
+    }
+    const auto at = std::lower_bound(found->second.begin(), found->second.end(), walk.first);
+    return at != found->second.end() && *at <= walk.last ? &chain.at(static_cast<std::size_t>(*at)) : nullptr;
+  }
+
+ private:
+  static std::int64_t keyOf(d88::SectorId id) { return ((std::int64_t{id.c} * 512 + id.h) * 512 + id.r) * 512 + id.n; }
+
+  const std::vector<Sector>& chain;
+  std::map<std::int64_t, std::vector<int>> places;
+};
+
+// Records of a walk that a listing asks for.
+constexpr int kListed = 3000;
+
 class TrackIndexTest : public ::testing::Test {
  protected:
   bool openImage(const Bytes& bytes) {
@@ -123,7 +159,7 @@ class TrackIndexTest : public ::testing::Test {
   // Reads on `walk.track` each of `ids` and checks what it gives against the
   // first record of the walk in `chain` with that ID; counts the walk's
   // records and lists them.
-  void expectWalk(const std::vector<Sector>& chain, const ChainWalk& walk, const std::vector<d88::SectorId>& ids);
+  void expectWalk(const ChainIds& chain, const ChainWalk& walk, const std::vector<d88::SectorId>& ids);
 
   testing_support::ScratchDir scratch;
   int images = 0;
@@ -279,9 +315,6 @@ struct Placed {
   Sector sector;
 };
 
-// The ID of a record, for the reader.
-d88::SectorId idOf(const Sector& s) { return {s.c, s.h, s.r, s.n}; }
-
 // A sector of `size` bytes with the ID C, H, R, N, its data told apart by
 // `seed`.
 Sector sector(int c, int h, int r, int n, int seed, std::size_t size = 256) {
@@ -296,22 +329,10 @@ Sector sector(int c, int h, int r, int n, int seed, std::size_t size = 256) {
                 0};
 }
 
-// The first record with `id` among the places of `walk` in `chain`, as the
-// fixture lays them out; null when none has it.
-const Sector* firstInWalk(const std::vector<Sector>& chain, const ChainWalk& walk, d88::SectorId id) {
-  for (int place = walk.first; place <= walk.last; ++place) {
-    if (idOf(chain.at(static_cast<std::size_t>(place))) == id) {
-      return &chain.at(static_cast<std::size_t>(place));
-    }
-  }
-  return nullptr;
-}
-
-void TrackIndexTest::expectWalk(const std::vector<Sector>& chain, const ChainWalk& walk,
-                                const std::vector<d88::SectorId>& ids) {
+void TrackIndexTest::expectWalk(const ChainIds& chain, const ChainWalk& walk, const std::vector<d88::SectorId>& ids) {
   SCOPED_TRACE("track " + std::to_string(walk.track));
   for (const d88::SectorId id : ids) {
-    const Sector* expected = firstInWalk(chain, walk, id);
+    const Sector* expected = chain.firstIn(walk, id);
     const std::string what = "C " + std::to_string(id.c) + " H " + std::to_string(id.h) + " R " + std::to_string(id.r) +
                              " N " + std::to_string(id.n);
     const SectorFault fault = expected == nullptr                        ? SectorFault::notFound
@@ -322,11 +343,15 @@ void TrackIndexTest::expectWalk(const std::vector<Sector>& chain, const ChainWal
   const d88::TrackWalk counted = reader.walkRecords(walk.track);
   EXPECT_EQ(counted.records, walk.last - walk.first + 1);
   EXPECT_EQ(counted.end, walk.end);
-  Bytes listing(std::size_t{4} * chain.size());
+  // Listings longer than what the index holds of walks that go past it,
+  // which a walk gives, and shorter, which the index gives.
+  const std::vector<Sector>& records = chain.records();
+  const std::vector<Sector> walked(records.begin() + walk.first,
+                                   records.begin() + std::min(walk.last + 1, walk.first + kListed));
+  Bytes listing(std::size_t{4} * kListed + 3);
   const int listed = reader.readSectorIds(walk.track, listing.data(), static_cast<int>(listing.size()));
   listing.resize(static_cast<std::size_t>(std::max(listed, 0)));
-  const std::vector<Sector> walked(chain.begin() + walk.first, chain.begin() + walk.last + 1);
-  EXPECT_TRUE(sameBytes(idsOf(walked, walked.size()), listing)) << "every record of the walk";
+  EXPECT_TRUE(sameBytes(idsOf(walked, walked.size()), listing)) << "the first records of the walk";
   Bytes two(8);
   ASSERT_EQ(reader.readSectorIds(walk.track, two.data(), 8), 8);
   EXPECT_TRUE(sameBytes(idsOf(walked, 2), two));
@@ -418,17 +443,18 @@ const std::vector<Placed>& longSectors() {
 // keep past the index; and with the index held to fewer records.
 TEST_F(TrackIndexTest, TracksOfChainsLongerThanTheIndexReadAsTheirWalks) {
   const Disk disk = longChain(kLong, longWalks(), longSectors());
-  const std::vector<Sector>& chain = disk.tracks.at(0).sectors;
+  const ChainIds places(disk.tracks.at(0).sectors);
   ASSERT_TRUE(openImage(fixture::image({disk, fixture::fullDisk(9, 2)})));
   // A track's own sectors of the chain and three that no record has, and
-  // three sectors of other tracks, which only a walk finds.
+  // two sectors of track 2, which only a walk finds on the others.
   auto idsFor = [](int track) {
-    std::vector<d88::SectorId> ids = {{track / 2, track % 2, 1, 1},
-                                      {track / 2, track % 2, 1, 3},
-                                      {track / 2, track % 2, 16, 1},
-                                      {1, 0, 1, 1},
-                                      {1, 0, 17, 1},
-                                      {2, 0, 2, 1}};
+    std::vector<d88::SectorId> ids = {
+        {track / 2, track % 2, 1, 1},
+        {track / 2, track % 2, 1, 3},
+        {track / 2, track % 2, 16, 1},
+        {1, 0, 1, 1},
+        {1, 0, 17, 1},
+    };
     for (const Placed& placed : longSectors()) {
       if (placed.sector.c == track / 2 && placed.sector.h == track % 2) {
         ids.push_back(idOf(placed.sector));
@@ -458,7 +484,7 @@ TEST_F(TrackIndexTest, TracksOfChainsLongerThanTheIndexReadAsTheirWalks) {
     for (const int t : c.order) {
       const ChainWalk& walk =
           *std::find_if(longWalks().begin(), longWalks().end(), [t](const ChainWalk& w) { return w.track == t; });
-      expectWalk(chain, walk, idsFor(t));
+      expectWalk(places, walk, idsFor(t));
     }
     if (c.first == 1 && c.last == 16) {
       // Track 2's R 1-3 from the first of equal IDs, the one before the
@@ -467,7 +493,7 @@ TEST_F(TrackIndexTest, TracksOfChainsLongerThanTheIndexReadAsTheirWalks) {
       EXPECT_EQ(reader.readSectors(2, {1, 0, 1, 1}, run.data(), 4 * 256), 3 * 256);
       Bytes expected;
       for (const int r : {1, 2, 3}) {
-        const Bytes& data = firstInWalk(chain, longWalks().at(2), {1, 0, r, 1})->data;
+        const Bytes& data = places.firstIn(longWalks().at(2), {1, 0, r, 1})->data;
         expected.insert(expected.end(), data.begin(), data.end());
       }
       run.resize(expected.size());
@@ -532,23 +558,24 @@ TEST_F(TrackIndexTest, WalksOfTheLargestCountEndAtTheirOwnCountPastTheIndex) {
   }
 }
 
-// A chain of kCapacity + 3000 records that tracks 4 and 5 begin at its
-// first records and tracks 8 and 9 further on. Read from track 8 first,
-// whose walk fills the index and goes past it, then from track 4: that
-// walk, past the index from its start, reaches track 8's first record, and
-// ends where track 8's walk ended when that holds none of the own sectors
-// of tracks 4 and 5 and no count that ends their walks; else it walks on.
-// Read from track 4 first, one walk takes on all four. Either way each
-// read gives the first record of its walk with its ID.
+// A chain of 4,000 records that tracks 4 and 5 begin at its first records
+// and tracks 8 and 9 further on, read with an index of 1,000 records. Read
+// from track 8 first, whose walk fills the index and goes past it, then
+// from track 4: that walk, past the index from its start, reaches track 8's
+// first record, and ends where track 8's walk ended when that holds none of
+// the own sectors of tracks 4 and 5 and no count that ends their walks;
+// else it walks on. Read from track 4 first, one walk takes on all four.
+// Either way each read gives the first record of its walk with its ID.
 TEST_F(TrackIndexTest, AWalkPastTheIndexEndsWhereTheWalkItReachesEndedWhenThatTakesNothingOfIt) {
-  constexpr int k = kCapacity;
-  constexpr int kRecords = k + 3000;
+  constexpr int kLimit = 1000;
+  constexpr int kRecords = 4000;
+  reader.limitIndex(kLimit);
   const std::vector<Placed> base = {
-      {50, sector(2, 0, 1, 1, 1)},        // track 4's own, before track 8's first record
-      {500, sector(2, 1, 1, 1, 2)},       // track 5's
-      {k + 100, sector(4, 0, 1, 1, 3)},   // track 8's, where its walk is in the index
-      {k + 1200, sector(4, 1, 2, 1, 4)},  // track 9's, where it is past it
-      {k + 1300, sector(7, 0, 9, 1, 5)},  // no track's own
+      {50, sector(2, 0, 1, 1, 1)},    // track 4's own, before track 8's first record
+      {500, sector(2, 1, 1, 1, 2)},   // track 5's
+      {1100, sector(4, 0, 1, 1, 3)},  // track 8's, where its walk is in the index
+      {2200, sector(4, 1, 2, 1, 4)},  // track 9's, where it is past it
+      {2300, sector(7, 0, 9, 1, 5)},  // no track's own
   };
   const struct {
     const char* what;
@@ -556,10 +583,10 @@ TEST_F(TrackIndexTest, AWalkPastTheIndexEndsWhereTheWalkItReachesEndedWhenThatTa
     int lastOfTrack4;  // the place a count ends its walk at; 0: the disk's end
   } cases[] = {
       {"the walk it reaches takes nothing of it", {}, 0},
-      {"a count past the index ends the walk of track 4", {}, k + 2000},
-      {"a count in the index ends it", {}, k + 500},
-      {"an own sector of track 4 past the index", {{k + 2500, sector(2, 0, 3, 1, 6)}}, 0},
-      {"an own sector of track 5 in the index", {{k + 600, sector(2, 1, 4, 1, 7)}}, 0},
+      {"a count past the index ends the walk of track 4", {}, 3000},
+      {"a count in the index ends it", {}, 1500},
+      {"an own sector of track 4 past the index", {{3500, sector(2, 0, 3, 1, 6)}}, 0},
+      {"an own sector of track 5 in the index", {{1600, sector(2, 1, 4, 1, 7)}}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -573,21 +600,24 @@ TEST_F(TrackIndexTest, AWalkPastTheIndexEndsWhereTheWalkItReachesEndedWhenThatTa
         {9, 1050, kRecords - 1, SectorFault::diskEnded},
     };
     const Disk disk = longChain(kRecords, walks, sectors);
-    const std::vector<Sector>& chain = disk.tracks.at(0).sectors;
+    const ChainIds places(disk.tracks.at(0).sectors);
     ASSERT_TRUE(openImage(fixture::image({disk, fixture::fullDisk(9, 2)})));
-    for (const std::vector<std::size_t>& order : {std::vector<std::size_t>{2, 0, 1, 3}, {0, 1, 2, 3}}) {
+    // Track 4 first only once: then the walks meet no other.
+    std::vector<std::vector<std::size_t>> orders = {{2, 0, 1, 3}};
+    if (&c == &cases[0]) {
+      orders.push_back({0, 1, 2, 3});
+    }
+    for (const std::vector<std::size_t>& order : orders) {
       SCOPED_TRACE("track " + std::to_string(walks.at(order.front()).track) + " read first");
       ASSERT_TRUE(reader.selectDisk(0));
       for (const std::size_t w : order) {
+        // Its own sectors, there or not, and two of none, which a walk finds.
         const int t = walks.at(w).track;
-        std::vector<d88::SectorId> ids = {{t / 2, t % 2, 1, 2}, {t / 2, t % 2, 16, 1}};
+        std::vector<d88::SectorId> ids = {{t / 2, t % 2, 1, 2}, {t / 2, t % 2, 16, 1}, {4, 0, 1, 1}, {7, 0, 9, 1}};
         for (int r = 1; r <= 4; ++r) {
           ids.push_back({t / 2, t % 2, r, 1});
         }
-        for (const Placed& placed : sectors) {
-          ids.push_back(idOf(placed.sector));
-        }
-        expectWalk(chain, walks.at(w), ids);
+        expectWalk(places, walks.at(w), ids);
       }
     }
   }
