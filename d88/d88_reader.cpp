@@ -117,6 +117,9 @@ SectorRead D88Reader::readSectorRecord(int track, SectorId id, std::uint8_t* des
   // Nearly every read of a run: a record of a track walked before, which
   // the window holds whole, as far as the read wants its data.
   const std::int64_t at = tracks.indexedRecord(track, id);
+  if (at == TrackIndex::kNotFound) {
+    return {0, SectorFault::notFound, 0, 0, 0, {}};
+  }
   const std::uint8_t* header = at >= 0 ? window.held(at, kSectorHeaderSize) : nullptr;
   if (header == nullptr) {
     return tracks.readRecord(track, id, dest, max);

@@ -14,6 +14,10 @@ IndexedTrack indexedEnding(SectorFault end, std::int64_t records, std::int64_t o
 
 constexpr IndexedTrack kLeftToWalks{IndexedTrack::State::walked};
 
+// A walk of more records than this tells a later walk that joins it how
+// far back its records may end a walk; a shorter one is looked through.
+constexpr std::int64_t kLongWalk = 64;
+
 }  // namespace
 
 IndexingWalk::IndexingWalk(RecordIndex& index, StandardSectors& beyond, SectorRange sectors,
@@ -38,10 +42,14 @@ void IndexingWalk::endChain(SectorFault end, std::int64_t records) {
     endAll(kLeftToWalks);
     return;
   }
-  if (past) {
+  // What a later walk that reaches their first records needs to end there
+  // too: for a long walk (a short one is looked through again), how far
+  // back a record of theirs may end a walk; past the index, also which own
+  // sectors of other tracks the rest holds.
+  if (past || walked > kLongWalk) {
     for (const Live* walk = live.data(); walk != liveEnd; ++walk) {
       if (walk->track >= 0) {
-        beyond.endAtChainEnd(walk->track, std::max(walk->from, indexEnd), walk->from - leastFrom);
+        beyond.endAtChainEnd(walk->track, past ? std::max(walk->from, indexEnd) : -1, walk->from - least);
       }
     }
   }
@@ -56,7 +64,7 @@ bool IndexingWalk::passAt(std::int64_t at, std::int64_t place) {
       const IndexedTrack& other = index.track(joined);
       if (other.state == IndexedTrack::State::indexed && place < indexEnd) {
         if (other.own == other.records) {
-          join(other, place);
+          join(joined, place);
           return false;
         }
       } else if (joinHoldingNone(joined, place)) {
@@ -122,12 +130,33 @@ int IndexingWalk::takeOnTracksAt(std::int64_t at, std::int64_t place) {
   return joined;
 }
 
-// From `place` on, each walk goes on as the joined one did, to its own count.
-void IndexingWalk::join(const IndexedTrack& joined, std::int64_t place) {
-  for (int i = 0; i < joined.records && going > 0; ++i) {
-    const std::int64_t at = place + i;
-    if (const std::int64_t from = startOfWalkEndedBy(index.record(joined.first + i).recordCount, at); carries(from)) {
+// The fewest records before `place` that a walk carried began; one that
+// begins there too is the track's walk there again.
+std::int64_t IndexingWalk::nearestBefore(std::int64_t place) const {
+  std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+  for (const Live* walk = live.data(); walk != liveEnd; ++walk) {
+    if (walk->track >= 0 && walk->from < place) {
+      nearest = std::min(nearest, place - walk->from);
+    }
+  }
+  return nearest;
+}
+
+// From `place` on, each walk goes on as the joined walk of `track` did, to
+// its own count: over the joined walk's entries, which lie in a row, unless
+// what its walk, a long one, told says none of them ends a walk carried.
+void IndexingWalk::join(int track, std::int64_t place) {
+  const IndexedTrack& joined = index.track(track);
+  const StandardSectors::Past& rest = beyond.pastOf(track);
+  const bool endsNone = joined.records > kLongWalk && rest.atChainEnd && rest.reach < nearestBefore(place);
+  const std::span<const IndexedRecord> entries = index.recordsFrom(joined.first, endsNone ? 0 : joined.records);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::int64_t at = place + static_cast<std::int64_t>(i);
+    if (const std::int64_t from = startOfWalkEndedBy(entries[i].recordCount, at); carries(from)) {
       endWalksFrom(from, indexedEnding(SectorFault::none, at + 1, place, true, joined.first));
+      if (going == 0) {
+        return;
+      }
     }
   }
   endAll(indexedEnding(joined.end, place + joined.records, place, false, joined.first));
@@ -144,14 +173,11 @@ bool IndexingWalk::joinHoldingNone(int track, std::int64_t place) {
   if (partial && !(rest.sectors == sectors)) {
     return false;
   }
-  // The walks carried: which tracks, and the fewest records before `place`
-  // that one began. One that begins there too is the track's walk again,
-  // which no count of it ends.
-  std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+  // The walks carried: which tracks, and how near.
+  const std::int64_t nearest = nearestBefore(place);
   Tracks ours{};
   for (const Live* walk = live.data(); walk != liveEnd; ++walk) {
     if (walk->track >= 0) {
-      nearest = walk->from < place ? std::min(nearest, place - walk->from) : nearest;
       ours.add(walk->track);
     }
   }

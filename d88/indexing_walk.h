@@ -72,11 +72,12 @@ class IndexingWalk {
         goPastIndex();
       }
       beyond.note(header, offset, place);
-      leastFrom = std::min(leastFrom, from);
     }
     if (carries(from)) {
       walked = place + 1;
       endWalksFrom(from, ending(SectorFault::none, walked, true));
+    } else if (from < 0) {
+      least = std::min(least, from);
     }
     return going > 0;
   }
@@ -100,7 +101,8 @@ class IndexingWalk {
   [[nodiscard]] IndexedTrack ending(SectorFault end, std::int64_t records, bool byCount) const;
   void goPastIndex();
   int takeOnTracksAt(std::int64_t at, std::int64_t place);
-  void join(const IndexedTrack& joined, std::int64_t place);
+  void join(int track, std::int64_t place);
+  [[nodiscard]] std::int64_t nearestBefore(std::int64_t place) const;
   bool joinHoldingNone(int track, std::int64_t place);
 
   // Most records end no walk (a count of 1 only ends one that began there),
@@ -128,8 +130,8 @@ class IndexingWalk {
   std::int64_t indexEnd;    // the place of the walk's first record that the index has no room for
   bool past = false;        // the walk has reached it
   std::int64_t walked = 0;  // records passed when it stopped or ended
-  // The least place that a record past the index ends a walk begun at.
-  std::int64_t leastFrom = std::numeric_limits<std::int64_t>::max();
+  // No record passed ends a walk begun before this place (or before 0).
+  std::int64_t least = 0;
   // The tracks this walk carries, in the order their walks began.
   std::array<Live, kTrackCount> live;  // NOLINT(cppcoreguidelines-pro-type-member-init): used up to liveEnd
   Live* liveEnd = live.data();

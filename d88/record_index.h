@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "d88_format.h"
 #include "sector_read.h"
@@ -70,6 +71,10 @@ class RecordIndex {
     return tracks[static_cast<std::size_t>(t)];
   }
   [[nodiscard]] const IndexedRecord& record(int entry) const { return records[static_cast<std::size_t>(entry)]; }
+  // `count` entries from `entry` on.
+  [[nodiscard]] std::span<const IndexedRecord> recordsFrom(int entry, int count) const {
+    return {records.data() + entry, static_cast<std::size_t>(count)};
+  }
   // C, H, R and N, lowest byte first (packSectorId).
   [[nodiscard]] std::uint32_t idOf(int entry) const { return ids[static_cast<std::size_t>(entry)]; }
   [[nodiscard]] int size() const { return used; }

@@ -43,8 +43,8 @@ StandardSectors::Answer StandardSectors::find(int track, SectorId id, std::uint3
 
 void StandardSectors::endAtChainEnd(int track, std::int64_t pastStart, std::int64_t reach) {
   Past& past = pasts[static_cast<std::size_t>(track)];
-  past = {true, reach, walkSectors, {}};
-  for (int t = 0; t < kTrackCount; ++t) {
+  past = {true, reach, pastStart >= 0 ? walkSectors : SectorRange{1, 0}, {}};
+  for (int t = 0; t < kTrackCount && pastStart >= 0; ++t) {
     if (lastOwn[static_cast<std::size_t>(t)] >= pastStart) {
       past.holdsOwn.add(t);
     }

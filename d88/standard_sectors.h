@@ -68,10 +68,10 @@ class StandardSectors {
   // What the part past the index of a track's walk, which ended at the end
   // of its chain, holds for a walk that reaches the track's first record.
   struct Past {
-    bool atChainEnd;     // the walk ended there; none of the rest is known otherwise
-    std::int64_t reach;  // no record ends a walk begun more records than this before the track's first
-    SectorRange sectors;
-    Tracks holdsOwn;  // the tracks not taken on by the walk one of whose own sectors it holds
+    bool atChainEnd;      // the walk ended there; none of the rest is known otherwise
+    std::int64_t reach;   // no record ends a walk begun more records than this before the track's first
+    SectorRange sectors;  // of the walk past the index; none for a walk that did not go past it
+    Tracks holdsOwn;      // the tracks not taken on by the walk one of whose own sectors it holds
   };
 
   // A walk goes past the index, with the reader's sector range `sectors`:
@@ -125,8 +125,10 @@ class StandardSectors {
   [[nodiscard]] Answer find(int track, SectorId id, std::uint32_t& offset) const;
 
   // `track`'s walk ends at the end of its chain: its part past the index
-  // begins at the walk's record `pastStart`, and no record there ends a
-  // walk begun more than `reach` records before the track's first.
+  // begins at the walk's record `pastStart` (-1: the walk did not go past
+  // the index, and the rest tells nothing of own sectors), and no record of
+  // it ends a walk begun more than `reach` records before the track's
+  // first.
   void endAtChainEnd(int track, std::int64_t pastStart, std::int64_t reach);
 
   // `track`'s walk has ended otherwise: none of it is told to a later walk.

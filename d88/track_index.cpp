@@ -53,7 +53,7 @@ TrackIndex::WalkEnd TrackIndex::walkChain(Visit&& visit) {
       return {true, SectorFault::none, place};
     }
     if (!bytes.skip(readLe16(copy.data() + kDataSizeOffset))) {
-      return {false, bytes.endFault(), place};
+      return {false, bytes.endFault(), place + 1};
     }
   }
 }

@@ -45,17 +45,28 @@ class TrackIndex {
   // The index holds at most `records` records (RecordIndex::limit).
   void limitIndex(int records) { index.limit(records); }
 
+  // indexedRecord's answer for a record that the index knows no track's
+  // walk to hold: the read finds none.
+  static constexpr std::int64_t kNotFound = -2;
+
   // Where the first record with `id` of `track`'s walk lies in the file,
-  // when the index holds that walk and the record; -1 when it does not.
-  // Reads nothing. Inline: nearly every read of a run asks it first.
+  // when the index holds that walk and the record; kNotFound when it holds
+  // the walk, which has no such record and ended where the disk's bytes
+  // end by its size field or before, so that a read says notFound; -1
+  // otherwise. Reads nothing. Inline: nearly every read of a run asks it
+  // first.
   [[nodiscard]] std::int64_t indexedRecord(int track, SectorId id) const {
     std::uint32_t packed = 0;
     if (track < 0 || track >= kTrackCount || index.track(track).state != IndexedTrack::State::indexed ||
         !packSectorId(id, packed)) {
       return -1;
     }
-    const int entry = index.find(index.track(track), packed);
-    return entry >= 0 ? table.diskOffset() + index.record(entry).offset : -1;
+    const IndexedTrack& walk = index.track(track);
+    const int entry = index.find(walk, packed);
+    if (entry < 0) {
+      return walk.end == SectorFault::imageEnded ? -1 : kNotFound;
+    }
+    return table.diskOffset() + index.record(entry).offset;
   }
 
   // D88Reader::readSectorRecord through the index, walking the track at its
