@@ -37,7 +37,9 @@ inline std::int64_t startOfWalkEndedBy(std::uint16_t recordCount, std::int64_t p
 // that track's own walk ends. Where it reaches the first record of a track
 // already indexed whose walk ended where every walk through it ends (a
 // record count of 0, the disk's end), the walks it carries go on over that
-// track's entries instead of reading them again.
+// track's entries instead of reading them again (and over their counts only
+// when that walk was short, or its records may end a walk begun as far
+// back as those it carries).
 //
 // Once the index is full it goes on past it, to the end of the last walk
 // it carries, keeping of each record only where a track's own sectors lie
@@ -130,7 +132,9 @@ class IndexingWalk {
   std::int64_t indexEnd;    // the place of the walk's first record that the index has no room for
   bool past = false;        // the walk has reached it
   std::int64_t walked = 0;  // records passed when it stopped or ended
-  // No record passed ends a walk begun before this place (or before 0).
+  // No record passed ends a walk begun before this place, 0 or less: what
+  // tells a later walk how far back the records of a track's walk may end
+  // one.
   std::int64_t least = 0;
   // The tracks this walk carries, in the order their walks began.
   std::array<Live, kTrackCount> live;  // NOLINT(cppcoreguidelines-pro-type-member-init): used up to liveEnd

@@ -13,9 +13,10 @@
 namespace d88 {
 
 // Sector numbers (R) of the first and last sector of every track, as
-// D88Reader::setSectorRange gives them. Like every member here, set by who
-// makes it: what lies in a program's static storage is not written when
-// the program starts.
+// D88Reader::setSectorRange gives them. Like everything here it has no
+// default values: the reader lies in a program's static storage, where
+// pages no run uses cost nothing, and values set when the program starts
+// would touch them.
 struct SectorRange {
   int first;
   int last;
@@ -49,8 +50,8 @@ struct Tracks {
 // of R from the range's first), this keeps the first record of the walk
 // past the index, and whether one after it had the same C, H and R but
 // another N. A read of such an ID then finds its record, or knows there is
-// none, unless the first record had another N and a later one yet another:
-// that read, and a read of any other ID, walks.
+// none, unless its N is not the first record's and a later record had
+// another N too: that read, and a read of any other ID, walks.
 class StandardSectors {
  public:
   // More sector numbers than a real track has.
@@ -65,13 +66,13 @@ class StandardSectors {
     unknown,  // not kept here: a walk tells
   };
 
-  // What the part past the index of a track's walk, which ended at the end
-  // of its chain, holds for a walk that reaches the track's first record.
+  // What a track's walk that ended at the end of its chain tells a later
+  // walk that reaches the track's first record.
   struct Past {
     bool atChainEnd;      // the walk ended there; none of the rest is known otherwise
-    std::int64_t reach;   // no record ends a walk begun more records than this before the track's first
+    std::int64_t reach;   // no record of it ends a walk begun more records than this before its first
     SectorRange sectors;  // of the walk past the index; none for a walk that did not go past it
-    Tracks holdsOwn;      // the tracks not taken on by the walk one of whose own sectors it holds
+    Tracks holdsOwn;      // of its part past the index: the tracks not taken on whose own sectors it holds
   };
 
   // A walk goes past the index, with the reader's sector range `sectors`:
@@ -134,8 +135,8 @@ class StandardSectors {
   // `track`'s walk has ended otherwise: none of it is told to a later walk.
   void endElsewhere(int track) { pasts[static_cast<std::size_t>(track)].atChainEnd = false; }
 
-  // What the part past the index of `track`'s walk holds; only for a track
-  // whose walk a walk past the index ended.
+  // What `track`'s walk told; only for a track whose walk a long walk, or
+  // one past the index, ended (see IndexingWalk).
   [[nodiscard]] const Past& pastOf(int track) const { return pasts[static_cast<std::size_t>(track)]; }
 
  private:
@@ -154,9 +155,9 @@ class StandardSectors {
     int count;           // slots in use
   };
 
-  // Set up by each walk past the index, not when made: a program's reader
-  // lies in static storage, and a disk that never fills the index leaves
-  // these pages untouched.
+  // Set up by the walks that use them, not when made: a program's reader
+  // lies in static storage, and a disk of short walks leaves these pages
+  // untouched.
   // NOLINTBEGIN(cppcoreguidelines-pro-type-member-init)
   SectorRange walkSectors;  // of the walk past the index
   int walkRoom;             // slots a track of it keeps

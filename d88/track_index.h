@@ -45,16 +45,14 @@ class TrackIndex {
   // The index holds at most `records` records (RecordIndex::limit).
   void limitIndex(int records) { index.limit(records); }
 
-  // indexedRecord's answer for a record that the index knows no track's
-  // walk to hold: the read finds none.
+  // indexedRecord's answer when the read finds no record: notFound.
   static constexpr std::int64_t kNotFound = -2;
 
   // Where the first record with `id` of `track`'s walk lies in the file,
   // when the index holds that walk and the record; kNotFound when it holds
-  // the walk, which has no such record and ended where the disk's bytes
-  // end by its size field or before, so that a read says notFound; -1
-  // otherwise. Reads nothing. Inline: nearly every read of a run asks it
-  // first.
+  // the walk and none of its records has the ID (but for a walk cut off by
+  // the image's end, which may have held it); -1 otherwise. Reads nothing.
+  // Inline: nearly every read of a run asks it first.
   [[nodiscard]] std::int64_t indexedRecord(int track, SectorId id) const {
     std::uint32_t packed = 0;
     if (track < 0 || track >= kTrackCount || index.track(track).state != IndexedTrack::State::indexed ||
