@@ -559,17 +559,18 @@ TEST_F(TrackIndexTest, WalksOfTheLargestCountEndAtTheirOwnCountPastTheIndex) {
 }
 
 // A chain of 4,000 records that tracks 4 and 5 begin at its first records
-// and tracks 8 and 9 further on, read with an index of 1,000 records. Read
-// from track 8 first, whose walk fills the index and goes past it, then
-// from track 4: that walk, past the index from its start, reaches track 8's
-// first record, and ends where track 8's walk ended when that holds none of
-// the own sectors of tracks 4 and 5 and no count that ends their walks;
-// else it walks on. Read from track 4 first, one walk takes on all four.
-// Either way each read gives the first record of its walk with its ID.
-TEST_F(TrackIndexTest, AWalkPastTheIndexEndsWhereTheWalkItReachesEndedWhenThatTakesNothingOfIt) {
-  constexpr int kLimit = 1000;
+// and tracks 8 and 9 further on. Read from track 8 first, then from track
+// 4, whose walk reaches track 8's first record. With an index of 1,000
+// records, track 8's walk fills it and goes past it, and so does track 4's
+// from its start, which ends where track 8's walk ended when that holds
+// none of the own sectors of tracks 4 and 5 and no count that ends their
+// walks, else walks on. With the whole index, track 4's walk goes on over
+// track 8's entries, and over their counts unless what track 8's long walk
+// told says none ends a walk begun where track 4's and 5's did. Read from
+// track 4 first, one walk takes on all four. Every way each read gives the
+// first record of its walk with its ID.
+TEST_F(TrackIndexTest, AWalkEndsWhereTheWalkItReachesEndedWhenThatTakesNothingOfIt) {
   constexpr int kRecords = 4000;
-  reader.limitIndex(kLimit);
   const std::vector<Placed> base = {
       {50, sector(2, 0, 1, 1, 1)},    // track 4's own, before track 8's first record
       {500, sector(2, 1, 1, 1, 2)},   // track 5's
@@ -588,36 +589,39 @@ TEST_F(TrackIndexTest, AWalkPastTheIndexEndsWhereTheWalkItReachesEndedWhenThatTa
       {"an own sector of track 4 past the index", {{3500, sector(2, 0, 3, 1, 6)}}, 0},
       {"an own sector of track 5 in the index", {{1600, sector(2, 1, 4, 1, 7)}}, 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<Placed> sectors = base;
-    sectors.insert(sectors.end(), c.more.begin(), c.more.end());
-    const std::vector<ChainWalk> walks = {
-        c.lastOfTrack4 > 0 ? ChainWalk{4, 0, c.lastOfTrack4, SectorFault::none}
-                           : ChainWalk{4, 0, kRecords - 1, SectorFault::diskEnded},
-        {5, 100, kRecords - 1, SectorFault::diskEnded},
-        {8, 1000, kRecords - 1, SectorFault::diskEnded},
-        {9, 1050, kRecords - 1, SectorFault::diskEnded},
-    };
-    const Disk disk = longChain(kRecords, walks, sectors);
-    const ChainIds places(disk.tracks.at(0).sectors);
-    ASSERT_TRUE(openImage(fixture::image({disk, fixture::fullDisk(9, 2)})));
-    // Track 4 first only once: then the walks meet no other.
-    std::vector<std::vector<std::size_t>> orders = {{2, 0, 1, 3}};
-    if (&c == &cases[0]) {
-      orders.push_back({0, 1, 2, 3});
-    }
-    for (const std::vector<std::size_t>& order : orders) {
-      SCOPED_TRACE("track " + std::to_string(walks.at(order.front()).track) + " read first");
-      ASSERT_TRUE(reader.selectDisk(0));
-      for (const std::size_t w : order) {
-        // Its own sectors, there or not, and two of none, which a walk finds.
-        const int t = walks.at(w).track;
-        std::vector<d88::SectorId> ids = {{t / 2, t % 2, 1, 2}, {t / 2, t % 2, 16, 1}, {4, 0, 1, 1}, {7, 0, 9, 1}};
-        for (int r = 1; r <= 4; ++r) {
-          ids.push_back({t / 2, t % 2, r, 1});
+  for (const int limit : {1000, kCapacity}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", an index of " + std::to_string(limit));
+      reader.limitIndex(limit);
+      std::vector<Placed> sectors = base;
+      sectors.insert(sectors.end(), c.more.begin(), c.more.end());
+      const std::vector<ChainWalk> walks = {
+          c.lastOfTrack4 > 0 ? ChainWalk{4, 0, c.lastOfTrack4, SectorFault::none}
+                             : ChainWalk{4, 0, kRecords - 1, SectorFault::diskEnded},
+          {5, 100, kRecords - 1, SectorFault::diskEnded},
+          {8, 1000, kRecords - 1, SectorFault::diskEnded},
+          {9, 1050, kRecords - 1, SectorFault::diskEnded},
+      };
+      const Disk disk = longChain(kRecords, walks, sectors);
+      const ChainIds places(disk.tracks.at(0).sectors);
+      ASSERT_TRUE(openImage(fixture::image({disk, fixture::fullDisk(9, 2)})));
+      // Track 4 first only once: then the walks meet no other.
+      std::vector<std::vector<std::size_t>> orders = {{2, 0, 1, 3}};
+      if (&c == &cases[0]) {
+        orders.push_back({0, 1, 2, 3});
+      }
+      for (const std::vector<std::size_t>& order : orders) {
+        SCOPED_TRACE("track " + std::to_string(walks.at(order.front()).track) + " read first");
+        ASSERT_TRUE(reader.selectDisk(0));
+        for (const std::size_t w : order) {
+          // Its own sectors, there or not, and two of none, which a walk finds.
+          const int t = walks.at(w).track;
+          std::vector<d88::SectorId> ids = {{t / 2, t % 2, 1, 2}, {t / 2, t % 2, 16, 1}, {4, 0, 1, 1}, {7, 0, 9, 1}};
+          for (int r = 1; r <= 4; ++r) {
+            ids.push_back({t / 2, t % 2, r, 1});
+          }
+          expectWalk(places, walks.at(w), ids);
         }
-        expectWalk(places, walks.at(w), ids);
       }
     }
   }
