@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -520,15 +521,10 @@ TEST_F(TrackIndexTest, WalksOfTheLargestCountEndAtTheirOwnCountPastTheIndex) {
       {3, 30000, kRecords - 1, SectorFault::diskEnded},
   };
   auto put = [&chain](int place, int track, int r) {
-    chain.at(static_cast<std::size_t>(place)) = {static_cast<std::uint8_t>(track / 2),
-                                                 static_cast<std::uint8_t>(track % 2),
-                                                 static_cast<std::uint8_t>(r),
-                                                 1,
-                                                 fixture::sectorData(7, track, r),
-                                                 kLargest,
-                                                 {},
-                                                 0,
-                                                 0};
+    Sector& record = chain.at(static_cast<std::size_t>(place));
+    const std::optional<std::uint16_t> count = record.recordCount;
+    record = sector(track / 2, track % 2, r, 1, 7);
+    record.recordCount = count;
   };
   for (const ChainWalk& walk : walks) {
     put(walk.last, walk.track, 1);
