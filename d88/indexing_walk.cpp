@@ -241,9 +241,9 @@ void IndexingWalk::end(Live& walk, const IndexedTrack& ended) {
     return;
   }
   IndexedTrack& kept = index.track(walk.track);
-  const int firstEntry = kept.first;
+  const int first = kept.first;
   kept = ended;
-  kept.first = firstEntry;
+  kept.first = first;
   if (ended.state == IndexedTrack::State::indexed || ended.state == IndexedTrack::State::partial) {
     kept.records = static_cast<int>(ended.records - walk.from);
     kept.own = static_cast<int>(std::max<std::int64_t>(ended.own - walk.from, 0));

@@ -51,7 +51,9 @@ struct Tracks {
 // past the index, and whether one after it had the same C, H and R but
 // another N. A read of such an ID then finds its record, or knows there is
 // none, unless its N is not the first record's and a later record had
-// another N too: that read, and a read of any other ID, walks.
+// another N too: that read, and a read of any other ID, walks. Nothing is
+// set when it is made (see SectorRange); the walks set up what they use.
+// cppcheck-suppress noConstructor
 class StandardSectors {
  public:
   // More sector numbers than a real track has.

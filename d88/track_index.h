@@ -27,6 +27,8 @@ namespace d88 {
 // `table` says.
 class TrackIndex {
  public:
+  // `beyond` is set up by the walks that use it (see StandardSectors).
+  // cppcheck-suppress uninitMemberVar
   TrackIndex(FileWindow& window, TrackTable& table) : window(window), table(table) {}
   TrackIndex(const TrackIndex&) = delete;
   TrackIndex& operator=(const TrackIndex&) = delete;
