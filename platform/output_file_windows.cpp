@@ -42,28 +42,52 @@ bool idOf(HANDLE file, FileId& id) {
   return true;
 }
 
+// Opened for no access, which any file allows, even one held open without
+// sharing, and with backup semantics, which a folder needs.
+Error identifyWide(const wchar_t* path, FileId& id) {
+  HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return lastError();
+  }
+  const bool identified = idOf(file, id);
+  const Error error = identified ? Error{} : lastError();
+  CloseHandle(file);
+  return error;
+}
+
+bool heldBy(const wchar_t* target, SourceFiles* sources) {
+  FileId there;
+  return sources != nullptr && !identifyWide(target, there) && sources->holds(there);
+}
+
 // Whether `target` may be replaced, asked the way Windows itself decides,
 // since wine (above all as root) moves the new file over a read-only one
 // and over one that another process holds open without sharing: a
 // read-only file is refused with ERROR_ACCESS_DENIED, and one that cannot
 // be opened for deletion (held without FILE_SHARE_DELETE, a directory)
 // with the reason the open gives. A file that `sources` holds is refused
-// with ReadFault::readByTheRun.
+// with ReadFault::readByTheRun, first: the image being read is one that
+// cannot be opened for deletion.
 Error replaceable(const wchar_t* target, SourceFiles* sources) {
-  const DWORD attributes = GetFileAttributesW(target);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return windowsError(ERROR_ACCESS_DENIED);
-  }
   HANDLE file = CreateFileW(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     FileId there;
     const bool identified = idOf(file, there);
     CloseHandle(file);
-    return identified && sources != nullptr && sources->holds(there) ? readFault(ReadFault::readByTheRun) : Error{};
+    if (identified && sources != nullptr && sources->holds(there)) {
+      return readFault(ReadFault::readByTheRun);
+    }
+  } else if (const Error error = lastError();
+             error != windowsError(ERROR_FILE_NOT_FOUND) && error != windowsError(ERROR_PATH_NOT_FOUND)) {
+    return heldBy(target, sources) ? readFault(ReadFault::readByTheRun) : error;
   }
-  const Error error = lastError();
-  return error == windowsError(ERROR_FILE_NOT_FOUND) || error == windowsError(ERROR_PATH_NOT_FOUND) ? Error{} : error;
+  const DWORD attributes = GetFileAttributesW(target);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return windowsError(ERROR_ACCESS_DENIED);
+  }
+  return {};
 }
 
 }  // namespace
@@ -129,22 +153,12 @@ Error replace(const char* from, const char* to, bool sync, SourceFiles* sources)
   return MoveFileExW(wideFrom.data(), wideTo.data(), flags) == 0 ? lastError() : Error{};
 }
 
-// Opened for no access, which any file allows, and with backup semantics,
-// which a folder needs.
 Error identify(const char* path, FileId& id) {
   static WidePath wide{};
   if (!widen(path, wide)) {
     return windowsError(ERROR_INVALID_NAME);
   }
-  HANDLE file = CreateFileW(wide.data(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return lastError();
-  }
-  const bool identified = idOf(file, id);
-  const Error error = identified ? Error{} : lastError();
-  CloseHandle(file);
-  return error;
+  return identifyWide(wide.data(), id);
 }
 
 // Each durable move was written through when it was made.
