@@ -225,8 +225,8 @@ bool CutRun::cutImage(const char* image, bool named) { return cutFile(image, nam
 bool CutRun::cutFolder(const char* path, bool named) {
   const FolderImages& found = imageFolders.find(path, reader);
   output.sources->add(found.images);
-  std::array<char, kShownPathSize> shownRoom{};
-  const char* shown = showPath(path, shownRoom);
+  const ShownPath shownPath(path);
+  const char* shown = shownPath.text();
   std::array<char, platform::kErrorTextSize> reason{};
   switch (found.outcome) {
     case FolderImages::Outcome::cannotList:

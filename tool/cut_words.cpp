@@ -68,8 +68,7 @@ const char* cutCommand(std::span<char> out, const char* image, int disk, DiskPar
     command.add(" --as %d", as == DiskPart::part1 ? 1 : as == DiskPart::part2 ? 2 : 3);
   }
   // Double quotes keep a name one word in the shells of both systems.
-  std::array<char, kShownPathSize> shown{};
-  command.add(oneWord(image) ? " %s" : " \"%s\"", showPath(image, shown));
+  command.add(oneWord(image) ? " %s" : " \"%s\"", ShownPath(image).text());
   return out.data();
 }
 

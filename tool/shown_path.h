@@ -38,4 +38,21 @@ inline constexpr std::size_t kShownPathSize = 4096 * 4 + 1;
 // `path`, or `room` holding the shown form, cut to fit.
 const char* showPath(const char* path, std::span<char> room);
 
+// A path as showPath shows it, for one message. Its room is written only
+// for a name that needs escaping, so most names cost no clearing of 16 KiB
+// and none of the stack's pages it would touch.
+class ShownPath {
+ public:
+  // `room` is written by showPath when it needs it.
+  // cppcheck-suppress uninitMemberVar
+  explicit ShownPath(const char* path) : shown(showPath(path, room)) {}
+  ShownPath(const ShownPath&) = delete;
+  ShownPath& operator=(const ShownPath&) = delete;
+  [[nodiscard]] const char* text() const { return shown; }
+
+ private:
+  std::array<char, kShownPathSize> room;  // NOLINT(cppcoreguidelines-pro-type-member-init): see above
+  const char* shown;
+};
+
 }  // namespace d88cut
