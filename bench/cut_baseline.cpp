@@ -1,7 +1,10 @@
 // The least work that gives the same files as a cut: the byte ranges of
 // every file are known in advance (a plan from make_bench_images), so it
 // only reads each file's bytes with one read and writes the file with one
-// write. bench/compare times d88cut against it.
+// write. A file already written is read again and compared with the copy
+// written, not written again, as a cut keeps the first copy of a file; the
+// status is then 1 when a copy differs, as a cut's is. bench/compare times
+// d88cut against it.
 //
 //   cut_baseline PLAN IMAGE plain    create/truncate, write, close
 //   cut_baseline PLAN IMAGE rename   as the tool does: exclusive create of a
@@ -25,6 +28,16 @@ Plan plan;
 // The widest span of the set is three tracks; this is room for many more.
 unsigned char span[1 << 20];
 unsigned char out[1 << 20];
+// The files written so far, and their bytes.
+struct Written {
+  const char* name;
+  std::size_t at;  // in `kept`
+  std::size_t length;
+};
+Written written[bench::kMaxPlanFiles];
+std::uint32_t writtenCount = 0;
+unsigned char kept[1 << 20];
+std::size_t keptLength = 0;
 
 bool writeFile(const char* path, int flags, const unsigned char* data, std::size_t length) {
   const int fd = ::open(path, O_WRONLY | O_CREAT | flags, 0666);
@@ -55,8 +68,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cut_baseline: cannot open %s\n", argv[2]);
     return 1;
   }
+  bool differs = false;
   for (std::uint32_t i = 0; i < plan.header.fileCount; ++i) {
     const bench::PlanFile& file = plan.files[i];
+    const Written* before = nullptr;
+    for (std::uint32_t j = 0; j < writtenCount && before == nullptr; ++j) {
+      before = std::strcmp(written[j].name, file.name) == 0 ? &written[j] : nullptr;
+    }
     if (file.spanLength > sizeof span ||
         ::pread(image, span, file.spanLength, file.spanOffset) != static_cast<ssize_t>(file.spanLength)) {
       std::fprintf(stderr, "cut_baseline: cannot read the bytes of %s\n", file.name);
@@ -67,18 +85,25 @@ int main(int argc, char** argv) {
       std::memcpy(out + length, span + (file.pieces[p].offset - file.spanOffset), file.pieces[p].length);
       length += file.pieces[p].length;
     }
-    bool written = false;
+    if (before != nullptr) {
+      differs = differs || length != before->length || std::memcmp(out, kept + before->at, length) != 0;
+      continue;
+    }
+    bool done = false;
     if (rename) {
       char temporary[32];
       std::snprintf(temporary, sizeof temporary, ".%s.d88cut-0", file.name);
-      written = writeFile(temporary, O_EXCL | O_TRUNC, out, length) && std::rename(temporary, file.name) == 0;
+      done = writeFile(temporary, O_EXCL | O_TRUNC, out, length) && std::rename(temporary, file.name) == 0;
     } else {
-      written = writeFile(file.name, O_TRUNC, out, length);
+      done = writeFile(file.name, O_TRUNC, out, length);
     }
-    if (!written) {
+    if (!done || keptLength + length > sizeof kept) {
       std::fprintf(stderr, "cut_baseline: cannot write %s\n", file.name);
       return 1;
     }
+    written[writtenCount++] = {file.name, keptLength, length};
+    std::memcpy(kept + keptLength, out, length);
+    keptLength += length;
   }
-  return 0;
+  return differs ? 1 : 0;
 }
