@@ -421,7 +421,7 @@ TEST(CommandLineTest, SlashQuestionMarkIsHelpOnWindowsOnly) {
     SCOPED_TRACE(testing::PrintToString(words));
     EXPECT_EQ(steps(words, d88cut::Operands::amongOptions), said);
   }
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {{"/?"}, windows ? Action::help : Action::cut, windows ? same : std::vector<std::string>{"/?"}, 0, nullptr},
       {{"a.d88", "/?"},
        windows ? Action::help : Action::usage,
@@ -438,15 +438,7 @@ TEST(CommandLineTest, SlashQuestionMarkIsHelpOnWindowsOnly) {
       {{"-d", "/?", "a.d88"}, Action::cut, {"a.d88"}, 0, "/?"},
       {{"--", "/?"}, Action::cut, {"/?"}, 0, nullptr},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const Arguments args(c.args);
-    const CommandLine line = args.parse();
-    EXPECT_EQ(line.action, c.action);
-    EXPECT_EQ(line.fault, c.fault);
-    EXPECT_EQ(std::vector<std::string>(line.images.begin(), line.images.end()), c.images);
-    EXPECT_STREQ(line.directory, c.directory);
-  }
+  expectParsed(cases);
 }
 
 }  // namespace
