@@ -191,11 +191,10 @@ bool IndexingWalk::joinHoldingNone(int track, std::int64_t place) {
     if (std::int64_t{index.record(entry).recordCount} - 1 - i >= nearest) {
       return false;  // it may end a walk carried
     }
-    const std::uint32_t id = index.idOf(entry);
-    const auto h = static_cast<int>((id >> 8) & 0xFF);
-    const auto t = static_cast<int>(id & 0xFF) * 2 + h;
-    const std::int64_t r = std::int64_t{(id >> 16) & 0xFF} - sectors.first;
-    if (h <= 1 && t < kTrackCount && ours.has(t) && r >= 0 && r < room) {
+    const SectorId id = unpackSectorId(index.idOf(entry));
+    const int t = id.c * 2 + id.h;
+    const std::int64_t r = std::int64_t{id.r} - sectors.first;
+    if (id.h <= 1 && t < kTrackCount && ours.has(t) && r >= 0 && r < room) {
       return false;  // one of their own sectors
     }
   }

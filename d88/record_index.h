@@ -55,6 +55,11 @@ constexpr bool packSectorId(SectorId id, std::uint32_t& packed) {
   return true;
 }
 
+constexpr SectorId unpackSectorId(std::uint32_t packed) {
+  return {static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
+          static_cast<int>((packed >> 16) & 0xFF), static_cast<int>(packed >> 24)};
+}
+
 class RecordIndex {
  public:
   // Several times the records of any real disk (164 tracks of at most 26
