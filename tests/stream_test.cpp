@@ -4,7 +4,6 @@
 // strace's fault injection), and standard output on a full device.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +12,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "d88_image_builder.h"
@@ -46,7 +44,7 @@ class StreamTest : public ::testing::Test {
   testing_support::ScratchDir scratch;
 };
 
-// A FIFO fed by a thread: the programs get the same bytes as from a file,
+// A FIFO that holds an image's bytes: the programs get the same bytes as from a file,
 // but cannot seek in them.
 TEST_F(StreamTest, APipeIsRefusedAtOpen) {
   const Bytes image = fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)});
@@ -60,29 +58,21 @@ TEST_F(StreamTest, APipeIsRefusedAtOpen) {
       {D88CUT_PATH, disk_set::kCannotOpen + "d88cut: cannot open " + fifo.string() + ": not a seekable file\n"},
       {D88INFO_PATH, "d88info: cannot open " + fifo.string() + ": not a seekable file\n"},
   };
-  // The program may close the pipe before the writer writes.
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &previous);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    std::thread writer([&] {
-      const int fd = open(fifo.c_str(), O_WRONLY);
-      if (fd >= 0) {
-        // Less than a pipe holds, so the write does not wait for a reader.
-        const ssize_t ignored = write(fd, image.data(), 4096);
-        static_cast<void>(ignored);
-        close(fd);
-      }
-    });
+    // The test holds the FIFO open at both ends (which Linux allows without
+    // waiting) with an image's first bytes in it, so that the program finds
+    // a pipe with a writer and data, whenever it opens it.
+    const int held = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    // Less than a pipe holds, so the write does not wait for a reader.
+    ASSERT_EQ(write(held, image.data(), 4096), 4096);
     const auto result = run(c.program, {fifo.string()});
-    writer.join();
+    close(held);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
   }
-  sigaction(SIGPIPE, &previous, nullptr);
   EXPECT_TRUE(testing_support::directoryContents(work()).empty());
 }
 
