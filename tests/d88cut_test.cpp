@@ -1573,8 +1573,8 @@ TEST_F(D88cutTest, NoFileIsWrittenOverAnImageOfTheRun) {
     std::string link;
     bool linkFolder = false;
   };
-  const Plan part1Files = disk_set::part1Files();
-  const Plan part2Files = disk_set::part2Files();
+  const Plan& part1Files = disk_set::part1Files();
+  const Plan& part2Files = disk_set::part2Files();
   const std::vector<Case> cases = {
       {"a PART-1 file's name",
        {{"MA100", {part1}}},
@@ -1681,13 +1681,13 @@ TEST_F(D88cutTest, ControlBytesOfNamesAreShownEscaped) {
   testing_support::RunOptions utf8;
   utf8.environment = {"LC_ALL=C.UTF-8"};
   const auto cutUtf8 = [&](const std::vector<std::string>& args) { return cut(args, utf8); };
+  const std::string bothOut = "==> other.d88 <==\n" + disk_set::kPart3Utf8 + "\n==> ";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     writeImageHere(c.name, {fixture::signedDisk(fixture::kPart3Signature, 3)});
     const auto both = cutUtf8({"other.d88", c.name});
     EXPECT_EQ(both.exitCode, 0);
-    EXPECT_EQ(both.out,
-              "==> other.d88 <==\n" + disk_set::kPart3Utf8 + "\n==> " + c.shown + " <==\n" + disk_set::kPart3Utf8);
+    EXPECT_EQ(both.out, std::string(bothOut).append(c.shown).append(" <==\n").append(disk_set::kPart3Utf8));
     EXPECT_EQ(both.err, "");
     writeImageHere(c.name, {fixture::signedDisk(0x55, 1)});
     const auto none = cutUtf8({c.name});
