@@ -34,7 +34,7 @@ struct Written {
   std::size_t at;  // in `kept`
   std::size_t length;
 };
-Written written[bench::kMaxPlanFiles];
+Written writtenFiles[bench::kMaxPlanFiles];
 std::uint32_t writtenCount = 0;
 unsigned char kept[1 << 20];
 std::size_t keptLength = 0;
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     const bench::PlanFile& file = plan.files[i];
     const Written* before = nullptr;
     for (std::uint32_t j = 0; j < writtenCount && before == nullptr; ++j) {
-      before = std::strcmp(written[j].name, file.name) == 0 ? &written[j] : nullptr;
+      before = std::strcmp(writtenFiles[j].name, file.name) == 0 ? &writtenFiles[j] : nullptr;
     }
     if (file.spanLength > sizeof span ||
         ::pread(image, span, file.spanLength, file.spanOffset) != static_cast<ssize_t>(file.spanLength)) {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cut_baseline: cannot write %s\n", file.name);
       return 1;
     }
-    written[writtenCount++] = {file.name, keptLength, length};
+    writtenFiles[writtenCount++] = {file.name, keptLength, length};
     std::memcpy(kept + keptLength, out, length);
     keptLength += length;
   }

@@ -327,9 +327,9 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
   } else if (signature.byte == d88cut::kNoSignature) {
     std::array<char, 160> cause{};
     d88cut::describeSector(cause, signature.sector, texts.damage);
-    std::array<char, d88cut::kShownPathSize + 64> command{};
     console::write(out, "  signature  ");
     if (imageLooksLikeD88) {
+      std::array<char, d88cut::kShownPathSize + 64> command{};
       console::print(out, texts.unreadable, cause.data(),
                      d88cut::cutCommand(command, image, d88cut::diskNumber(index), DiskPart::part1));
     } else {

@@ -30,6 +30,8 @@ int endedBy(int signal, const std::filesystem::path& path, bool ignoredAtStart) 
     platform::handleSignals();
     platform::beginTemporary(name.c_str());
     ::raise(signal);
+    // Reached when the signal is ignored.
+    // cppcheck-suppress unreachableCode
     platform::endTemporary();
     _exit(0);
   }

@@ -77,8 +77,8 @@ void TextBuilder::addEscaped(std::uint8_t byte) {
 }
 
 void TextBuilder::addShownPath(const char* path) {
-  const std::string_view text(path);
-  const std::span<const std::uint8_t> bytes = bytesOf(text);
+  const std::string_view name(path);
+  const std::span<const std::uint8_t> bytes = bytesOf(name);
   const bool escaping = !plain(bytes);
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t size = printableUtf8Size(bytes.subspan(i));
@@ -90,7 +90,7 @@ void TextBuilder::addShownPath(const char* path) {
     if (escaping && bytes[i] == '\\') {
       add(std::string_view("\\"));
     }
-    add(std::span<const char>(text.data() + i, size));
+    add(std::span<const char>(name.data() + i, size));
     i += size;
   }
 }
