@@ -29,23 +29,35 @@ if(WIN32)
     target_sources(${program} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${program}_version.rc)
   endforeach()
 
-  # The Windows package is a folder: the programs, the READMEs, the licence
-  # and the manuals as text, side by side.
+  # The Windows package is a folder: the programs, and beside them as texts
+  # Notepad opens (windows_text.cmake) the READMEs, the licence and the
+  # manuals.
   install(TARGETS d88cut d88info RUNTIME DESTINATION .)
-  install(FILES README.md README.ja.md LICENSE DESTINATION .)
   find_program(D88_GROFF groff)
+  set(texts README.md=README.txt README.ja.md=README.ja.txt LICENSE=LICENSE.txt)
   if(D88_GROFF)
-    foreach(page d88cut d88info)
-      add_custom_command(OUTPUT ${page}.txt
-        COMMAND ${D88_GROFF} -man -Tutf8 -P-cbou ${PROJECT_SOURCE_DIR}/docs/${page}.1 > ${page}.txt
-        DEPENDS docs/${page}.1
-        VERBATIM)
-      install(FILES ${CMAKE_BINARY_DIR}/${page}.txt DESTINATION .)
-    endforeach()
-    add_custom_target(manuals ALL DEPENDS d88cut.txt d88info.txt)
+    list(APPEND texts docs/d88cut.1=d88cut.txt docs/d88info.1=d88info.txt)
   else()
     message(STATUS "groff not found: the Windows package will hold no manuals (Debian: apt-get install groff)")
   endif()
+  set(windows_texts "")
+  foreach(text ${texts})
+    string(REPLACE "=" ";" text ${text})
+    list(GET text 0 source)
+    list(GET text 1 name)
+    set(render "")
+    if(source MATCHES "\\.1$")
+      set(render -DGROFF=${D88_GROFF})
+    endif()
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${source} -DOUTPUT=${CMAKE_BINARY_DIR}/${name} ${render}
+              -P ${CMAKE_CURRENT_LIST_DIR}/windows_text.cmake
+      DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/windows_text.cmake ${CMAKE_CURRENT_LIST_DIR}/windows_text.tmac
+      VERBATIM)
+    list(APPEND windows_texts ${CMAKE_BINARY_DIR}/${name})
+  endforeach()
+  add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
+  install(FILES ${windows_texts} DESTINATION .)
 else()
   install(TARGETS d88cut d88info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Man pages and the changelog compressed as Debian wants them: gzip -9,
