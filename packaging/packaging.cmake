@@ -10,8 +10,10 @@ string(REGEX REPLACE "^Copyright (\\([cC]\\) )?" "" D88_COPYRIGHT_HOLDERS "${D88
 
 include(GNUInstallDirs)
 if(WIN32)
-  # Explorer shows a program's version resource in its Properties.
+  # Explorer shows a program's version resource in its Properties; the
+  # manifest beside it (resource 1 of type 24) is read when it starts.
   enable_language(RC)
+  set(D88_RC_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/windows.manifest)
   set(D88_RC_PATCH ${PROJECT_VERSION_PATCH})
   set(D88_RC_TWEAK ${PROJECT_VERSION_TWEAK})
   if(NOT D88_RC_PATCH)
@@ -27,6 +29,8 @@ if(WIN32)
     set(D88_RC_DESCRIPTION ${${program}_DESCRIPTION})
     configure_file(${CMAKE_CURRENT_LIST_DIR}/version.rc.in ${program}_version.rc @ONLY)
     target_sources(${program} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${program}_version.rc)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${program}_version.rc PROPERTIES
+      OBJECT_DEPENDS ${D88_RC_MANIFEST})
   endforeach()
 
   # The Windows package is a folder: the programs, and beside them as texts
