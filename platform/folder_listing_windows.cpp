@@ -9,6 +9,7 @@
 
 #include "folder_listing_native.h"
 #include "paths.h"
+#include "paths_windows.h"
 
 namespace platform::native {
 
@@ -40,7 +41,7 @@ Error openFolder(const char* utf8Folder, FolderHandle& folder) {
   // The longest path Windows accepts, in UTF-16 units, with its NUL; the
   // folder, a separator and "*", in UTF-8 first.
   static std::array<char, 3 * 32768> pattern{};
-  static std::array<wchar_t, 32768> wide{};
+  static WidePath wide{};
   const std::size_t length = std::strlen(utf8Folder);
   const char* separator = separatorAfter(utf8Folder);
   if (length + std::strlen(separator) + 2 > pattern.size()) {
@@ -50,8 +51,7 @@ Error openFolder(const char* utf8Folder, FolderHandle& folder) {
   end = std::copy(separator, separator + std::strlen(separator), end);
   end[0] = '*';
   end[1] = '\0';
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, pattern.data(), -1, wide.data(),
-                          static_cast<int>(wide.size())) == 0) {
+  if (!widePath(pattern.data(), wide)) {
     return windowsError(GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME);
   }
   OpenFolder& state = openFolderState;

@@ -6,12 +6,12 @@
 #include <io.h>
 #include <windows.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 
 #include "image_file_native.h"
 #include "paths.h"
+#include "paths_windows.h"
 
 namespace platform::native {
 
@@ -43,10 +43,8 @@ FileKind kindOf(DWORD type) {
 }  // namespace
 
 Error openForReading(const char* utf8Path, ReadHandle& file) {
-  // The longest path Windows accepts, in UTF-16 units, with its NUL.
-  std::array<wchar_t, 32768> wide{};
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path, -1, wide.data(), static_cast<int>(wide.size())) ==
-      0) {
+  WidePath wide{};
+  if (!widePath(utf8Path, wide)) {
     return cRuntimeError(GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EINVAL);
   }
   errno = 0;

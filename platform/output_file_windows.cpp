@@ -8,11 +8,11 @@
 #define _CRT_RAND_S
 #include <windows.h>
 
-#include <array>
 #include <cstdlib>
 
 #include "output_file.h"
 #include "output_file_native.h"
+#include "paths_windows.h"
 
 namespace platform {
 
@@ -21,13 +21,6 @@ namespace {
 Error lastError() {
   const DWORD error = GetLastError();
   return windowsError(error != 0 ? error : ERROR_WRITE_FAULT);
-}
-
-// The longest path Windows accepts, in UTF-16 units, with its NUL.
-using WidePath = std::array<wchar_t, 32768>;
-
-bool widen(const char* utf8, WidePath& wide) {
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide.data(), static_cast<int>(wide.size())) > 0;
 }
 
 HANDLE handleOf(native::WriteHandle file) { return reinterpret_cast<HANDLE>(file); }
@@ -106,7 +99,7 @@ namespace native {
 
 Error createNew(const char* path, WriteHandle& file) {
   static WidePath wide{};
-  if (!widen(path, wide)) {
+  if (!widePath(path, wide)) {
     return windowsError(ERROR_INVALID_NAME);
   }
   HANDLE created = CreateFileW(wide.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -143,7 +136,7 @@ Error close(WriteHandle file) { return CloseHandle(handleOf(file)) == 0 ? lastEr
 Error replace(const char* from, const char* to, bool sync, SourceFiles* sources) {
   static WidePath wideFrom{};
   static WidePath wideTo{};
-  if (!widen(from, wideFrom) || !widen(to, wideTo)) {
+  if (!widePath(from, wideFrom) || !widePath(to, wideTo)) {
     return windowsError(ERROR_INVALID_NAME);
   }
   if (const Error refused = replaceable(wideTo.data(), sources)) {
@@ -155,7 +148,7 @@ Error replace(const char* from, const char* to, bool sync, SourceFiles* sources)
 
 Error identify(const char* path, FileId& id) {
   static WidePath wide{};
-  if (!widen(path, wide)) {
+  if (!widePath(path, wide)) {
     return windowsError(ERROR_INVALID_NAME);
   }
   return identifyWide(wide.data(), id);
@@ -166,14 +159,14 @@ Error flushFolder(const char* /*path*/) { return {}; }
 
 void remove(const char* path) {
   static WidePath wide{};
-  if (widen(path, wide)) {
+  if (widePath(path, wide)) {
     DeleteFileW(wide.data());
   }
 }
 
 Error makeFolder(const char* path) {
   static WidePath wide{};
-  if (!widen(path, wide)) {
+  if (!widePath(path, wide)) {
     return windowsError(ERROR_INVALID_NAME);
   }
   if (CreateDirectoryW(wide.data(), nullptr) != 0) {

@@ -366,6 +366,61 @@ TEST_F(D88cutTest, TheFilesGoWhereDirectorySays) {
   }
 }
 
+// Paths past Windows' 260 characters: an image there is read, a folder of
+// images there is listed, and an output folder there (named whole with
+// '\', or from the working directory with '/', where only the full path is
+// long) is made and gets every file, each replaced on the next run, no
+// temporary left.
+TEST_F(D88cutTest, PathsPastTwoHundredSixtyCharactersWork) {
+  if (!testing_support::onWindows()) {
+    GTEST_SKIP() << "the limit is Windows' own";
+  }
+  const std::string relative = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+  const std::filesystem::path deep = (work() / relative).make_preferred();
+  std::filesystem::create_directories(deep / "in");
+  // std::filesystem under MinGW cannot list a folder past MAX_PATH: each
+  // is moved to a short path to be listed, and at the end out of the deep
+  // folders, which are then removed one by one, innermost first.
+  struct Dismantle {
+    std::filesystem::path deep;
+    std::filesystem::path room;
+    ~Dismantle() {
+      std::error_code ignored;
+      for (const char* folder : {"in", "out"}) {
+        std::filesystem::rename(deep / folder, room / folder, ignored);
+      }
+      for (std::filesystem::path folder = deep; folder.filename() != "work"; folder = folder.parent_path()) {
+        std::filesystem::remove(folder, ignored);
+      }
+    }
+  } const dismantle{deep, scratch.path()};
+  const auto listed = [&](const std::string& folder) {
+    std::filesystem::rename(deep / folder, scratch / "listed");
+    std::map<std::string, Bytes> contents = testing_support::directoryContents(scratch / "listed");
+    std::filesystem::rename(scratch / "listed", deep / folder);
+    return contents;
+  };
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Bytes image = fixture::image({disk});
+  fixture::writeFile(deep / "in" / "1.d88", image);
+  const std::string wholeOut = testing_support::utf8(deep / "out");
+  ASSERT_GT(wholeOut.size(), 260u);
+  std::map<std::string, Bytes> expected;
+  expectFiles(expected, disk, disk_set::part1Files());
+  const std::vector<std::vector<std::string>> ways = {{"-d", wholeOut, testing_support::utf8(deep / "in" / "1.d88")},
+                                                      {"-d", relative + "/out", relative + "/in/1.d88"},
+                                                      {"-d", relative + "/out/", relative + "/in"}};
+  for (const std::vector<std::string>& args : ways) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto result = cut(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()));
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(testing_support::sameFiles(expected, listed("out")));
+    EXPECT_TRUE(testing_support::sameFiles({{"1.d88", image}}, listed("in")));
+  }
+}
+
 // A folder that cannot be made or written in is said once, with the
 // system's reason, and the run ends: no file is written.
 TEST_F(D88cutTest, AFolderThatCannotBeWrittenIsSaidOnce) {
