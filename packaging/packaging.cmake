@@ -10,8 +10,8 @@ string(REGEX REPLACE "^Copyright (\\([cC]\\) )?" "" D88_COPYRIGHT_HOLDERS "${D88
 
 include(GNUInstallDirs)
 if(WIN32)
-  # Explorer shows a program's version resource in its Properties; the
-  # manifest beside it (resource 1 of type 24) is read when it starts.
+  # Explorer shows a program's version resource in its Properties; Windows
+  # reads the manifest beside it (resource 1 of type 24) as it starts it.
   enable_language(RC)
   set(D88_RC_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/windows.manifest)
   set(D88_RC_PATCH ${PROJECT_VERSION_PATCH})
