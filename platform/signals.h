@@ -11,10 +11,13 @@ namespace platform {
 // program sends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
 // SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE; on Windows Ctrl+C,
 // Ctrl+Break and the console closing) removes the temporary file being
-// written, if there is one, and then ends the program as it would have; one
-// that was ignored when the program started (as nohup does) stays ignored. SIGXFSZ is ignored, so that a write past the
-// file-size limit (ulimit -f) fails with EFBIG instead of ending the
-// program. No system call of the program's later work is added.
+// written, if there is one, and then ends the program as it would have (on
+// Windows with STATUS_CONTROL_C_EXIT, as the system ends a console program
+// so); one that was ignored when the program started (as nohup does, or
+// Ctrl+C in a new process group) stays ignored. SIGXFSZ is ignored, so
+// that a write past the file-size limit (ulimit -f) fails with EFBIG
+// instead of ending the program. No system call of the program's later
+// work is added.
 void handleSignals();
 
 // The temporary file `path` is being written, until endTemporary: a signal

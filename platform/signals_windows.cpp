@@ -1,7 +1,8 @@
 // Console events on Windows: Ctrl+C, Ctrl+Break and the console closing
 // come to a handler on a thread of its own, which waits while a temporary
 // is being written; the writer sees the event, removes the temporary
-// instead of moving it into place, and lets the handler end the program.
+// instead of moving it into place, and lets the handler end the program
+// with STATUS_CONTROL_C_EXIT, the status of a program the console stopped.
 #include <windows.h>
 
 #include "signals.h"
@@ -18,8 +19,12 @@ volatile LONG endingNow = 0;
 BOOL WINAPI onConsoleEvent(DWORD /*event*/) {
   InterlockedExchange(&endingNow, 1);
   AcquireSRWLockExclusive(&temporaryLock);
-  // The next handler, the system's, ends the program as the event does.
-  return FALSE;
+  // Not left to the system's handler, which ends a program with status 0
+  // under wine. TerminateProcess, not ExitProcess: the other thread may
+  // hold a lock of the C runtime, whose exit would wait for it, and a
+  // program a signal ends flushes nothing on POSIX systems either.
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 }  // namespace
