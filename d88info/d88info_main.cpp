@@ -22,9 +22,10 @@
 #include "launch.h"
 #include "options.h"
 #include "program.h"
-#include "shown_path.h"
 #include "program_entry.h"
 #include "recognition.h"
+#include "shown_path.h"
+#include "wildcards.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ int apply(const Argument& option, Options& options) {
 // Parses the command line into `options`; returns -1 to go on, else the
 // exit status. The options may stand anywhere among the images, which are
 // gathered at the front of argv, in their order, as getopt gathers its
-// operands.
+// operands, and then have the wildcards a Windows shell leaves in them
+// expanded (never an option's value).
 int parseArguments(int argc, char** argv, Options& options) {
   const std::span<char*> args(argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
   d88cut::OptionParser<OptionId> parser(kOptions, args, d88cut::Operands::amongOptions);
@@ -151,7 +153,12 @@ int parseArguments(int argc, char** argv, Options& options) {
     console::write(console::Stream::err, texts->tryHelp);
     return 1;
   }
-  options.images = args.first(images);
+  if (!platform::expandWildcards(args.first(images), options.images)) {
+    console::print(console::Stream::err, texts->tooManyMatches, static_cast<int>(platform::kMaxWildcardPaths),
+                   static_cast<int>(platform::kWildcardPathRoom >> 20));
+    console::write(console::Stream::err, texts->tryHelp);
+    return 1;
+  }
   return -1;
 }
 

@@ -26,7 +26,8 @@ struct Texts {
   // can name them in either order); an option with an empty value (the
   // option, the name of its value); a value given to an option that takes
   // none, an unknown option (the option); a value that is no disk the
-  // option takes (the value); no image.
+  // option takes (the value); no image; wildcards that match too much (the
+  // paths and the MiB of them a run takes).
   const char* valueMustFollow;
   const char* emptyValue;
   const char* takesNoValue;
@@ -34,6 +35,7 @@ struct Texts {
   const char* badIndex;
   const char* badPart;
   const char* noImage;
+  const char* tooManyMatches;
   const char* tryHelp;
   // An image that cannot be opened: the image, the system's reason.
   const char* cannotOpen;

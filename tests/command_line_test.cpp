@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +27,12 @@ using d88cut::DiskPart;
 bool existing(const char* name) {
   const std::string text = name;
   return text == "a.d88" || text == "b.d88" || text == "2nd" || text == "1" || text == "-h";
+}
+
+// The images as the command line gives them, as on POSIX systems.
+bool asGiven(std::span<char*> images, std::span<char*>& expanded) {
+  expanded = images;
+  return true;
 }
 
 // A command line and what it must give.
@@ -44,7 +53,9 @@ class Arguments {
       pointers.push_back(word.data());
     }
   }
-  [[nodiscard]] CommandLine parse() const { return d88cut::parseCommandLine(pointers, existing); }
+  [[nodiscard]] CommandLine parse(bool (*expand)(std::span<char*>, std::span<char*>&) = asGiven) const {
+    return d88cut::parseCommandLine(pointers, existing, expand);
+  }
   [[nodiscard]] std::span<char* const> get() const { return pointers; }
 
  private:
@@ -405,6 +416,54 @@ TEST(CommandLineTest, EachWrongArgumentIsNamed) {
 
 // On Windows, where no file can be named so, /? asks for the help wherever
 // an option may stand; on POSIX systems it is a path like any other.
+// A system on which "*.d88" matches a.d88 and b.d88, "a*" matches a.d88,
+// "all*" more than fits, and nothing else matches anything.
+bool expandTestPatterns(std::span<char*> images, std::span<char*>& expanded) {
+  static std::array<char*, 16> room{};
+  static std::array<char, 6> a = {'a', '.', 'd', '8', '8', '\0'};
+  static std::array<char, 6> b = {'b', '.', 'd', '8', '8', '\0'};
+  std::size_t count = 0;
+  for (char* image : images) {
+    const std::string_view pattern(image);
+    if (pattern == "all*") {
+      return false;
+    }
+    if (pattern == "*.d88") {
+      room.at(count++) = a.data();
+      room.at(count++) = b.data();
+    } else {
+      room.at(count++) = pattern == "a*" ? a.data() : image;
+    }
+  }
+  expanded = std::span(room).first(count);
+  return true;
+}
+
+// The images are expanded, never an option's value, and before the rule
+// that tells a DiskNo from an image, as a POSIX shell expands them first.
+TEST(CommandLineTest, TheImagesAreExpandedBeforeTheDiskNoIsTold) {
+  const Case cases[] = {
+      {{"*.d88"}, Action::cut, {"a.d88", "b.d88"}, 0, nullptr},
+      {{"b.d88", "a*", "--", "*.d88"}, Action::cut, {"b.d88", "a.d88", "a.d88", "b.d88"}, 0, nullptr},
+      {{"-d", "*.d88", "a*"}, Action::cut, {"a.d88"}, 0, "*.d88"},
+      {{"none*"}, Action::cut, {"none*"}, 0, nullptr},
+      {{"a*", "2"}, Action::cut, {"a.d88"}, 2, nullptr},
+      {{"*.d88", "2"}, Action::usage, {}, 0, nullptr, Fault::diskNoWithImages},
+      {{"a.d88", "none*"}, Action::usage, {}, 0, nullptr, Fault::badDiskNo},
+      {{"a.d88", "all*"}, Action::usage, {}, 0, nullptr, Fault::tooManyMatches},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Arguments args(c.args);
+    const CommandLine line = args.parse(expandTestPatterns);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.fault, c.fault);
+    EXPECT_EQ(std::vector<std::string>(line.images.begin(), line.images.end()), c.images);
+    EXPECT_EQ(line.diskNo, c.diskNo);
+    EXPECT_STREQ(line.directory, c.directory);
+  }
+}
+
 TEST(CommandLineTest, SlashQuestionMarkIsHelpOnWindowsOnly) {
   const bool windows = testing_support::onWindows();
   const std::vector<std::string> same;

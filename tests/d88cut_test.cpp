@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -161,6 +162,89 @@ TEST_F(D88cutTest, SeveralImagesAreCutInTurn) {
   EXPECT_EQ(result.out, "==> 1.d88 <==\n" + part1 + "\n==> 2.d88 <==\n" + part2 + "\n==> 3.d88 <==\n" + part1 + kPart3);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(testing_support::sameFiles(expected, files()));
+}
+
+// Windows shells hand `*` and `?` on as written: d88cut expands them in
+// its images, in the byte order of the names' UTF-8 as a POSIX shell sorts
+// them ("B" before "a", Japanese last), a folder among them a folder of
+// images, "." and ".." never; one that matches nothing is named as it is,
+// and an option's value is never expanded. Run from a command prompt too.
+TEST_F(D88cutTest, WildcardsInTheImagesAreExpandedOnWindows) {
+  if (!testing_support::onWindows()) {
+    GTEST_SKIP() << "POSIX shells expand wildcards themselves";
+  }
+  const std::string japanese = "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF.d88";  // ディスク.d88
+  writeImageHere("a.d88", {fixture::signedDisk(fixture::kPart1Signature, 1)});
+  writeImageHere("B.d88", {fixture::signedDisk(fixture::kPart2Signature, 2)});
+  fixture::writeFile(work() / std::filesystem::path(std::u8string(japanese.begin(), japanese.end())),
+                     fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
+  writeImageHere("c.txt", {fixture::signedDisk(fixture::kPart1Signature, 4)});
+  std::filesystem::create_directory(work() / "z.d88");
+  fixture::writeFile(work() / "z.d88" / "x.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 5)}));
+  const std::string zx = "z.d88\\x.d88";
+  const char* comspec = std::getenv("ComSpec");
+  const std::filesystem::path shell = comspec != nullptr ? comspec : "C:\\Windows\\System32\\cmd.exe";
+  const std::string program = testing_support::utf8(std::filesystem::absolute(D88CUT_PATH).make_preferred());
+  struct Case {
+    std::vector<std::string> patterns;
+    std::vector<std::string> images;  // what a POSIX shell would have given
+  };
+  const Case cases[] = {
+      {{"*.d88"}, {"B.d88", "a.d88", "z.d88", japanese}},
+      {{"?.d88", "z.d88\\*"}, {"B.d88", "a.d88", "z.d88", zx}},
+      {{"z*\\x.d88", "none*.d88", "a.d88"}, {"z*\\x.d88", "none*.d88", "a.d88"}},
+      {{"*.d88", "2"}, {"B.d88", "a.d88", "z.d88", japanese, "2"}},
+      {{"a*", "2"}, {"a.d88", "2"}},
+      {{".*"}, {".*"}},
+  };
+  int folder = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.patterns));
+    // Each run writes into a folder of its own, which -d names.
+    auto run = [&](const std::vector<std::string>& images, bool fromShell) {
+      std::vector<std::string> args = {"-d", "out" + std::to_string(folder++)};
+      args.insert(args.end(), images.begin(), images.end());
+      testing_support::RunResult result;
+      if (fromShell) {
+        args.insert(args.begin(), {"/c", program});
+        testing_support::RunOptions options;
+        options.workingDir = work();
+        result = testing_support::run(testing_support::utf8(shell), "cmd", args, options);
+      } else {
+        result = cut(args);
+      }
+      // A run that writes nothing makes no folder.
+      const std::filesystem::path out = work() / args[args.size() - images.size() - 1];
+      return std::pair(result, std::filesystem::exists(out) ? testing_support::directoryContents(out)
+                                                            : std::map<std::string, Bytes>());
+    };
+    const auto [expected, expectedFiles] = run(c.images, false);
+    EXPECT_FALSE(expected.out.empty() && expected.err.empty());
+    for (const bool fromShell : {false, true}) {
+      SCOPED_TRACE(fromShell ? "cmd /c" : "started with the patterns");
+      const auto [result, written] = run(c.patterns, fromShell);
+      EXPECT_EQ(result.exitCode, expected.exitCode);
+      EXPECT_EQ(result.out, expected.out);
+      EXPECT_EQ(result.err, expected.err);
+      EXPECT_TRUE(testing_support::sameFiles(expectedFiles, written));
+    }
+  }
+  // What matches nothing is named as given: "." and ".." are no match.
+  const auto nothing = cut({".*", "none*.d88", "a.d88"});
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_NE(nothing.err.find("d88cut: cannot open none*.d88: "), std::string::npos) << nothing.err;
+  EXPECT_NE(nothing.err.find("d88cut: cannot open .*: "), std::string::npos) << nothing.err;
+  // The folder -d names is taken as written: "ou?0" is no name Windows
+  // makes, whatever folder it would match.
+  const auto named = cut({"-d", "ou?0", "a.d88"});
+  EXPECT_EQ(named.exitCode, 1);
+  EXPECT_NE(named.err.find("ou?0"), std::string::npos) << named.err;
+  // More paths than a run takes: refused before any image is read.
+  const auto tooMany = cut(std::vector<std::string>(4097, "a*"));
+  EXPECT_EQ(tooMany.exitCode, 1);
+  EXPECT_EQ(tooMany.out, "");
+  EXPECT_EQ(tooMany.err, "d88cut: the wildcards of one command line may match 4096 paths and 4 MiB of them in all\n" +
+                             kUsage + kTryHelp);
 }
 
 // A last argument 1, 2 or 3 is a DiskNo; any other that names a file is an

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -473,6 +474,59 @@ TEST_F(D88infoTest, SeveralImagesAreReportedInTurn) {
   ASSERT_EQ(twice.out.substr(0, reports.size()), reports);
   EXPECT_EQ(twice.out.substr(reports.size(), twice.out.find('\n', reports.size() + 1) - reports.size()),
             "\nPART-2 from two.d88 disk 2 and two.d88 disk 2 together");
+}
+
+// Windows shells hand `*` and `?` on as written: d88info expands them in
+// its images, in the byte order of the names' UTF-8 as a POSIX shell sorts
+// them, a folder among them a folder of images; one that matches nothing
+// is named as it is. Run from a command prompt too.
+TEST_F(D88infoTest, WildcardsInTheImagesAreExpandedOnWindows) {
+  if (!testing_support::onWindows()) {
+    GTEST_SKIP() << "POSIX shells expand wildcards themselves";
+  }
+  const std::string japanese = "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF.d88";  // ディスク.d88
+  writeImage({fixture::signedDisk(fixture::kPart1Signature, 1)}, "a.d88");
+  writeImage({fixture::signedDisk(fixture::kPart2Signature, 2), fixture::signedDisk(fixture::kPart3Signature, 3)},
+             "B.d88");
+  writeImage({fixture::signedDisk(fixture::kPart3Signature, 3)}, "c.txt");
+  fixture::writeFile(work() / std::filesystem::path(std::u8string(japanese.begin(), japanese.end())),
+                     fixture::image({fixture::signedDisk(fixture::kPart2Signature, 4)}));
+  std::filesystem::create_directory(work() / "z.d88");
+  fixture::writeFile(work() / "z.d88" / "x.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 5)}));
+  const char* comspec = std::getenv("ComSpec");
+  const std::filesystem::path shell = comspec != nullptr ? comspec : "C:\\Windows\\System32\\cmd.exe";
+  const std::string program = testing_support::utf8(std::filesystem::absolute(D88INFO_PATH).make_preferred());
+  struct Case {
+    std::vector<std::string> patterns;
+    std::vector<std::string> images;  // what a POSIX shell would have given
+  };
+  const Case cases[] = {
+      {{"*.d88"}, {"B.d88", "a.d88", "z.d88", japanese}},
+      {{"--disk", "1", "?.d88", "none*.d88", "z.d88\\*"},
+       {"--disk", "1", "B.d88", "a.d88", "z.d88", "none*.d88", "z.d88\\x.d88"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.patterns));
+    const auto expected = info(c.images);
+    EXPECT_NE(expected.out, "");
+    std::vector<std::string> fromShell = {"/c", program};
+    fromShell.insert(fromShell.end(), c.patterns.begin(), c.patterns.end());
+    testing_support::RunOptions options;
+    options.workingDir = work();
+    for (const auto& result :
+         {info(c.patterns), testing_support::run(testing_support::utf8(shell), "cmd", fromShell, options)}) {
+      EXPECT_EQ(result.exitCode, expected.exitCode);
+      EXPECT_EQ(result.out, expected.out);
+      EXPECT_EQ(result.err, expected.err);
+    }
+  }
+  EXPECT_NE(info({"none*.d88"}).err.find("d88info: cannot open none*.d88: "), std::string::npos);
+  const auto tooMany = info(std::vector<std::string>(4097, "a*"));
+  EXPECT_EQ(tooMany.exitCode, 1);
+  EXPECT_EQ(tooMany.out, "");
+  EXPECT_EQ(tooMany.err,
+            "d88info: the wildcards of one command line may match 4096 paths and 4 MiB of them in all\n"
+            "Try 'd88info --help'.\n");
 }
 
 // The report is UTF-8 text whatever the image is called: a path with a

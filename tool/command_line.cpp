@@ -79,7 +79,8 @@ bool isDiskDigit(char c) { return c >= '1' && c <= '3'; }
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<char*> args, bool (*namesFile)(const char*)) {
+CommandLine parseCommandLine(std::span<char*> args, bool (*namesFile)(const char*),
+                             bool (*expand)(std::span<char*>, std::span<char*>&)) {
   CommandLine line;
   std::size_t operands = 0;
   OptionParser<OptionId> parser(kOptions, args, Operands::amongOptions);
@@ -101,7 +102,12 @@ CommandLine parseCommandLine(std::span<char*> args, bool (*namesFile)(const char
   if (operands == 0) {
     return refuse(line, CommandLine::Fault::noImage);
   }
-  line.images = args.first(operands);
+  std::span<char*> images;
+  if (!expand(args.first(operands), images)) {
+    return refuse(line, CommandLine::Fault::tooManyMatches);
+  }
+  line.images = images;
+  operands = images.size();
   if (operands >= 2) {
     const char* last = line.images.back();
     const bool diskDigit = isDiskDigit(last[0]) && last[1] == '\0';

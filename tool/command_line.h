@@ -30,7 +30,8 @@ struct CommandLine {
   // What is wrong, for Action::usage: an option (unknown, without its
   // value, with one it takes none of); the images and the DiskNo (no image,
   // a DiskNo not 1-3, a DiskNo beside several images or beside --disk or
-  // --as); a value of --disk or --as that is no disk it takes.
+  // --as); a value of --disk or --as that is no disk it takes; wildcards
+  // that match more paths than a run takes (platform/wildcards.h).
   enum class Fault {
     none,
     unknownOption,
@@ -42,6 +43,7 @@ struct CommandLine {
     diskNoWithChoice,
     badDisk,
     badPart,
+    tooManyMatches,
   };
 
   Action action = Action::usage;
@@ -62,8 +64,10 @@ struct CommandLine {
 
 // Parses `args`, the arguments after the program's name, gathering the
 // images at the front of `args` in their order, as getopt gathers its
-// operands (`images` is that part of it). `namesFile` tells whether an
-// argument names an existing file (then it is an image, never a DiskNo).
+// operands, and hands them to `expand` (platform::expandWildcards, which
+// expands the wildcards a Windows shell leaves in them; never an option's
+// value): `images` is what it gives. `namesFile` tells whether an argument
+// names an existing file (then it is an image, never a DiskNo).
 //
 // The last of the images and the DiskNo, when there are two or more, is a
 // DiskNo when it is one character, 1, 2 or 3, or names no file; it is
@@ -71,6 +75,7 @@ struct CommandLine {
 // must then be 1-3. A DiskNo goes with one image only, and stands for a
 // choice of its own (choiceOfDiskNo), so neither --disk nor --as goes with
 // it.
-CommandLine parseCommandLine(std::span<char*> args, bool (*namesFile)(const char*));
+CommandLine parseCommandLine(std::span<char*> args, bool (*namesFile)(const char*),
+                             bool (*expand)(std::span<char*>, std::span<char*>&));
 
 }  // namespace d88cut

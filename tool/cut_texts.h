@@ -32,13 +32,15 @@ struct CutTexts {
   // What else is wrong with a command line, before the usage line: no
   // image; a DiskNo not 1-3 (the argument); a DiskNo beside several images;
   // a DiskNo beside --disk or --as (the DiskNo and the options it stands
-  // for); a value of --disk or --as that is no disk it takes (the value).
+  // for); a value of --disk or --as that is no disk it takes (the value);
+  // wildcards that match too much (the paths and the MiB of them a run takes).
   const char* noImage;
   const char* badDiskNo;
   const char* diskNoWithImages;
   const char* diskNoWithChoice;
   const char* badDisk;
   const char* badPart;
+  const char* tooManyMatches;
   // A --disk the image lacks: the image, its disks, "s" or "", the disk.
   const char* noSuchDisk;
   // After the fixed message that the file cannot be opened: the image and
@@ -190,6 +192,7 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .diskNoWithChoice = "d88cut: a DiskNo cannot go with --disk or --as (DiskNo %d is short for %s)\n",
     .badDisk = "d88cut: --disk N takes a disk of the image, 1-64: %s\n",
     .badPart = "d88cut: --as PART takes a disk of the set, 1-3: %s\n",
+    .tooManyMatches = "d88cut: the wildcards of one command line may match %d paths and %d MiB of them in all\n",
     .noSuchDisk = "d88cut: %s holds %d disk%s; there is no disk %d\n",
     .cannotOpenReason = "d88cut: cannot open %s: %s\n",
     .notWritten = "d88cut: warning: %s not written: %d of %d sectors could be read whole; %s\n",
@@ -292,6 +295,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .diskNoWithChoice = "d88cut: DiskNo は --disk、--as と一緒には指定できません (DiskNo %d は %s と同じです)\n",
     .badDisk = "d88cut: --disk N にはイメージのディスク 1-64 を指定してください: %s\n",
     .badPart = "d88cut: --as PART には PART-1/2/3 のセットのディスク 1-3 を指定してください: %s\n",
+    .tooManyMatches = "d88cut: 1 つのコマンドラインのワイルドカードに一致できるのは、全部で %d 個、パスで %d MiB までです\n",
     .noSuchDisk = "d88cut: %s のディスクは %d 枚%.0sで、ディスク %d はありません\n",
     .cannotOpenReason = "d88cut: %s を開けません: %s\n",
     .notWritten = "d88cut: 警告: %s は書き出しません: 完全に読めたのは %d / %d セクタです。%s\n",

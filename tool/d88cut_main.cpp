@@ -18,6 +18,7 @@
 #include "program.h"
 #include "program_entry.h"
 #include "shown_path.h"
+#include "wildcards.h"
 
 namespace {
 
@@ -75,6 +76,10 @@ int refuse(const d88cut::CommandLine& line) {
     case Fault::badPart:
       D88CUT_PRINT(console::Stream::err, *texts, badPart, d88cut::showPath(line.argument, shown));
       break;
+    case Fault::tooManyMatches:
+      D88CUT_PRINT(console::Stream::err, *texts, tooManyMatches, static_cast<int>(platform::kMaxWildcardPaths),
+                   static_cast<int>(platform::kWildcardPathRoom >> 20));
+      break;
   }
   console::write(console::Stream::err, msg::kUsage);
   console::write(console::Stream::err, texts->tryHelp);
@@ -130,8 +135,8 @@ int runProgram(int argc, char** argv) {
   // fixed messages' encoding.
   console::setLegacyEncoding(console::LegacyEncoding::shiftJis);
   texts = &d88cut::textsFor(platform::userLanguage());
-  const d88cut::CommandLine line =
-      d88cut::parseCommandLine({argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)}, platform::pathExists);
+  const d88cut::CommandLine line = d88cut::parseCommandLine(
+      {argv + 1, static_cast<std::size_t>(argc > 1 ? argc - 1 : 0)}, platform::pathExists, platform::expandWildcards);
   const d88cut::Launch launch = d88cut::decideLaunch(console::consoleFacts(), argc > 1, line.directory != nullptr);
   int status = 0;
   if (launch.sayWhatToDo) {
