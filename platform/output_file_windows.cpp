@@ -8,7 +8,9 @@
 #define _CRT_RAND_S
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 #include "output_file.h"
 #include "output_file_native.h"
@@ -21,6 +23,42 @@ namespace {
 Error lastError() {
   const DWORD error = GetLastError();
   return windowsError(error != 0 ? error : ERROR_WRITE_FAULT);
+}
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Windows makes a folder named with trailing spaces or dots ("outs ")
+// without them ("outs"), yet looks for a file in it ("outs \MA100") under
+// the name as given, which names nothing: each component of a path a file
+// is written by loses them too, so that the folder made is the one written
+// in. A component of dots and spaces alone (".", "..") stays, and so does
+// every component of a path Windows takes as it is ("\\?\").
+bool widenAsMade(const char* utf8, WidePath& wide) {
+  if (!widen(utf8, wide)) {
+    return false;
+  }
+  if (std::wcsncmp(wide.data(), L"\\\\?\\", 4) == 0) {
+    return true;
+  }
+  wchar_t* out = wide.data();
+  const wchar_t* in = wide.data();
+  while (*in != L'\0') {
+    const wchar_t* start = in;
+    while (*in != L'\0' && !isSeparator(*in)) {
+      ++in;
+    }
+    const wchar_t* end = in;
+    while (end != start && (end[-1] == L' ' || end[-1] == L'.')) {
+      --end;
+    }
+    // Never past what is read: `out` is at or before `start`.
+    out = std::copy(start, end != start ? end : in, out);
+    if (*in != L'\0') {
+      *out++ = *in++;
+    }
+  }
+  *out = L'\0';
+  return lengthen(wide);
 }
 
 HANDLE handleOf(native::WriteHandle file) { return reinterpret_cast<HANDLE>(file); }
@@ -99,7 +137,7 @@ namespace native {
 
 Error createNew(const char* path, WriteHandle& file) {
   static WidePath wide{};
-  if (!widePath(path, wide)) {
+  if (!widenAsMade(path, wide)) {
     return windowsError(ERROR_INVALID_NAME);
   }
   HANDLE created = CreateFileW(wide.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -136,7 +174,7 @@ Error close(WriteHandle file) { return CloseHandle(handleOf(file)) == 0 ? lastEr
 Error replace(const char* from, const char* to, bool sync, SourceFiles* sources) {
   static WidePath wideFrom{};
   static WidePath wideTo{};
-  if (!widePath(from, wideFrom) || !widePath(to, wideTo)) {
+  if (!widenAsMade(from, wideFrom) || !widenAsMade(to, wideTo)) {
     return windowsError(ERROR_INVALID_NAME);
   }
   if (const Error refused = replaceable(wideTo.data(), sources)) {
@@ -159,14 +197,14 @@ Error flushFolder(const char* /*path*/) { return {}; }
 
 void remove(const char* path) {
   static WidePath wide{};
-  if (widePath(path, wide)) {
+  if (widenAsMade(path, wide)) {
     DeleteFileW(wide.data());
   }
 }
 
 Error makeFolder(const char* path) {
   static WidePath wide{};
-  if (!widePath(path, wide)) {
+  if (!widenAsMade(path, wide)) {
     return windowsError(ERROR_INVALID_NAME);
   }
   if (CreateDirectoryW(wide.data(), nullptr) != 0) {

@@ -31,11 +31,14 @@ DWORD attributesOf(const char* utf8Path) {
 
 }  // namespace
 
-bool widePath(const char* utf8Path, WidePath& wide) {
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path, -1, wide.data(), static_cast<int>(wide.size())) ==
-      0) {
-    return false;
-  }
+bool widen(const char* utf8Path, WidePath& wide) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path, -1, wide.data(), static_cast<int>(wide.size())) !=
+         0;
+}
+
+bool widePath(const char* utf8Path, WidePath& wide) { return widen(utf8Path, wide) && lengthen(wide); }
+
+bool lengthen(WidePath& wide) {
   const std::wstring_view given(wide.data());
   if (given.starts_with(kVerbatim) || given.starts_with(kDevice)) {
     return true;

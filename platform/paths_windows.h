@@ -22,4 +22,9 @@ using WidePath = std::array<wchar_t, 32768>;
 // is no UTF-8 or too long.
 bool widePath(const char* utf8Path, WidePath& wide);
 
+// The two steps of widePath: `utf8Path` in UTF-16 as given, and a path in
+// `wide` put in the form widePath gives it.
+bool widen(const char* utf8Path, WidePath& wide);
+bool lengthen(WidePath& wide);
+
 }  // namespace platform

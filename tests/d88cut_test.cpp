@@ -505,6 +505,42 @@ TEST_F(D88cutTest, PathsPastTwoHundredSixtyCharactersWork) {
   }
 }
 
+// Windows makes a folder named with trailing spaces or dots without them:
+// the files go into that folder, whichever component of -d has them (a
+// folder made, or one there already), and "." and ".." stay what they are.
+TEST_F(D88cutTest, TrailingSpacesAndDotsInDirectoryAreDroppedAsWindowsDoes) {
+  if (!testing_support::onWindows()) {
+    GTEST_SKIP() << "on POSIX systems a name's trailing spaces and dots are a part of it";
+  }
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  const Bytes image = writeImageHere("1.d88", {disk});
+  std::map<std::string, Bytes> inFolder;
+  expectFiles(inFolder, disk, disk_set::part1Files());
+  std::filesystem::create_directory(work() / "there");
+  struct Case {
+    std::string directory;
+    std::string folder;  // where the files go, under the working directory
+  };
+  const Case cases[] = {
+      {"outs ", "outs"},           {"outs. . ", "outs"},   {".\\outs...", "outs"},
+      {"there \\in.", "there/in"}, {"there. \\", "there"}, {"there\\..\\outs ", "outs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    std::filesystem::remove_all(work() / "outs");
+    std::filesystem::remove_all(work() / "there");
+    std::filesystem::create_directory(work() / "there");
+    const auto result = cut({"-d", c.directory, "1.d88"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, kPart1 + disk_set::cuttingLines(disk_set::part1Files()));
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(testing_support::sameFiles(inFolder, testing_support::directoryContents(work() / c.folder)));
+    std::map<std::string, Bytes> here = {{"1.d88", image}, {"there/", {}}};
+    here[c.folder.substr(0, c.folder.find('/')) + "/"] = {};
+    EXPECT_TRUE(testing_support::sameFiles(here, files()));
+  }
+}
+
 // A folder that cannot be made or written in is said once, with the
 // system's reason, and the run ends: no file is written.
 TEST_F(D88cutTest, AFolderThatCannotBeWrittenIsSaidOnce) {
