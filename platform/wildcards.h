@@ -15,8 +15,9 @@ inline constexpr std::size_t kWildcardPathRoom = std::size_t{4} << 20;
 
 // Hands out in `expanded` the arguments of `images` in their order, each
 // whose last component holds a `*` or a `?` (and no other component one)
-// replaced by the paths it matches, "." and ".." never, in the byte order
-// of their UTF-8, as a POSIX shell sorts them; one that matches nothing is
+// replaced by the paths it matches as a POSIX shell matches them, but a
+// letter in either case ("." and ".." never), in the byte order of their
+// UTF-8, as a POSIX shell sorts them; one that matches nothing is
 // kept as it is. False, and nothing handed out, when the matches do not fit
 // the room above. On POSIX systems `expanded` is `images`. The paths stay
 // valid until the next call.

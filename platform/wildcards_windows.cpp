@@ -30,6 +30,38 @@ bool isDotOrDotDot(const wchar_t* found) {
   return found[0] == L'.' && (found[1] == L'\0' || (found[1] == L'.' && found[2] == L'\0'));
 }
 
+bool sameLetter(wchar_t a, wchar_t b) { return a == b || CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL; }
+
+bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c < 0xDC00; }
+
+// Whether `name` itself matches `pattern` as a POSIX shell matches it, `*`
+// any run of characters and `?` one, but a letter in either case, as
+// Windows names are. FindFirstFileW also matches a name by its short 8.3
+// form ("disk.d88x" is DISK~1.D88 to `*.d88`) and by the old rules of DOS
+// (`*.*` matches a name without a dot): its matches are checked again.
+bool matches(const wchar_t* pattern, const wchar_t* name) {
+  const wchar_t* afterStar = nullptr;  // the pattern after its last `*` met
+  const wchar_t* starTook = nullptr;   // the end of what that `*` takes
+  while (*name != L'\0') {
+    if (*pattern == L'*') {
+      afterStar = ++pattern;
+      starTook = name;
+    } else if (*pattern == L'?' || (*pattern != L'\0' && sameLetter(*pattern, *name))) {
+      name += *pattern == L'?' && isHighSurrogate(name[0]) && name[1] != L'\0' ? 2 : 1;
+      ++pattern;
+    } else if (afterStar != nullptr) {
+      pattern = afterStar;
+      name = ++starTook;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == L'*') {
+    ++pattern;
+  }
+  return *pattern == L'\0';
+}
+
 // The paths the room holds, and the bytes of their text.
 struct Taken {
   std::size_t count = 0;
@@ -43,6 +75,9 @@ bool takeMatches(const char* pattern, std::string_view folder, Taken& taken) {
                           static_cast<int>(widePattern.size())) == 0) {
     return true;  // no path matches what is no UTF-16 text
   }
+  // The last component, which holds the wildcards.
+  const wchar_t* last =
+      widePattern.data() + MultiByteToWideChar(CP_UTF8, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0);
   WIN32_FIND_DATAW found{};
   HANDLE find = FindFirstFileW(widePattern.data(), &found);
   if (find == INVALID_HANDLE_VALUE) {
@@ -50,7 +85,7 @@ bool takeMatches(const char* pattern, std::string_view folder, Taken& taken) {
   }
   bool fits = true;
   do {
-    if (isDotOrDotDot(found.cFileName)) {
+    if (isDotOrDotDot(found.cFileName) || !matches(last, found.cFileName)) {
       continue;
     }
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), static_cast<int>(name.size()),

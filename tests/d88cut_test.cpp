@@ -166,9 +166,11 @@ TEST_F(D88cutTest, SeveralImagesAreCutInTurn) {
 
 // Windows shells hand `*` and `?` on as written: d88cut expands them in
 // its images, in the byte order of the names' UTF-8 as a POSIX shell sorts
-// them ("B" before "a", Japanese last), a folder among them a folder of
-// images, "." and ".." never; one that matches nothing is named as it is,
-// and an option's value is never expanded. Run from a command prompt too.
+// them ("B" before "a", Japanese last), a name matched as a POSIX shell
+// matches it but in either case of its letters, a folder among them a
+// folder of images, "." and ".." never; one that matches nothing is named
+// as it is, and an option's value is never expanded. Run from a command
+// prompt too.
 TEST_F(D88cutTest, WildcardsInTheImagesAreExpandedOnWindows) {
   if (!testing_support::onWindows()) {
     GTEST_SKIP() << "POSIX shells expand wildcards themselves";
@@ -179,6 +181,7 @@ TEST_F(D88cutTest, WildcardsInTheImagesAreExpandedOnWindows) {
   fixture::writeFile(work() / std::filesystem::path(std::u8string(japanese.begin(), japanese.end())),
                      fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
   writeImageHere("c.txt", {fixture::signedDisk(fixture::kPart1Signature, 4)});
+  writeImageHere("README", {});
   std::filesystem::create_directory(work() / "z.d88");
   fixture::writeFile(work() / "z.d88" / "x.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 5)}));
   const std::string zx = "z.d88\\x.d88";
@@ -192,6 +195,10 @@ TEST_F(D88cutTest, WildcardsInTheImagesAreExpandedOnWindows) {
   const Case cases[] = {
       {{"*.d88"}, {"B.d88", "a.d88", "z.d88", japanese}},
       {{"?.d88", "z.d88\\*"}, {"B.d88", "a.d88", "z.d88", zx}},
+      // A letter matches in either case; `?` is one character, never none;
+      // `*.*` names with a dot only, as a POSIX shell takes it (not as DOS).
+      {{"*.*"}, {"B.d88", "a.d88", "c.txt", "z.d88", japanese}},
+      {{"?.D88", "*.d8?", "a?.d88"}, {"B.d88", "a.d88", "z.d88", "B.d88", "a.d88", "z.d88", japanese, "a?.d88"}},
       {{"z*\\x.d88", "none*.d88", "a.d88"}, {"z*\\x.d88", "none*.d88", "a.d88"}},
       {{"*.d88", "2"}, {"B.d88", "a.d88", "z.d88", japanese, "2"}},
       {{"a*", "2"}, {"a.d88", "2"}},
