@@ -1,0 +1,73 @@
+// SHA-256 against the test vectors of FIPS 180-4's examples, and CRC-32
+// against its check value, each fed whole and in pieces that straddle
+// the hash's blocks.
+#include "digests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string hexOf(d88cut::Sha256& hash) {
+  std::array<char, d88cut::kSha256HexSize> hex{};
+  return d88cut::toHex(hash.finish(), hex);
+}
+
+struct Vector {
+  std::string message;
+  const char* sha256;
+};
+
+const std::vector<Vector>& vectors() {
+  static const std::vector<Vector> cases = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrst"
+       "u",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      // 55, 56 and 64 bytes: the padding fits in the last block, just does not, or needs a block of its own.
+      {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+  };
+  return cases;
+}
+
+TEST(Sha256Test, MatchesTheKnownDigests) {
+  for (const Vector& v : vectors()) {
+    SCOPED_TRACE(v.message.substr(0, 40) + " (" + std::to_string(v.message.size()) + " bytes)");
+    d88cut::Sha256 whole;
+    whole.add(bytesOf(v.message));
+    EXPECT_EQ(hexOf(whole), v.sha256);
+    // In pieces of 1, 7, 63, 64 and 65 bytes, so that every carry of a
+    // part block is taken.
+    for (const std::size_t piece : {1U, 7U, 63U, 64U, 65U}) {
+      d88cut::Sha256 pieces;
+      const std::span<const std::uint8_t> bytes = bytesOf(v.message);
+      for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        pieces.add(bytes.subspan(at, std::min(piece, bytes.size() - at)));
+      }
+      EXPECT_EQ(hexOf(pieces), v.sha256) << "in pieces of " << piece;
+    }
+  }
+}
+
+TEST(Crc32Test, MatchesTheCheckValueWholeAndContinued) {
+  EXPECT_EQ(d88cut::crc32(bytesOf("123456789")), 0xCBF43926U);
+  EXPECT_EQ(d88cut::crc32(bytesOf("6789"), d88cut::crc32(bytesOf("12345"))), 0xCBF43926U);
+  EXPECT_EQ(d88cut::crc32(bytesOf("")), 0U);
+  // zlib.crc32(b"The quick brown fox jumps over the lazy dog")
+  EXPECT_EQ(d88cut::crc32(bytesOf("The quick brown fox jumps over the lazy dog")), 0x414FA339U);
+}
+
+}  // namespace
