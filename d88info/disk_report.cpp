@@ -211,7 +211,9 @@ void printSectorList(console::Stream out, const Texts& texts, const DiskSurvey& 
 
 // One line a file: where its runs start, its length, and what its reading
 // found, in the words of d88cut's warnings.
-void printPlan(console::Stream out, const Texts& texts, const d88cut::PlanReport& plan) {
+// The CRC-32 of the bytes a cut writes, or a dash when it writes none.
+void printPlan(console::Stream out, const Texts& texts, const d88cut::PlanReport& plan,
+               const d88cut::PlanDigests& digests) {
   int whole = 0;
   int missing = 0;
   int unreadable = 0;
@@ -234,7 +236,7 @@ void printPlan(console::Stream out, const Texts& texts, const d88cut::PlanReport
   if (marked > 0) {
     console::print(out, texts.markedFiles, marked);
   }
-  console::write(out, "\n    name    track/R        bytes  state\n");
+  console::write(out, "\n    name    track/R        bytes  crc32     state\n");
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
   for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
@@ -246,6 +248,12 @@ void printPlan(console::Stream out, const Texts& texts, const d88cut::PlanReport
                             run.track, run.firstSector);
     }
     console::print(out, "    %-6s  %-13s %6d  ", reading.file.name.data(), from, reading.file.length());
+    const d88cut::FileDigest& digest = digests.files[static_cast<std::size_t>(&outcome - plan.files.data())];
+    if (digest.written) {
+      console::print(out, "%08" PRIx32 "  ", digest.crc32);
+    } else {
+      console::write(out, "-         ");
+    }
     if (reading.readError) {
       console::print(out, texts.fileReadError, describe(reading.readError, reason, texts));
     } else if (reading.whole()) {
@@ -296,8 +304,13 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
   }
   const DiskSurvey survey = d88::surveyDisk(reader, buffer, listing);
   const DiskPart part = d88cut::partOf(signature.byte, as);
-  d88cut::PlanRun check{reader, buffer, nullptr, nullptr, pool, {nullptr, 0, index}};
+  d88cut::PlanDigests digests;
+  d88cut::PlanRun check{reader, buffer, nullptr, nullptr, pool, {nullptr, 0, index}, &digests};
   const d88cut::PlanReport plan = d88cut::runPlan(part, check);
+  // A cut writes nothing of a blank disk, which is none of the set to it.
+  if (d88cut::hasPlan(part) && d88cut::planIsBlank(part, reader, buffer)) {
+    digests.files = {};
+  }
   if (reader.checkUnchanged()) {
     return false;
   }
@@ -349,7 +362,7 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
   }
   console::write(out, "\n");
   if (d88cut::hasPlan(part)) {
-    printPlan(out, texts, plan);
+    printPlan(out, texts, plan, digests);
     for (const d88cut::FileOutcome& outcome : plan.outcomes()) {
       readable = readable && !outcome.reading.readError;
     }

@@ -68,18 +68,18 @@ disk 1  offset 0 (0x0)  size 348420
   sectors    1279: 1278 of 256 bytes, 1 of 100 bytes; 16 a track on 79 tracks, 15 on 1
   signature  0xF3 PART-1
   files      9 of 11 whole, 0 missing, 2 short
-    name    track/R        bytes  state
-    DRIVER  1/1             4096  whole
-    MA100   5/1            10752  41 of 42 sectors: track 6 C 3 H 0 R 3, the sector holds 100 of 256 bytes
-    MA101   64/15           4864  18 of 19 sectors: track 64 C 32 H 0 R 15, no such sector on the track
-    MA102   68/16           8192  whole
-    MB100   7/11            5632  whole
-    MB101   63/10           2304  whole
-    MB102   64/5            2560  whole
-    MB103   66/2            3584  whole
-    MB104   66/16           8192  whole
-    MB105   70/16           2304  whole
-    MB106   71/9            2304  whole
+    name    track/R        bytes  crc32     state
+    DRIVER  1/1             4096  a5d4f312  whole
+    MA100   5/1            10752  -         41 of 42 sectors: track 6 C 3 H 0 R 3, the sector holds 100 of 256 bytes
+    MA101   64/15           4864  -         18 of 19 sectors: track 64 C 32 H 0 R 15, no such sector on the track
+    MA102   68/16           8192  93f3b3cf  whole
+    MB100   7/11            5632  b7e11644  whole
+    MB101   63/10           2304  942f981d  whole
+    MB102   64/5            2560  37d8e3cf  whole
+    MB103   66/2            3584  7c0626ba  whole
+    MB104   66/16           8192  d6d34e87  whole
+    MB105   70/16           2304  e8dea737  whole
+    MB106   71/9            2304  7678f680  whole
 )");
   EXPECT_EQ(testing_support::directoryContents(work()).size(), 1u) << "d88info writes nothing";
 }
@@ -91,11 +91,12 @@ TEST_F(D88infoTest, ReportsAThreeDiskSet) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   std::string part1Files;
-  for (const char* line :
-       {"DRIVER  1/1             4096", "MA100   5/1            10752", "MA101   64/15           4864",
-        "MA102   68/16           8192", "MB100   7/11            5632", "MB101   63/10           2304",
-        "MB102   64/5            2560", "MB103   66/2            3584", "MB104   66/16           8192",
-        "MB105   70/16           2304", "MB106   71/9            2304"}) {
+  for (const char* line : {"DRIVER  1/1             4096  a5d4f312", "MA100   5/1            10752  3ff4aa13",
+                           "MA101   64/15           4864  e877ec76", "MA102   68/16           8192  93f3b3cf",
+                           "MB100   7/11            5632  b7e11644", "MB101   63/10           2304  942f981d",
+                           "MB102   64/5            2560  37d8e3cf", "MB103   66/2            3584  7c0626ba",
+                           "MB104   66/16           8192  d6d34e87", "MB105   70/16           2304  e8dea737",
+                           "MB106   71/9            2304  7678f680"}) {
     part1Files += std::string("    ") + line + "  whole\n";
   }
   const std::string disk =
@@ -109,12 +110,12 @@ TEST_F(D88infoTest, ReportsAThreeDiskSet) {
       disk +
       "  signature  0xF3 PART-1\n"
       "  files      11 of 11 whole\n"
-      "    name    track/R        bytes  state\n" +
+      "    name    track/R        bytes  crc32     state\n" +
       part1Files + "\ndisk 2  offset 348848 (0x552B0)  size 348848\n";
   ASSERT_GE(result.out.size(), expectedStart.size());
   EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
   EXPECT_NE(result.out.find("  signature  0x00 PART-2\n  files      29 of 29 whole\n"), std::string::npos);
-  EXPECT_NE(result.out.find("    MA214   70/1 + 68/5     6400  whole\n"), std::string::npos);
+  EXPECT_NE(result.out.find("    MA214   70/1 + 68/5     6400  31a30901  whole\n"), std::string::npos);
   const std::string expectedEnd =
       "disk 3  offset 697696 (0xAA560)  size 348848\n"
       "  name       \"D88CUT TEST\"\n" +
@@ -641,17 +642,20 @@ TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
   auto result = info({"cut.d88"});
   EXPECT_EQ(result.exitCode, 0);
   const std::string ma100 =
-      "    MA100   5/1            10752  whole; 1 sector marked as read with a data CRC error (track 5 C 2 H 1 "
+      "    MA100   5/1            10752  3ff4aa13  whole; 1 sector marked as read with a data CRC error (track 5 C 2 H "
+      "1 "
       "R 3, status 0xB0)";
   const std::string mb100 =
-      "    MB100   7/11            5632  whole; 1 sector marked as deleted data (track 7 C 3 H 1 R 12, deleted "
+      "    MB100   7/11            5632  b7e11644  whole; 1 sector marked as deleted data (track 7 C 3 H 1 R 12, "
+      "deleted "
       "mark 0x10)";
-  expectLines(result.out,
-              {"  files      11 of 11 whole; 2 with marked sectors", ma100, mb100,
-               "  cut off    the image ends " + std::to_string(diskSize - marked.dataOffset(60, 1)) +
-                   " bytes before the disk does; tracks cut off: 60-79",
-               "  files      19 of 29 whole, 10 missing, 0 short",
-               "    MA206   61/1            4352  0 of 17 sectors: track 61 C 30 H 1 R 1, the image ends before it"});
+  expectLines(
+      result.out,
+      {"  files      11 of 11 whole; 2 with marked sectors", ma100, mb100,
+       "  cut off    the image ends " + std::to_string(diskSize - marked.dataOffset(60, 1)) +
+           " bytes before the disk does; tracks cut off: 60-79",
+       "  files      19 of 29 whole, 10 missing, 0 short",
+       "    MA206   61/1            4352  -         0 of 17 sectors: track 61 C 30 H 1 R 1, the image ends before it"});
 
   Bytes trailing = fixture::image({fixture::blankDisk()});
   trailing.resize(trailing.size() + 100, 0x55);
@@ -662,13 +666,16 @@ TEST_F(D88infoTest, ReportsMarksCutOffTracksAndBlankDisks) {
       "blank.d88: 1 disk\nno disk of the set in blank.d88 (1 disk read)\n"
       "100 bytes after the last disk, disk 1, do not form a disk\n\n";
   EXPECT_EQ(result.out.substr(0, blankTop.size()), blankTop);
-  expectLines(result.out, {"  signature  0x00 PART-2, possibly blank: every sector holds only 0x00"});
+  // Nor does a cut write its files: no CRC.
+  expectLines(result.out, {"  signature  0x00 PART-2, possibly blank: every sector holds only 0x00",
+                           "    MA200   28/7            7936  -         whole"});
 
   Disk zeroSignature = fixture::signedDisk(fixture::kPart2Signature, 3);
   zeroSignature.sector(2, 1)->data.assign(256, 0);
   writeImage({zeroSignature}, "zero.d88");
   expectLines(info({"zero.d88"}).out,
-              {"  signature  0x00 PART-2, possibly blank: the signature sector holds only zeros"});
+              {"  signature  0x00 PART-2, possibly blank: the signature sector holds only zeros",
+               "    MA200   28/7            7936  d415c8dc  whole"});
 
   Disk small = fixture::fullDisk(4, 3);
   small.sector(1, 2)->status = 0xA0;

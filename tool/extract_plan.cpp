@@ -9,15 +9,47 @@ static_assert(kLongestFile <= int{kTransferBufferSize}, "every file must fit in 
 
 namespace {
 
+// Digests the file just read into the start of the buffer.
+void digestFile(const PlanRun& run, const FileOutcome& outcome, int index, Sha256& content) {
+  PlanDigests& digests = *run.digests;
+  FileDigest& digest = digests.files[static_cast<std::size_t>(index)];
+  const std::span<const std::uint8_t> bytes =
+      run.buffer.first(static_cast<std::size_t>(outcome.reading.whole() ? outcome.file().length() : 0));
+  digests.allWhole = digests.allWhole && outcome.reading.whole();
+  if (digests.withSha256 && digests.allWhole) {
+    content.add(bytes);
+  }
+  digest.written = outcome.written();
+  if (!digest.written) {
+    return;
+  }
+  digest.crc32 = crc32(bytes);
+  if (digests.withSha256) {
+    Sha256 hash;
+    hash.add(bytes);
+    digest.sha256 = hash.finish();
+  }
+}
+
 PlanReport cutPlan(PlanRun& run, DiskPart part) {
   PlanReport report{};
   report.count = static_cast<int>(planOf(part).size());
+  Sha256 content;
+  if (run.digests != nullptr) {
+    *run.digests = {run.digests->withSha256, {}, true, {}};
+  }
   for (int i = 0; i < report.count; ++i) {
     FileOutcome& outcome = report.files[static_cast<std::size_t>(i)];
     outcome = cutFile(run, part, i);
+    if (run.digests != nullptr) {
+      digestFile(run, outcome, i, content);
+    }
     if (outcome.imageCheck) {
       report.count = i + 1;
     }
+  }
+  if (run.digests != nullptr && run.digests->allWhole && run.digests->withSha256) {
+    run.digests->content = content.finish();
   }
   return report;
 }

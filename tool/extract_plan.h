@@ -8,6 +8,7 @@
 #include <span>
 
 #include "d88_reader.h"
+#include "digests.h"
 #include "dump_pool.h"
 #include "file_reading.h"
 #include "output_file.h"
@@ -38,6 +39,8 @@ struct FileOutcome {
   Disagreement disagreement;
 
   [[nodiscard]] const PlannedFile& file() const { return reading.file; }
+  // Whether a cut writes this copy (a report: would write it).
+  [[nodiscard]] bool written() const { return reading.whole() && !imageCheck && !kept.exists() && !writeError; }
 };
 
 struct PlanReport {
@@ -49,10 +52,30 @@ struct PlanReport {
   }
 };
 
+// What a cut writes of a file: its CRC-32 and, when asked for, its
+// SHA-256; nothing when it writes no copy.
+struct FileDigest {
+  bool written = false;
+  std::uint32_t crc32 = 0;
+  Sha256Digest sha256{};
+};
+
+// The digests of a plan's files, as a report asks for them: each copy a
+// cut writes, and the SHA-256 of all the plan's files joined in its order,
+// when every one of them was read whole (its data, whatever the disk's
+// header, names or order of sectors).
+struct PlanDigests {
+  bool withSha256 = false;  // CRC-32 only, when false
+  std::array<FileDigest, kMaxPlanFiles> files{};
+  bool allWhole = false;
+  Sha256Digest content{};
+};
+
 // What a plan runs with: the reader and the buffer of every read; the
 // folder its files are written in, and how (none: a report, which writes
 // nothing and takes every copy a cut would write as written); and the pool
-// that takes each copy as `dump`'s (none: the copies are not pooled).
+// that takes each copy as `dump`'s (none: the copies are not pooled); and
+// where the digests of its files go (none: they are not made).
 struct PlanRun {
   d88::D88Reader& reader;
   std::span<std::uint8_t> buffer;
@@ -60,6 +83,7 @@ struct PlanRun {
   platform::OutputFiles* output = nullptr;
   DumpPool* pool = nullptr;
   Dump dump;
+  PlanDigests* digests = nullptr;
 };
 
 // Reads file `index` of the plan for `part` and, when it was read whole from
