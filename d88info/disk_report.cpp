@@ -25,23 +25,6 @@ using d88cut::DiskPart;
 
 namespace {
 
-const char* mediaName(int media, const Texts& texts) {
-  switch (media) {
-    case 0x00:
-      return "2D";
-    case 0x10:
-      return "2DD";
-    case 0x20:
-      return "2HD";
-    case 0x30:
-      return "1D";
-    case 0x40:
-      return "1DD";
-    default:
-      return texts.unknownMedia;
-  }
-}
-
 void printName(console::Stream out, const char* name) {
   console::print(out, "  name       %s\n", quoteName(name).data());
 }
@@ -283,37 +266,66 @@ const char* describe(platform::Error error, std::span<char> text, const Texts& t
   return d88cut::describeFault(error, text, {texts.notSeekable, texts.notRegular, texts.fileChanged});
 }
 
+const char* mediaName(int media, const Texts& texts) {
+  switch (media) {
+    case 0x00:
+      return "2D";
+    case 0x10:
+      return "2DD";
+    case 0x20:
+      return "2HD";
+    case 0x30:
+      return "1D";
+    case 0x40:
+      return "1DD";
+    default:
+      return texts.unknownMedia;
+  }
+}
+
+bool readDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, const d88cut::Signature& signature,
+              DiskPart as, d88::DiskListing* listing, d88cut::DumpPool* pool, bool withSha256, DiskFacts& facts) {
+  facts.headerRead = d88cut::selectSetDisk(reader, index);
+  if (!facts.headerRead) {
+    facts.headerError = reader.readError();
+    return !reader.checkUnchanged();
+  }
+  facts.survey = d88::surveyDisk(reader, buffer, listing);
+  facts.part = d88cut::partOf(signature.byte, as);
+  facts.digests = {};
+  facts.digests.withSha256 = withSha256;
+  d88cut::PlanRun check{reader, buffer, nullptr, nullptr, pool, {nullptr, 0, index}, &facts.digests};
+  facts.plan = d88cut::runPlan(facts.part, check);
+  // A cut writes nothing of a blank disk, which is none of the set to it.
+  if (d88cut::hasPlan(facts.part) && d88cut::planIsBlank(facts.part, reader, buffer)) {
+    facts.digests.files = {};
+  }
+  return !reader.checkUnchanged();
+}
+
 bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, std::span<std::uint8_t> buffer,
                const char* image, int index, const d88cut::Signature& signature, bool imageLooksLikeD88, DiskPart as,
                d88::DiskListing* listing, d88cut::DumpPool* pool) {
   std::array<char, platform::kErrorTextSize> reason{};
   // Everything is read before anything is printed, so that a report is
   // either of the image as it was opened or not printed at all.
-  if (!d88cut::selectSetDisk(reader, index)) {
-    const platform::Error headerError = reader.readError();
-    if (reader.checkUnchanged()) {
-      return false;
-    }
+  static DiskFacts facts;
+  if (!readDisk(reader, buffer, index, signature, as, listing, pool, false, facts)) {
+    return false;
+  }
+  if (!facts.headerRead) {
     const std::int64_t offset = reader.diskOffsetOf(index);
     console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")\n", d88cut::diskNumber(index), offset,
                    static_cast<std::uint64_t>(offset));
     console::write(out, "  read error ");
-    console::print(out, texts.headerUnreadable, describe(headerError, reason, texts));
+    console::print(out, texts.headerUnreadable, describe(facts.headerError, reason, texts));
     console::write(out, "\n");
     return false;
   }
-  const DiskSurvey survey = d88::surveyDisk(reader, buffer, listing);
-  const DiskPart part = d88cut::partOf(signature.byte, as);
-  d88cut::PlanDigests digests;
-  d88cut::PlanRun check{reader, buffer, nullptr, nullptr, pool, {nullptr, 0, index}, &digests};
-  const d88cut::PlanReport plan = d88cut::runPlan(part, check);
-  // A cut writes nothing of a blank disk, which is none of the set to it.
-  if (d88cut::hasPlan(part) && d88cut::planIsBlank(part, reader, buffer)) {
-    digests.files = {};
-  }
-  if (reader.checkUnchanged()) {
-    return false;
-  }
+  const DiskSurvey& survey = facts.survey;
+  const DiskPart part = facts.part;
+  const d88cut::PlanReport& plan = facts.plan;
+  const d88cut::PlanDigests& digests = facts.digests;
 
   const std::int64_t offset = reader.currentDiskOffset();
   console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", d88cut::diskNumber(index),

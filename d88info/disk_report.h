@@ -10,6 +10,7 @@
 #include "d88_reader.h"
 #include "disk_survey.h"
 #include "dump_pool.h"
+#include "extract_plan.h"
 #include "info_texts.h"
 #include "recognition.h"
 #include "shown_text.h"
@@ -20,6 +21,28 @@ namespace d88info {
 // An error in words: the system's own for a system's code (see
 // platform::describe), the program's own faults in the words of `texts`.
 const char* describe(platform::Error error, std::span<char> text, const Texts& texts);
+
+// What d88info reads of one disk before it reports anything, so that a
+// report is of the image as it was opened or is not given at all.
+struct DiskFacts {
+  bool headerRead = false;      // false: the disk's header could not be read again
+  platform::Error headerError;  // why, then
+  d88::DiskSurvey survey;
+  d88cut::DiskPart part = d88cut::DiskPart::none;  // as checked
+  d88cut::PlanReport plan{};
+  d88cut::PlanDigests digests;
+};
+
+// Reads disk `index` of the open image as printDisk tells of it (the
+// digests with SHA-256 when `withSha256`) into `facts`. False when the
+// image did not stay as it was opened meanwhile: reader.checkUnchanged()
+// says why.
+bool readDisk(d88::D88Reader& reader, std::span<std::uint8_t> buffer, int index, const d88cut::Signature& signature,
+              d88cut::DiskPart as, d88::DiskListing* listing, d88cut::DumpPool* pool, bool withSha256,
+              DiskFacts& facts);
+
+// The media type's name ("2D"), in the words of `texts` when it has none.
+const char* mediaName(int media, const Texts& texts);
 
 // Prints disk `index` of the open image, `image` as shown, to `out`: its place in the file,
 // name, media, protection, tracks and sectors, its signature (read before;

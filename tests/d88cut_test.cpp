@@ -1097,9 +1097,10 @@ TEST_F(D88cutTest, ASectorCutOffByItsDisksSizeIsSaidToBeSoWhereverTheDiskLies) {
     testing_support::RunOptions options;
     options.workingDir = work();
     const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--disk", "1", image}, options);
-    EXPECT_NE(info.out.find("    MB106   71/9            2304  8 of 9 sectors: track 72 C 36 H 0 R 1, the sector "
-                            "runs past the disk's end\n"),
-              std::string::npos)
+    EXPECT_NE(
+        info.out.find("    MB106   71/9            2304  -         8 of 9 sectors: track 72 C 36 H 0 R 1, the sector "
+                      "runs past the disk's end\n"),
+        std::string::npos)
         << info.out;
   }
 }
