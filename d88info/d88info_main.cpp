@@ -18,9 +18,11 @@
 #include "image_folders.h"
 #include "image_verdict.h"
 #include "info_texts.h"
+#include "json_run.h"
 #include "language.h"
 #include "launch.h"
 #include "options.h"
+#include "pooled_run.h"
 #include "program.h"
 #include "program_entry.h"
 #include "recognition.h"
@@ -48,15 +50,19 @@ struct Options {
   std::span<char*> images;
   d88cut::DiskChoice choice;  // the disks --disk takes, as --as forces them
   bool sectors = false;
+  bool json = false;
+  bool sums = false;
 };
 
-enum class OptionId { disk, as, sectors, help, version };
+enum class OptionId { disk, as, sectors, json, sums, help, version };
 
 // clang-format off
 constexpr d88cut::OptionRow<OptionId> kOptions[] = {
     {'\0', "disk",    "N",     OptionId::disk},
     {'\0', "as",      "PART",  OptionId::as},
     {'\0', "sectors", nullptr, OptionId::sectors},
+    {'\0', "json",    nullptr, OptionId::json},
+    {'\0', "sums",    nullptr, OptionId::sums},
     {'h',  "help",    nullptr, OptionId::help},
     {'\0', "version", nullptr, OptionId::version},
 };
@@ -116,6 +122,12 @@ int apply(const Argument& option, Options& options) {
     case OptionId::sectors:
       options.sectors = true;
       return -1;
+    case OptionId::json:
+      options.json = true;
+      return -1;
+    case OptionId::sums:
+      options.sums = true;
+      return -1;
     case OptionId::help:
       return showHelp();
     case OptionId::version:
@@ -148,6 +160,11 @@ int parseArguments(int argc, char** argv, Options& options) {
       return status;
     }
   }
+  if (options.json && options.sums) {
+    console::write(console::Stream::err, texts->jsonOrSums);
+    console::write(console::Stream::err, texts->tryHelp);
+    return 1;
+  }
   if (images == 0) {
     console::write(console::Stream::err, texts->noImage);
     console::write(console::Stream::err, texts->tryHelp);
@@ -161,20 +178,6 @@ int parseArguments(int argc, char** argv, Options& options) {
   }
   return -1;
 }
-
-// The disks of a part that a cut takes together, the first N of them.
-template <std::size_t N>
-struct DumpList {
-  std::array<d88cut::Dump, N> dumps{};
-  std::size_t count = 0;
-
-  void add(const d88cut::Dump& dump) {
-    if (count < N) {
-      dumps[count++] = dump;
-    }
-  }
-  [[nodiscard]] std::span<const d88cut::Dump> list() const { return std::span(dumps).first(count); }
-};
 
 // What d88cut would say of the image as a whole, whether a disk of it is
 // `recognised` as one of the set (see d88cut::judgeImage), and the bytes
@@ -255,7 +258,7 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
   printImageNotes(image, recognised);
   const bool looksLikeD88 = d88::checkLooksLikeD88(reader).kind == d88::D88Verdict::Kind::looksLikeD88;
   bool readable = !failure;
-  d88cut::ByPlannedPart<DumpList<d88::kMaxDisks>> dumps;
+  d88cut::ByPlannedPart<d88info::DumpList<d88::kMaxDisks>> dumps;
   for (int i = 0; i < disks; ++i) {
     if (!options.choice.takes(i)) {
       continue;
@@ -327,29 +330,6 @@ int reportFolder(const char* path, const Options& options, bool& reported) {
   return status;
 }
 
-// Visits the images of the run in its order, each with its place, once
-// `reader` has opened it: the images named, and those of each folder named
-// (found before, so not listed again). One that cannot be opened is passed
-// over.
-template <class Visit>
-void forEachImage(std::span<char* const> arguments, Visit visit) {
-  int index = 0;
-  for (const char* argument : arguments) {
-    if (reader.open(argument)) {
-      visit(argument, index++);
-    } else if (reader.openError() != platform::kFolderRefused) {
-      ++index;
-    } else {
-      for (const char* image : d88cut::imageFolders.find(argument, reader).images) {
-        if (reader.open(image)) {
-          visit(image, index);
-        }
-        ++index;
-      }
-    }
-  }
-}
-
 // After several images: what a cut of them all gives of each file of a
 // part, when its disks come from more than one image (those of one image
 // were shown with it). Each image is read again, its disks of the set
@@ -359,30 +339,11 @@ void reportTogether(const Options& options, int images) {
   if (images < 2 || options.choice.disk != 0) {
     return;
   }
-  d88cut::ByPlannedPart<DumpList<256>> dumps;
-  d88cut::ByPlannedPart<bool> severalImages;
-  d88cut::dumpPool.clear();
-  forEachImage(options.images, [&](const char* image, int k) {
-    for (int i = 0; i < reader.diskCount(); ++i) {
-      if (!d88cut::selectSetDisk(reader, i)) {
-        continue;
-      }
-      const d88cut::DiskPart part =
-          d88cut::partOf(d88cut::readSignature(reader, transferBuffer).byte, options.choice.as);
-      if (!d88cut::hasPlan(part)) {
-        continue;
-      }
-      const d88cut::Dump dump{image, k, i};
-      d88cut::PlanRun check{reader, transferBuffer, nullptr, nullptr, &d88cut::dumpPool, dump};
-      d88cut::runPlan(part, check);
-      severalImages[part] =
-          severalImages[part] || (dumps[part].count > 0 && dumps[part].dumps[0].imageIndex != dump.imageIndex);
-      dumps[part].add(dump);
-    }
-  });
+  static d88info::PooledRun pooled;
+  d88info::poolImages(options.images, options.choice, false, pooled);
   for (const d88cut::DiskPart part : d88cut::kPlannedParts) {
-    if (severalImages[part]) {
-      d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part, dumps[part].list());
+    if (pooled.severalImages[part]) {
+      d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part, pooled.dumps[part].list());
     }
   }
 }
@@ -396,6 +357,14 @@ int run(int argc, char** argv) {
   }
   // Each image as it would be alone, a blank line between; the status is
   // the worst of theirs.
+  if (options.json) {
+    const int status = d88info::reportJson(options.images, options.choice, options.sectors, D88CUT_VERSION);
+    return d88cut::finishOutput("d88info", status, texts->writeError);
+  }
+  if (options.sums) {
+    return d88cut::finishOutput("d88info", d88info::reportSums(options.images, options.choice, *texts),
+                                texts->writeError);
+  }
   int status = 0;
   bool reported = false;
   for (const char* image : options.images) {

@@ -8,7 +8,7 @@ namespace d88info {
 // clang-format off
 constexpr Texts kEnglishTexts = {
     .help =
-        "Usage: d88info [--disk N] [--as PART] [--sectors] IMAGE...\n"
+        "Usage: d88info [--disk N] [--as PART] [--sectors] [--json | --sums] IMAGE...\n"
         "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
         "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
         "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
@@ -19,6 +19,9 @@ constexpr Texts kEnglishTexts = {
         "                    as d88cut's DiskNo argument forces it\n"
         "      --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
         "                    with their data bytes\n"
+        "      --json        print the report as one JSON document (UTF-8), for programs\n"
+        "      --sums        print a sha256sum line for each file a cut of the images\n"
+        "                    writes, to check the cut with 'sha256sum -c'\n"
         "  -h, --help        show this help and exit\n"
         "      --version     show the version and exit\n"
         "\n"
@@ -42,6 +45,7 @@ constexpr Texts kEnglishTexts = {
     .badPart = "d88info: --as PART takes a disk of the set, 1-3: %s\n",
     .noImage = "d88info: no image given\n",
     .tooManyMatches = "d88info: the wildcards of one command line may match %d paths and %d MiB of them in all\n",
+    .jsonOrSums = "d88info: --json and --sums cannot be given together\n",
     .tryHelp = "Try 'd88info --help'.\n",
     .cannotOpen = "d88info: cannot open %s: %s\n",
     .noSuchDisk = "d88info: %s holds %d disk%s; there is no disk %d\n",
@@ -112,7 +116,7 @@ constexpr Texts kEnglishTexts = {
 
 constexpr Texts kJapaneseTexts = {
     .help =
-        "使い方: d88info [--disk N] [--as PART] [--sectors] IMAGE...\n"
+        "使い方: d88info [--disk N] [--as PART] [--sectors] [--json | --sums] IMAGE...\n"
         "D88 イメージごとに中身を表示します: 各ディスクの名前、メディアの種類、\n"
         "トラックとセクタ、PART-1/2/3 のセットのどのディスクか、そして PART-1 と\n"
         "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
@@ -124,6 +128,9 @@ constexpr Texts kJapaneseTexts = {
         "                    調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
         "      --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
         "                    バイト数とともに一覧する\n"
+        "      --json        表示を、プログラム向けに 1 つの JSON 文書 (UTF-8) で出す\n"
+        "      --sums        イメージを切り出すと書かれる各ファイルの sha256sum の行を\n"
+        "                    出す ('sha256sum -c' で切り出しを確かめるため)\n"
         "  -h, --help        このヘルプを表示して終了する\n"
         "      --version     バージョンを表示して終了する\n"
         "\n"
@@ -147,6 +154,7 @@ constexpr Texts kJapaneseTexts = {
     .badPart = "d88info: --as PART には PART-1/2/3 のセットのディスク 1-3 を指定してください: %s\n",
     .noImage = "d88info: イメージが指定されていません\n",
     .tooManyMatches = "d88info: 1 つのコマンドラインのワイルドカードに一致できるのは、全部で %d 個、パスで %d MiB までです\n",
+    .jsonOrSums = "d88info: --json と --sums は同時に指定できません\n",
     .tryHelp = "詳しくは 'd88info --help' を見てください。\n",
     .cannotOpen = "d88info: %s を開けません: %s\n",
     .noSuchDisk = "d88info: %s のディスクは %d 枚%.0sで、ディスク %d はありません\n",

@@ -36,6 +36,8 @@ struct Texts {
   const char* badPart;
   const char* noImage;
   const char* tooManyMatches;
+  // --json and --sums given together.
+  const char* jsonOrSums;
   const char* tryHelp;
   // An image that cannot be opened: the image, the system's reason.
   const char* cannotOpen;

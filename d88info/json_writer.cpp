@@ -50,13 +50,17 @@ void JsonWriter::endArray() {
 
 void JsonWriter::key(std::string_view name) {
   beforeValue();
-  string(name);
+  quoted(name);
   put(':');
   afterKey = true;
 }
 
 void JsonWriter::string(std::string_view text) {
   beforeValue();
+  quoted(text);
+}
+
+void JsonWriter::quoted(std::string_view text) {
   constexpr char kDigits[] = "0123456789abcdef";
   put('"');
   for (const char c : text) {

@@ -51,6 +51,7 @@ class JsonWriter {
   // Before a value: the comma after the value before it in the same
   // array, unless it follows its key.
   void beforeValue();
+  void quoted(std::string_view text);
   void put(char c) {
     if (used + 1 >= buffer.size()) {
       flush();

@@ -98,7 +98,7 @@ class D88infoLanguageTest : public ::testing::Test {
 };
 
 const std::string kEnglishHelp =
-    "Usage: d88info [--disk N] [--as PART] [--sectors] IMAGE...\n"
+    "Usage: d88info [--disk N] [--as PART] [--sectors] [--json | --sums] IMAGE...\n"
     "Shows what each D88 image holds: each disk's name, media type, tracks and\n"
     "sectors, which disk of the PART-1/2/3 set it is, and for a PART-1 or\n"
     "PART-2 disk which data files d88cut can cut whole from it. Writes nothing.\n"
@@ -109,6 +109,9 @@ const std::string kEnglishHelp =
     "                    as d88cut's DiskNo argument forces it\n"
     "      --sectors     list each track's sector IDs (C,H,R,N) in stored order,\n"
     "                    with their data bytes\n"
+    "      --json        print the report as one JSON document (UTF-8), for programs\n"
+    "      --sums        print a sha256sum line for each file a cut of the images\n"
+    "                    writes, to check the cut with 'sha256sum -c'\n"
     "  -h, --help        show this help and exit\n"
     "      --version     show the version and exit\n"
     "\n"
@@ -117,7 +120,7 @@ const std::string kEnglishHelp =
     "for an image whose name starts with '-'.\n";
 
 const std::string kJapaneseHelp =
-    "使い方: d88info [--disk N] [--as PART] [--sectors] IMAGE...\n"
+    "使い方: d88info [--disk N] [--as PART] [--sectors] [--json | --sums] IMAGE...\n"
     "D88 イメージごとに中身を表示します: 各ディスクの名前、メディアの種類、\n"
     "トラックとセクタ、PART-1/2/3 のセットのどのディスクか、そして PART-1 と\n"
     "PART-2 のディスクでは、d88cut がどのデータファイルを完全に切り出せるか。\n"
@@ -129,6 +132,9 @@ const std::string kJapaneseHelp =
     "                    調べる (d88cut の引数 DiskNo で指定したときと同じ)\n"
     "      --sectors     各トラックのセクタ ID (C,H,R,N) を格納順に、データの\n"
     "                    バイト数とともに一覧する\n"
+    "      --json        表示を、プログラム向けに 1 つの JSON 文書 (UTF-8) で出す\n"
+    "      --sums        イメージを切り出すと書かれる各ファイルの sha256sum の行を\n"
+    "                    出す ('sha256sum -c' で切り出しを確かめるため)\n"
     "  -h, --help        このヘルプを表示して終了する\n"
     "      --version     バージョンを表示して終了する\n"
     "\n"
@@ -169,6 +175,20 @@ TEST_F(D88infoLanguageTest, HelpAndCommandLineErrors) {
        "d88info: no image given\n" + tryEnglish,
        "",
        "d88info: イメージが指定されていません\n" + tryJapanese},
+      {"--json and --sums",
+       {"--sums", "image.d88", "--json"},
+       1,
+       "",
+       "d88info: --json and --sums cannot be given together\n" + tryEnglish,
+       "",
+       "d88info: --json と --sums は同時に指定できません\n" + tryJapanese},
+      {"--json takes no value",
+       {"--json=1", "image.d88"},
+       1,
+       "",
+       "d88info: --json takes no value\n" + tryEnglish,
+       "",
+       "d88info: --json には値を付けられません\n" + tryJapanese},
       {"missing value",
        {"image.d88", "--disk"},
        1,

@@ -928,7 +928,8 @@ TEST(ProgramsTest, HelpAndVersion) {
     }
     if (name == "d88info") {
       // An index from 0 and a disk of the set from 1 are named apart.
-      EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: d88info [--disk N] [--as PART] [--sectors] IMAGE...");
+      EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
+                "Usage: d88info [--disk N] [--as PART] [--sectors] [--json | --sums] IMAGE...");
     }
     const auto version = testing_support::run(program, name, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
