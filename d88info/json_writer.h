@@ -19,6 +19,7 @@ class JsonWriter {
   JsonWriter& operator=(const JsonWriter&) = delete;
 
   void beginObject();
+  // Ends the object open; the document's outermost one with a line end.
   void endObject();
   void beginArray();
   void endArray();
@@ -30,7 +31,7 @@ class JsonWriter {
   void number(std::int64_t value);
   void boolean(bool value);
   void null();
-  // Writes out what the buffer holds, and a line end after a whole document.
+  // Writes out what the buffer holds.
   void flush();
 
   // A member: its name, then its value.
