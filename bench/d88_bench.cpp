@@ -27,6 +27,8 @@
 #include "extract_plan.h"
 #include "hostile_disks.h"
 #include "info_texts.h"
+#include "json_report.h"
+#include "json_writer.h"
 #include "output_file.h"
 #include "recognition.h"
 
@@ -362,6 +364,57 @@ void BM_Info(benchmark::State& state, const std::string& path) {
   close(devNull);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
 }
+
+// What `d88info --as 1 IMAGE >/dev/null` does with each disk, as text, or
+// with --json as one document: the same reads, the report in another form
+// and the digests of its files.
+void BM_InfoAs(benchmark::State& state, const std::string& path, bool json) {
+  static d88info::DiskFacts facts;
+  static d88info::JsonWriter writer(console::Stream::out);
+  d88::D88Reader reader;
+  std::fflush(stdout);
+  const int savedOut = dup(STDOUT_FILENO);
+  const int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, STDOUT_FILENO);
+  for (auto _ : state) {
+    if (devNull < 0 || !reader.open(path.c_str())) {
+      state.SkipWithError("cannot open");
+      break;
+    }
+    if (json) {
+      writer.beginObject();
+      writer.key("disks");
+      writer.beginArray();
+    }
+    for (int i = 0; i < reader.diskCount(); ++i) {
+      d88cut::selectSetDisk(reader, i);
+      const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
+      if (json) {
+        d88info::readDisk(reader, transferBuffer, i, signature, d88cut::DiskPart::part1, nullptr, nullptr, true, facts);
+        d88info::writeDisk(writer, reader, i, signature, d88cut::DiskPart::part1, facts, nullptr);
+      } else {
+        d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, path.c_str(), i,
+                           signature, true, d88cut::DiskPart::part1, nullptr);
+      }
+    }
+    if (json) {
+      writer.endArray();
+      writer.endObject();
+      writer.flush();
+    }
+  }
+  std::fflush(stdout);
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedOut);
+  close(devNull);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+}
+
+void BM_InfoTextMany(benchmark::State& state) { BM_InfoAs(state, images().many, false); }
+BENCHMARK(BM_InfoTextMany)->Unit(benchmark::kMillisecond);
+
+void BM_InfoJsonMany(benchmark::State& state) { BM_InfoAs(state, images().many, true); }
+BENCHMARK(BM_InfoJsonMany)->Unit(benchmark::kMillisecond);
 
 void BM_CutMany(benchmark::State& state) { BM_Cut(state, images().many); }
 BENCHMARK(BM_CutMany)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sha256_blocks.h"
+
 namespace {
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
@@ -59,6 +61,37 @@ TEST(Sha256Test, MatchesTheKnownDigests) {
       }
       EXPECT_EQ(hexOf(pieces), v.sha256) << "in pieces of " << piece;
     }
+  }
+}
+
+// The processor's own rounds, where it has them, against the portable
+// ones: "abc" as its one padded block, and blocks of every byte value.
+TEST(Sha256Test, TheProcessorsRoundsAreThePortableOnes) {
+  const d88cut::Sha256State initial = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  std::array<std::uint8_t, 64> abc{'a', 'b', 'c', 0x80};
+  abc[63] = 24;  // its length in bits
+  const d88cut::Sha256State abcDigest = {0xba7816bf, 0x8f01cfea, 0x414140de, 0x5dae2223,
+                                         0xb00361a3, 0x96177a9c, 0xb410ff61, 0xf20015ad};
+  d88cut::Sha256State portable = initial;
+  d88cut::sha256BlocksPortable(portable, abc.data(), 1);
+  EXPECT_EQ(portable, abcDigest);
+  d88cut::Sha256State native = initial;
+  d88cut::sha256Blocks(native, abc.data(), 1);
+  EXPECT_EQ(native, abcDigest);
+
+  std::vector<std::uint8_t> blocks(64 * 40);
+  std::uint32_t seed = 1;
+  for (std::uint8_t& byte : blocks) {
+    seed = seed * 1103515245U + 12345U;
+    byte = static_cast<std::uint8_t>(seed >> 24);
+  }
+  for (const std::size_t count : {0U, 1U, 2U, 17U, 40U}) {
+    portable = initial;
+    native = initial;
+    d88cut::sha256BlocksPortable(portable, blocks.data(), count);
+    d88cut::sha256Blocks(native, blocks.data(), count);
+    EXPECT_EQ(native, portable) << count << " blocks";
   }
 }
 

@@ -41,11 +41,7 @@ constexpr std::array<std::uint32_t, 256> makeCrcTable() {
 
 constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
 
-}  // namespace
-
-Sha256::Sha256() : state(kInitialState) {}
-
-void Sha256::compress(const std::uint8_t* in) {
+void compress(Sha256State& state, const std::uint8_t* in) {
   std::array<std::uint32_t, 64> w{};
   for (std::size_t i = 0; i < 16; ++i) {
     w[i] = std::uint32_t{in[4 * i]} << 24 | std::uint32_t{in[4 * i + 1]} << 16 | std::uint32_t{in[4 * i + 2]} << 8 |
@@ -87,6 +83,16 @@ void Sha256::compress(const std::uint8_t* in) {
   state[7] += h;
 }
 
+}  // namespace
+
+void sha256BlocksPortable(Sha256State& state, const std::uint8_t* blocks, std::size_t count) {
+  for (std::size_t block = 0; block < count; ++block) {
+    compress(state, blocks + 64 * block);
+  }
+}
+
+Sha256::Sha256() : state(kInitialState) {}
+
 void Sha256::add(std::span<const std::uint8_t> bytes) {
   length += bytes.size();
   if (blockUsed > 0) {
@@ -97,13 +103,12 @@ void Sha256::add(std::span<const std::uint8_t> bytes) {
     if (blockUsed < block.size()) {
       return;
     }
-    compress(block.data());
+    sha256Blocks(state, block.data(), 1);
     blockUsed = 0;
   }
-  while (bytes.size() >= block.size()) {
-    compress(bytes.data());
-    bytes = bytes.subspan(block.size());
-  }
+  const std::size_t whole = bytes.size() / block.size();
+  sha256Blocks(state, bytes.data(), whole);
+  bytes = bytes.subspan(whole * block.size());
   if (!bytes.empty()) {
     std::memcpy(block.data(), bytes.data(), bytes.size());
     blockUsed = bytes.size();

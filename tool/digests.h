@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "sha256_blocks.h"
+
 namespace d88cut {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
@@ -20,9 +22,7 @@ class Sha256 {
   [[nodiscard]] Sha256Digest finish();
 
  private:
-  void compress(const std::uint8_t* block);
-
-  std::array<std::uint32_t, 8> state;
+  Sha256State state;
   std::array<std::uint8_t, 64> block{};
   std::size_t blockUsed = 0;
   std::uint64_t length = 0;  // in bytes
