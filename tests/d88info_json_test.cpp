@@ -353,4 +353,97 @@ TEST_F(D88infoJsonTest, ImagesThatCannotBeRead) {
   EXPECT_EQ(sums.err, "d88info: cannot open missing.d88: " + testing_support::systemErrorText(ENOENT) + "\n");
 }
 
+// The SHA-256 of each file of fullDisk-based PART-1 (seed 1) and PART-2
+// (seed 2) disks, by Python's hashlib over the files d88cut cut from them,
+// in the order of the plans: for the systems where the test cannot run
+// a hasher of its own (Windows under wine).
+const char* const kPart1Sums[] = {
+    "203dbe2a28021320876474316180ed63f2740ef6e63cac5b4b60dfa656cfa2f4  DRIVER",
+    "c80243b09ccf7105ea89f3d8b1a8918b018b735268fd6db704ec7c8515839e8c  MA100",
+    "3c6645fd9f6b721a2b23ca4fbf5a0b97e7a88fd315c45f08917e7bc7b24b53bd  MA101",
+    "42ee40ec5b18fb5bfb34e88c913ab5e97d47117b65bda5016d29519f741fad03  MA102",
+    "28b2c14df19c652826c781a06248fabe87ec125c42a9c2009f18bc65884da75e  MB100",
+    "d716d7a66ab0ac2fc5c1918f4a31b768727bc15d4e02c9437e8a10266e7aa3d1  MB101",
+    "9fb0105f071bafc6bf006cf10dd572a0b2196a252875431f9a77b1f41defca16  MB102",
+    "3c3c2bb821b331c0b2b22655b2e96f83bdd6ea5b3831f58ceb5c26c4e46c673b  MB103",
+    "eba9dd00196acfaa296cc3bf99e507a37697e64e1360fbd199ea2b5a6ef98222  MB104",
+    "871114c042803e468186a11cb39c3e73e93603b3b0ef54ec284288162e4a70ee  MB105",
+    "3bcaae65ffaf63ceee7cee6f225721637673881c9ccb75db95fa420654733dac  MB106",
+};
+const char* const kPart2Sums[] = {
+    "10b4271eeb5f432a831fb9889430cd212f817c5757ade0522f6e8b25867d93ac  MA200",
+    "aa1c0f113e8d5c9bedc4158710acb6b6f76e172110cb3a2389840a3d801b549c  MA201",
+    "3a7ec9f80d8ba8df2a7e1e8e3c31c7d8128bafa41ee773fdffdaa5da532c91ed  MA202",
+    "1b82efbdf45807aa464d353712d9b72df2a8bd68951dc6033b24c0f674357391  MA203",
+    "423c7994bae239f9bf072b708ff01cd0217308e4bce3bc4d80ead423ce305ff6  MA204",
+    "fd7a737aa38f59d499bddf77193999de25d525880cf1ce2046eee40361f8e6de  MA205",
+    "53ad8a52db283d001a5ee6a6c27d58bfd48d746b3c329bcc07403462f5d94a1f  MA206",
+    "a16ad74a982db1153754bb9b55f23e328d5c24a5585ed5bc5a8c2f905dbd4257  MA207",
+    "71583368797562a37bce91537542e4339d14296bfed662c0c2489eeb90dab096  MA208",
+    "8ed53dddae9d685df625a5ac42b899d0eb3124e56369ba7e384a912f6649bb36  MA209",
+    "6d6fc479f088e71c472c455ebb6055896f48380da4ae06a68670a0031531f95a  MA210",
+    "9d89b32a5ba189983d7e99060875d649f8a9ed565098c74539d3d2143a54f582  MA211",
+    "4c48bf5cbebb69c429775e6cfb6b07e53649a1977776f4e8bebbe516dba49c52  MA212",
+    "7a88fe9258d4e39ea8c067692f7a0e58263c7a56222282f8f7abc56c0f16bd8f  MA213",
+    "68302b75328fa72efebefa7a110c38df01da9fde8e707f5f87b692c4c932cd78  MA214",
+    "bc7d571b6ad1153ded01e5baeda3aa4fde77b862b3d932d791009b0f636c0cb6  MB200",
+    "1aa39044e853d47a857005356e715afd53f2e01965952348664ceb6992b18f4c  MB201",
+    "53eea4da60df7b1a3ef7ddfa64092984604725e38f8a7694fd281fec7d680e8f  MB202",
+    "8da1d2cb5ddd8861517c81eb1de6fd3d0dd2ea6747a215ac47e0cdc518b9bf56  MB203",
+    "2a17daad7efea29f4f9f08cae5e8f12ab5fccabd97544e2074f19a7e7666ddf7  MB204",
+    "d7fb549fa3f044a1cc3757a9a195664dcd88712232dbd133b8593b0829e9869b  MB205",
+    "dbc02dd1ea48c43fdd5b728854f4d08e48db1e3217e4a72078d1fb68112d6be1  MB206",
+    "643609ca630ecd288673c2e99172094c23c29c8bce9e33c62a58ff5d89eb04dc  MB207",
+    "ee1402c56c847917c3b594ee42fd661b81db5aefd60d0fea2dc04aa84440d5f3  MB208",
+    "64434b30b66ffc32d9b7bfb19816e28e04de7f8c27a0d157f6a792ce07a16944  MB209",
+    "148fc7e798c78b04e236e9386148795bdddd19d7b94ced9307b7c4591368674e  MB210",
+    "53e3480991f27d4949972beb9e4daf88102e984a1733067f44007a8de50247ff  MB211",
+    "27f3b0dff3271da4c1073ee56e87c8d98cfac69bf8c43bef6f00cc6f29c0681a  MB212",
+    "5b169f15c739626dc6e9b9639fccb1e017871e5af48c2192e2cd81790ea978a9  MB213",
+};
+
+// On every system, wine included: the lines of --sums (with the line ends
+// of the system's text files) and a document in UTF-8 whatever the code
+// page, with the digests of the table.
+TEST(D88infoSumsTest, LinesAndDocumentOnEverySystem) {
+  testing_support::ScratchDir scratch;
+  Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 1);
+  part1.name = "\x83\x65\x83\x58\x83\x67";  // テスト
+  fixture::writeFile(scratch / "set.d88", fixture::image({part1, fixture::signedDisk(fixture::kPart2Signature, 2)}));
+  testing_support::RunOptions options;
+  options.workingDir = scratch.path();
+  options.keepLineEnds = true;
+  const std::string end = testing_support::onWindows() ? "\r\n" : "\n";
+  std::string expected;
+  for (const char* line : kPart1Sums) {
+    expected += line + end;
+  }
+  for (const char* line : kPart2Sums) {
+    expected += line + end;
+  }
+  const auto sums = testing_support::run(D88INFO_PATH, "d88info", {"--sums", "set.d88"}, options);
+  EXPECT_EQ(sums.exitCode, 0);
+  EXPECT_EQ(sums.err, "");
+  EXPECT_EQ(sums.out, expected);
+
+  const auto json = testing_support::run(D88INFO_PATH, "d88info", {"set.d88", "--json"}, options);
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(json.err, "");
+  ASSERT_GE(json.out.size(), end.size());
+  EXPECT_EQ(json.out.find('\n'), json.out.size() - 1) << "one line";
+  EXPECT_EQ(json.out.substr(json.out.size() - end.size()), end);
+  EXPECT_EQ(json.out.rfind("{\"schema_version\":1,\"program\":\"d88info\",", 0), 0u) << json.out.substr(0, 80);
+  EXPECT_NE(json.out.find("\"name\":\"テスト\",\"name_hex\":\"836583588367\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"name\":\"MA214\",\"track\":70,\"sector\":1,\"runs\":[{\"track\":70,\"sector\":1,"
+                          "\"length\":4096},{\"track\":68,\"sector\":5,\"length\":2304}],\"length\":6400,"
+                          "\"state\":\"whole\""),
+            std::string::npos);
+  EXPECT_NE(json.out.find("\"written\":true,\"crc32\":\"a5d4f312\",\"sha256\":\"" +
+                          std::string(kPart1Sums[0]).substr(0, 64) + "\""),
+            std::string::npos);
+  EXPECT_NE(json.out.find("\"written\":true,\"crc32\":\"31a30901\",\"sha256\":\"" +
+                          std::string(kPart2Sums[14]).substr(0, 64) + "\""),
+            std::string::npos);
+}
+
 }  // namespace
