@@ -50,7 +50,10 @@ const char* verdictName(d88cut::ImageVerdict::Kind kind) {
 
 class JsonRun {
  public:
-  JsonRun(const d88cut::DiskChoice& choice, bool sectors) : choice(choice), sectors(sectors) {}
+  void start(const d88cut::DiskChoice& runChoice, bool withSectors) {
+    choice = runChoice;
+    sectors = withSectors;
+  }
 
   // The images an argument names, as objects of "images"; a folder's
   // listing as an object of "folders", kept for after them.
@@ -256,16 +259,19 @@ class JsonRun {
     const d88cut::FolderImages* found;
   };
   d88cut::DiskChoice choice;
-  bool sectors;
+  bool sectors = false;
   int imagesNamed = 0;
   std::array<Folder, 256> folders{};
   std::size_t folderCount = 0;
 };
 
+// The writer's buffer and the folders' notes: in static storage.
+JsonRun run;
+
 }  // namespace
 
 int reportJson(std::span<char* const> arguments, const d88cut::DiskChoice& choice, bool sectors, const char* version) {
-  static JsonRun run(choice, sectors);
+  run.start(choice, sectors);
   JsonWriter& json = run.json;
   json.beginObject();
   json.member("schema_version", kJsonSchemaVersion);

@@ -14,7 +14,7 @@ namespace d88info {
 
 class JsonWriter {
  public:
-  explicit JsonWriter(console::Stream out) : out(out) {}
+  constexpr explicit JsonWriter(console::Stream out) : out(out) {}
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
 

@@ -78,11 +78,17 @@ __attribute__((target("sha,sse4.1,ssse3"))) void blocksByShaExtensions(Sha256Sta
   // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
 }
 
+// Whether the processor has them: -1 until asked. (Not a local static,
+// whose guard would tie the programs to the C++ runtime library.)
+int shaExtensions = -1;
+
 }  // namespace
 
 void sha256Blocks(Sha256State& state, const std::uint8_t* blocks, std::size_t count) {
-  static const bool shaExtensions = hasShaExtensions();
-  if (shaExtensions) {
+  if (shaExtensions < 0) {
+    shaExtensions = hasShaExtensions() ? 1 : 0;
+  }
+  if (shaExtensions == 1) {
     blocksByShaExtensions(state, blocks, count);
   } else {
     sha256BlocksPortable(state, blocks, count);
