@@ -254,8 +254,11 @@ class JsonRun {
   JsonWriter json{console::Stream::out};
 
  private:
+  // (Read through a span, which cppcheck does not follow.)
   struct Folder {
+    // cppcheck-suppress unusedStructMember
     const char* path;
+    // cppcheck-suppress unusedStructMember
     const d88cut::FolderImages* found;
   };
   d88cut::DiskChoice choice;

@@ -80,7 +80,7 @@ TEST(Sha256Test, TheProcessorsRoundsAreThePortableOnes) {
   d88cut::sha256Blocks(native, abc.data(), 1);
   EXPECT_EQ(native, abcDigest);
 
-  std::vector<std::uint8_t> blocks(64 * 40);
+  std::vector<std::uint8_t> blocks(std::size_t{64} * 40);
   std::uint32_t seed = 1;
   for (std::uint8_t& byte : blocks) {
     seed = seed * 1103515245U + 12345U;
