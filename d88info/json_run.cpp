@@ -90,7 +90,11 @@ class JsonRun {
           json.string(describeEnglish(each.found->error));
           break;
         case d88cut::FolderImages::Outcome::tooMany:
-          json.string("the folders of one run may hold no more items");
+          std::snprintf(text.data(), text.size(),
+                        "the folders of one run may hold %d items and %d MiB of their paths in all",
+                        static_cast<int>(d88cut::ImageFolders::kMaxEntries),
+                        static_cast<int>(d88cut::ImageFolders::kPathRoom >> 20));
+          json.string(text.data());
           break;
         case d88cut::FolderImages::Outcome::found:
           if (each.found->images.empty()) {
@@ -316,6 +320,11 @@ int reportSums(std::span<char* const> arguments, const d88cut::DiskChoice& choic
     const d88cut::FolderImages& found = d88cut::imageFolders.find(argument, reader);
     if (found.outcome == d88cut::FolderImages::Outcome::cannotList) {
       console::print(console::Stream::err, texts.cannotListFolder, shown.text(), describe(found.error, reason, texts));
+      status = 1;
+    } else if (found.outcome == d88cut::FolderImages::Outcome::tooMany) {
+      console::print(console::Stream::err, texts.folderTooLarge, shown.text(),
+                     static_cast<int>(d88cut::ImageFolders::kMaxEntries),
+                     static_cast<int>(d88cut::ImageFolders::kPathRoom >> 20));
       status = 1;
     } else if (found.outcome == d88cut::FolderImages::Outcome::found && found.images.empty()) {
       console::print(console::Stream::err, texts.noImageInFolder, shown.text());

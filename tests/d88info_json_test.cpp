@@ -353,6 +353,34 @@ TEST_F(D88infoJsonTest, ImagesThatCannotBeRead) {
   EXPECT_EQ(sums.err, "d88info: cannot open missing.d88: " + testing_support::systemErrorText(ENOENT) + "\n");
 }
 
+// A folder stands for its images, where it is named; what it passed over
+// is told after the images.
+TEST_F(D88infoJsonTest, AFolderStandsForItsImages) {
+  std::filesystem::create_directories(work() / "set" / "sub");
+  std::filesystem::create_directory(work() / "empty");
+  fixture::writeFile(work() / "set" / "b.d88", fixture::image({fixture::signedDisk(fixture::kPart1Signature, 1)}));
+  fixture::writeFile(work() / "set" / "a.d88", fixture::image({fixture::signedDisk(fixture::kPart3Signature, 3)}));
+  fixture::writeFile(work() / "set" / "notes.txt", Bytes(10, 'x'));
+  std::map<std::string, std::string> doc = document({"set", "empty"}, 1);
+  const std::string separator = testing_support::onWindows() ? "\\\\" : "/";
+  EXPECT_EQ(doc["images.0.path"], "\"set" + separator + "a.d88\"");
+  EXPECT_EQ(doc["images.0.disks.0.part"], "\"PART-3\"");
+  EXPECT_EQ(doc["images.0.disks.0.files"], "null");
+  EXPECT_EQ(doc["images.1.path"], "\"set" + separator + "b.d88\"");
+  EXPECT_EQ(doc.count("images.2.path"), 0u);
+  EXPECT_EQ(doc["folders.0.path"], "\"set\"");
+  EXPECT_EQ(doc["folders.0.error"], "null");
+  EXPECT_EQ(doc["folders.0.images"], "2");
+  EXPECT_EQ(doc["folders.0.passed_over"], "2");
+  EXPECT_EQ(doc["folders.1.path"], "\"empty\"");
+  EXPECT_EQ(doc["folders.1.error"], "\"no D88 image in the folder\"");
+
+  const auto sums = run(D88INFO_PATH, {"--sums", "set", "empty"}, work());
+  EXPECT_EQ(sums.exitCode, 1);
+  EXPECT_EQ(sums.err, "d88info: no D88 image in the folder empty\n");
+  EXPECT_EQ(sums.out.rfind("203dbe2a28021320876474316180ed63f2740ef6e63cac5b4b60dfa656cfa2f4  DRIVER\n", 0), 0u);
+}
+
 // The SHA-256 of each file of fullDisk-based PART-1 (seed 1) and PART-2
 // (seed 2) disks, by Python's hashlib over the files d88cut cut from them,
 // in the order of the plans: for the systems where the test cannot run
