@@ -99,6 +99,26 @@ TEST(Crc32Test, MatchesTheCheckValueWholeAndContinued) {
   EXPECT_EQ(d88cut::crc32(bytesOf("123456789")), 0xCBF43926U);
   EXPECT_EQ(d88cut::crc32(bytesOf("6789"), d88cut::crc32(bytesOf("12345"))), 0xCBF43926U);
   EXPECT_EQ(d88cut::crc32(bytesOf("")), 0U);
+  // Every length from 0 to 40 and every split of it, against the CRC
+  // bit by bit, as its definition gives it.
+  std::vector<std::uint8_t> bytes(40);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  }
+  for (std::size_t length = 0; length <= bytes.size(); ++length) {
+    std::uint32_t bitwise = 0xFFFFFFFFU;
+    for (std::size_t i = 0; i < length; ++i) {
+      bitwise ^= bytes[i];
+      for (int k = 0; k < 8; ++k) {
+        bitwise = (bitwise & 1U) != 0 ? (bitwise >> 1) ^ 0xEDB88320U : bitwise >> 1;
+      }
+    }
+    const std::span<const std::uint8_t> all = std::span(bytes).first(length);
+    EXPECT_EQ(d88cut::crc32(all), ~bitwise) << length;
+    for (std::size_t split = 0; split <= length; ++split) {
+      EXPECT_EQ(d88cut::crc32(all.subspan(split), d88cut::crc32(all.first(split))), ~bitwise) << length << " " << split;
+    }
+  }
   // zlib.crc32(b"The quick brown fox jumps over the lazy dog")
   EXPECT_EQ(d88cut::crc32(bytesOf("The quick brown fox jumps over the lazy dog")), 0x414FA339U);
 }

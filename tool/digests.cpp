@@ -27,19 +27,33 @@ constexpr std::array<std::uint32_t, 8> kInitialState = {
 
 constexpr std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// Slicing by eight: table k gives the CRC of a byte followed by k zero
+// bytes, so that eight bytes take eight lookups and no loop of their own.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr CrcTables makeCrcTables() {
+  CrcTables tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k) {
       c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
     }
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < tables.size(); ++k) {
+    for (std::size_t i = 0; i < 256; ++i) {
+      tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFFU];
+    }
+  }
+  return tables;
 }
 
-constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
+constexpr CrcTables kCrcTables = makeCrcTables();
+
+// Four bytes as a little-endian word.
+constexpr std::uint32_t littleEndian(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
 
 void compress(Sha256State& state, const std::uint8_t* in) {
   std::array<std::uint32_t, 64> w{};
@@ -134,8 +148,16 @@ Sha256Digest Sha256::finish() {
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
   crc = ~crc;
+  const CrcTables& t = kCrcTables;
+  while (bytes.size() >= 8) {
+    const std::uint32_t low = littleEndian(bytes.data()) ^ crc;
+    const std::uint32_t high = littleEndian(bytes.data() + 4);
+    crc = t[7][low & 0xFFU] ^ t[6][(low >> 8) & 0xFFU] ^ t[5][(low >> 16) & 0xFFU] ^ t[4][low >> 24] ^
+          t[3][high & 0xFFU] ^ t[2][(high >> 8) & 0xFFU] ^ t[1][(high >> 16) & 0xFFU] ^ t[0][high >> 24];
+    bytes = bytes.subspan(8);
+  }
   for (const std::uint8_t byte : bytes) {
-    crc = kCrcTable[(crc ^ byte) & 0xFFU] ^ (crc >> 8);
+    crc = t[0][(crc ^ byte) & 0xFFU] ^ (crc >> 8);
   }
   return ~crc;
 }
