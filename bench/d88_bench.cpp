@@ -366,11 +366,13 @@ void BM_Info(benchmark::State& state, const std::string& path) {
 }
 
 // What `d88info --as 1 IMAGE >/dev/null` does with each disk, as text, or
-// with --json as one document: the same reads, the report in another form
-// and the digests of its files.
+// with --json as one document: the same reads, the disks taken into one
+// pool as the program takes them, the report in another form and the
+// digests of the files.
 void BM_InfoAs(benchmark::State& state, const std::string& path, bool json) {
   static d88info::DiskFacts facts;
   static d88info::JsonWriter writer(console::Stream::out);
+  static d88cut::DumpPool pool;
   d88::D88Reader reader;
   std::fflush(stdout);
   const int savedOut = dup(STDOUT_FILENO);
@@ -381,6 +383,7 @@ void BM_InfoAs(benchmark::State& state, const std::string& path, bool json) {
       state.SkipWithError("cannot open");
       break;
     }
+    pool.clear();
     if (json) {
       writer.beginObject();
       writer.key("disks");
@@ -390,11 +393,11 @@ void BM_InfoAs(benchmark::State& state, const std::string& path, bool json) {
       d88cut::selectSetDisk(reader, i);
       const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
       if (json) {
-        d88info::readDisk(reader, transferBuffer, i, signature, d88cut::DiskPart::part1, nullptr, nullptr, true, facts);
+        d88info::readDisk(reader, transferBuffer, i, signature, d88cut::DiskPart::part1, nullptr, &pool, true, facts);
         d88info::writeDisk(writer, reader, i, signature, d88cut::DiskPart::part1, facts, nullptr);
       } else {
         d88info::printDisk(console::Stream::out, d88info::kEnglishTexts, reader, transferBuffer, path.c_str(), i,
-                           signature, true, d88cut::DiskPart::part1, nullptr);
+                           signature, true, d88cut::DiskPart::part1, nullptr, &pool);
       }
     }
     if (json) {
