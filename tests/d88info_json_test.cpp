@@ -112,9 +112,10 @@ TEST_F(D88infoJsonTest, EveryFieldOfAnImageIsWhatItHolds) {
   Disk two = part2("SECOND", 7);
   two.mediaType = 0x10;
   two.writeProtect = 0x10;
-  // A name with a byte that is not UTF-8, a quote and a backslash.
-  const std::string name = testing_support::onWindows() ? "set \"a\".d88" : "set\xff\"a\\.d88";
-  fixture::writeFile(work() / std::filesystem::u8path(name), fixture::image({one, two}));
+  // A name with a byte that is not UTF-8, a quote and a backslash, where
+  // the system takes them in a name (POSIX: a path is bytes).
+  const std::string name = testing_support::onWindows() ? "set.d88" : "set\xff\"a\\.d88";
+  fixture::writeFile(work() / name, fixture::image({one, two}));
   std::map<std::string, std::string> doc = document({name});
 
   const auto expect = [&doc](const std::string& key, const std::string& value) {
@@ -125,7 +126,7 @@ TEST_F(D88infoJsonTest, EveryFieldOfAnImageIsWhatItHolds) {
   expect("schema_version", "1");
   expect("program", "\"d88info\"");
   expect("version", quoted(D88CUT_VERSION));
-  expect("images.0.path", testing_support::onWindows() ? "\"set \\\"a\\\".d88\"" : "\"set\\\\xFF\\\"a\\\\\\\\.d88\"");
+  expect("images.0.path", testing_support::onWindows() ? "\"set.d88\"" : "\"set\\\\xFF\\\"a\\\\\\\\.d88\"");
   expect("images.0.format", "\"d88\"");
   expect("images.0.disk_count", "2");
   expect("images.0.verdict", "\"of_the_set\"");
