@@ -20,25 +20,6 @@ namespace {
 using fixture::Bytes;
 using fixture::Disk;
 
-// Every file in `dir` is one of the set with the bytes of `old` or of `cut`
-// (never a mix, never cut short); returns the names of all other entries,
-// the temporaries a run left behind among them.
-std::vector<std::string> strayEntries(const std::filesystem::path& dir, const Disk& old, const Disk& cut) {
-  std::vector<std::string> stray;
-  std::map<std::string, const disk_set::File*> plan;
-  for (const disk_set::File& file : disk_set::part1Files()) {
-    plan[file.name] = &file;
-  }
-  for (const auto& [name, bytes] : testing_support::directoryContents(dir)) {
-    const auto planned = plan.find(name);
-    if (planned == plan.end() ||
-        (bytes != disk_set::contents(old, *planned->second) && bytes != disk_set::contents(cut, *planned->second))) {
-      stray.push_back(name);
-    }
-  }
-  return stray;
-}
-
 // 16 PART-1 disks cut as PART-1 replace the 11 files 16 times over; each
 // event comes once a temporary of the run is there, so that most runs are
 // ended while one is being written and every run is ended mid-way.
@@ -75,7 +56,8 @@ TEST(ConsoleEventsTest, EachEventMidRunRemovesTheTemporaryAndEndsWithControlCExi
           CONSOLE_EVENT_PATH, "console_event",
           {c.event, temporaries, D88CUT_PATH, testing_support::utf8(scratch / "image.d88"), "1"}, options);
       EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-      EXPECT_EQ(strayEntries(work, old, disk), std::vector<std::string>());
+      EXPECT_EQ(disk_set::strayEntries(testing_support::directoryContents(work), old, disk),
+                std::vector<std::string>());
       if (c.exitCode == 0) {
         std::map<std::string, Bytes> expected;
         for (const disk_set::File& file : disk_set::part1Files()) {

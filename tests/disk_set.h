@@ -3,6 +3,7 @@
 // and the messages the programs print.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,27 @@ inline fixture::Bytes contents(const fixture::Disk& disk, const File& file) {
     out.insert(out.end(), bytes.begin(), bytes.end());
   }
   return out;
+}
+
+// Of a folder's entries (`listed`, by name), those that are not one of
+// PART-1's files with the bytes of `old` or of `cut` (never a mix, never
+// cut short): what a run stopped mid-way must not leave, its temporaries
+// among them.
+inline std::vector<std::string> strayEntries(const std::map<std::string, fixture::Bytes>& listed,
+                                             const fixture::Disk& old, const fixture::Disk& cut) {
+  std::vector<std::string> stray;
+  std::map<std::string, const File*> plan;
+  for (const File& file : part1Files()) {
+    plan[file.name] = &file;
+  }
+  for (const auto& [name, bytes] : listed) {
+    const auto planned = plan.find(name);
+    if (planned == plan.end() ||
+        (bytes != contents(old, *planned->second) && bytes != contents(cut, *planned->second))) {
+      stray.push_back(name);
+    }
+  }
+  return stray;
 }
 
 // The programs' messages, as the bytes they print.

@@ -37,25 +37,6 @@ class InterruptionTest : public ::testing::Test {
   testing_support::ScratchDir scratch;
 };
 
-// Every file in `dir` is one of the set with the bytes of `old` or of `cut`
-// (never a mix, never cut short); returns the names of all other entries,
-// the temporaries a run left behind among them.
-std::vector<std::string> strayEntries(const std::filesystem::path& dir, const Disk& old, const Disk& cut) {
-  std::vector<std::string> stray;
-  std::map<std::string, const disk_set::File*> plan;
-  for (const disk_set::File& file : disk_set::part1Files()) {
-    plan[file.name] = &file;
-  }
-  for (const auto& [name, bytes] : testing_support::directoryContents(dir)) {
-    const auto planned = plan.find(name);
-    if (planned == plan.end() ||
-        (bytes != disk_set::contents(old, *planned->second) && bytes != disk_set::contents(cut, *planned->second))) {
-      stray.push_back(name);
-    }
-  }
-  return stray;
-}
-
 // 16 PART-1 disks cut as PART-1 replace the 11 files 16 times over: most of
 // a run is spent writing and moving files. Each signal is sent to many runs
 // at moments spread over a whole run; every run it reached must have ended
@@ -102,7 +83,7 @@ TEST_F(InterruptionTest, SignalsMidRunLeaveNoTemporaryAndNoDamagedFile) {
           << "exit " << result.exitCode << ", signal " << result.signal << "\n"
           << result.err;
       ended += result.signal == signal ? 1 : 0;
-      for (const std::string& name : strayEntries(work(), old, disk)) {
+      for (const std::string& name : disk_set::strayEntries(testing_support::directoryContents(work()), old, disk)) {
         stray.push_back(name);
       }
     }
