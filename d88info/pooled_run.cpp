@@ -37,22 +37,6 @@ void forEachImage(std::span<char* const> arguments, Visit visit) {
   }
 }
 
-// Whether a disk of the open image names a disk of the set by its
-// signature or cannot be read: an image that does not look like D88 is
-// then cut as any other.
-bool holdsDiskOfTheSet() {
-  for (int i = 0; i < reader.diskCount(); ++i) {
-    if (!d88cut::selectSetDisk(reader, i) && reader.readError()) {
-      return true;
-    }
-    const d88cut::Signature signature = d88cut::readSignature(reader, transferBuffer);
-    if (signature.readError || d88cut::partOf(signature.byte) != d88cut::DiskPart::none) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 void noteWritten(WrittenFiles& written, d88cut::DiskPart part, const d88cut::PlanDigests& digests) {
@@ -72,8 +56,9 @@ void poolImages(std::span<char* const> arguments, const d88cut::DiskChoice& choi
     if (choice.disk > reader.diskCount()) {
       return true;
     }
-    if (d88::checkLooksLikeD88(reader).kind == d88::D88Verdict::Kind::implausibleSize &&
-        choice.as == d88cut::DiskPart::none && !holdsDiskOfTheSet()) {
+    if (!d88cut::cutTakesDisksOf(reader, transferBuffer,
+                                 d88::checkLooksLikeD88(reader).kind == d88::D88Verdict::Kind::implausibleSize,
+                                 choice)) {
       return true;
     }
     for (int i = 0; i < reader.diskCount(); ++i) {

@@ -79,22 +79,6 @@ void CutRun::note(DiskPart part, int file, FileState state) {
   now = now == FileState::written ? now : state;
 }
 
-// Whether any disk of an image that does not look like D88 still names a
-// disk of the set by its signature, or could not be read: then it is cut
-// as any other, and says what it finds.
-bool CutRun::holdsDiskOfTheSet() {
-  for (int i = 0; i < reader.diskCount(); ++i) {
-    if (!selectSetDisk(reader, i) && reader.readError()) {
-      return true;
-    }
-    const Signature signature = readSignature(reader, buffer);
-    if (signature.readError || partOf(signature.byte) != DiskPart::none) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Recognises disk `index` and cuts its files; says whether the next disk
 // follows, the next image (this one changed) or nothing (the run stops).
 CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
@@ -286,15 +270,13 @@ bool CutRun::cutFile(const char* image, bool named, bool mayBeFolder) {
   if (named) {
     console::print(console::Stream::out, imagesNamed++ == 0 ? msg::kImageHeader : msg::kLaterImageHeader, shownImage);
   }
-  // A file whose first header is none of a D88 image (its size fits
-  // neither the file nor any disk: a text file, say) gets that verdict
-  // alone, unless a disk of it still reads as one of the set: warnings
-  // worked out from its bytes, as if they were disks, would only mislead.
+  // A file whose first header is none of a D88 image gets that verdict
+  // alone (see cutTakesDisksOf).
   const d88::D88Verdict look = d88::checkLooksLikeD88(reader);
   bool recognised = false;
   reasonCount = 0;
   looksLikeD88 = look.kind == d88::D88Verdict::Kind::looksLikeD88;
-  if (look.kind != d88::D88Verdict::Kind::implausibleSize || choice.as != DiskPart::none || holdsDiskOfTheSet()) {
+  if (cutTakesDisksOf(reader, buffer, look.kind == d88::D88Verdict::Kind::implausibleSize, choice)) {
     for (int i = 0; i < reader.diskCount(); ++i) {
       if (!choice.takes(i)) {
         continue;

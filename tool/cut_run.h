@@ -86,7 +86,6 @@ class CutRun {
   void complainOfImage(platform::Error check, const char* name, int disk);
   // The file `name` could not be written, for `error`.
   void cannotWrite(const char* name, platform::Error error);
-  bool holdsDiskOfTheSet();
   bool folderFailed(DiskPart part, int file);
   void note(DiskPart part, int file, FileState state);
   // The files of the parts found that are not written: how many, of how

@@ -37,6 +37,23 @@ Signature readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer) 
   return signature;
 }
 
+bool cutTakesDisksOf(d88::D88Reader& reader, std::span<std::uint8_t> buffer, bool implausible,
+                     const DiskChoice& choice) {
+  if (!implausible || choice.as != DiskPart::none) {
+    return true;
+  }
+  for (int i = 0; i < reader.diskCount(); ++i) {
+    if (!selectSetDisk(reader, i) && reader.readError()) {
+      return true;
+    }
+    const Signature signature = readSignature(reader, buffer);
+    if (signature.readError || partOf(signature.byte) != DiskPart::none) {
+      return true;
+    }
+  }
+  return false;
+}
+
 DiskPart partOf(int signature, DiskPart forced) {
   if (forced != DiskPart::none) {
     return forced;

@@ -71,6 +71,15 @@ struct Signature {
 // Reads the current disk's signature sector into the start of `buffer`.
 Signature readSignature(d88::D88Reader& reader, std::span<std::uint8_t> buffer);
 
+// Whether a cut takes the disks of the open image at all, whose look
+// (d88::checkLooksLikeD88) is `implausible` when its first disk's size
+// fits neither the file nor any disk (a text file, say): such a file only
+// when `choice` forces a part, or a disk of it still names a disk of the
+// set by its signature or cannot be read. Warnings worked out from the
+// bytes of any other such file, as if they were disks, would only mislead.
+bool cutTakesDisksOf(d88::D88Reader& reader, std::span<std::uint8_t> buffer, bool implausible,
+                     const DiskChoice& choice);
+
 // Which disk of the set a signature byte names, or `forced` when that is a
 // part. A disk without a readable signature is recognised only when forced.
 DiskPart partOf(int signature, DiskPart forced = DiskPart::none);
