@@ -195,11 +195,13 @@ TEST(OptionParserTest, AFaultNamesTheOptionAndEndsTheParse) {
 
 // --- d88cut's command line ---------------------------------------------------------
 
-void expectParsed(const std::vector<Case>& cases) {
+// The images are handed on as given (as a POSIX shell expanded them), or
+// by `expand`.
+void expectParsed(const std::vector<Case>& cases, bool (*expand)(std::span<char*>, std::span<char*>&) = asGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const Arguments args(c.args);
-    const CommandLine line = args.parse();
+    const CommandLine line = args.parse(expand);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.fault, c.fault);
     EXPECT_EQ(std::vector<std::string>(line.images.begin(), line.images.end()), c.images);
@@ -442,7 +444,7 @@ bool expandTestPatterns(std::span<char*> images, std::span<char*>& expanded) {
 // The images are expanded, never an option's value, and before the rule
 // that tells a DiskNo from an image, as a POSIX shell expands them first.
 TEST(CommandLineTest, TheImagesAreExpandedBeforeTheDiskNoIsTold) {
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {{"*.d88"}, Action::cut, {"a.d88", "b.d88"}, 0, nullptr},
       {{"b.d88", "a*", "--", "*.d88"}, Action::cut, {"b.d88", "a.d88", "a.d88", "b.d88"}, 0, nullptr},
       {{"-d", "*.d88", "a*"}, Action::cut, {"a.d88"}, 0, "*.d88"},
@@ -452,16 +454,7 @@ TEST(CommandLineTest, TheImagesAreExpandedBeforeTheDiskNoIsTold) {
       {{"a.d88", "none*"}, Action::usage, {}, 0, nullptr, Fault::badDiskNo},
       {{"a.d88", "all*"}, Action::usage, {}, 0, nullptr, Fault::tooManyMatches},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const Arguments args(c.args);
-    const CommandLine line = args.parse(expandTestPatterns);
-    EXPECT_EQ(line.action, c.action);
-    EXPECT_EQ(line.fault, c.fault);
-    EXPECT_EQ(std::vector<std::string>(line.images.begin(), line.images.end()), c.images);
-    EXPECT_EQ(line.diskNo, c.diskNo);
-    EXPECT_STREQ(line.directory, c.directory);
-  }
+  expectParsed(cases, expandTestPatterns);
 }
 
 TEST(CommandLineTest, SlashQuestionMarkIsHelpOnWindowsOnly) {

@@ -14,29 +14,11 @@
 #include <cwchar>
 #include <string>
 
+#include "windows_quoting.h"
+
 namespace {
 
 constexpr int kNoMatch = 125;
-
-// One argument as the C runtime's command-line parser reads it back.
-std::wstring quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
-    return arg;
-  }
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
-}
 
 // This program outlives the events it sends to its whole console.
 BOOL WINAPI outlive(DWORD /*event*/) { return TRUE; }
@@ -80,9 +62,9 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring event = argv[1];
-  std::wstring commandLine = quoted(argv[3]);
+  std::wstring commandLine = testing_support::quotedArgument(argv[3]);
   for (int i = 4; i < argc; ++i) {
-    commandLine += L" " + quoted(argv[i]);
+    commandLine += L" " + testing_support::quotedArgument(argv[i]);
   }
   // Ctrl+C ignored is handed on to the program started (and only Ctrl+C:
   // the ignoring is of that event alone).

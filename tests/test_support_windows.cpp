@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "windows_quoting.h"
 
 namespace testing_support {
 
@@ -27,26 +28,6 @@ std::string narrow(const wchar_t* wide, int units) {
   std::string text(static_cast<std::size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide, units, text.data(), bytes, nullptr, nullptr);
   return text;
-}
-
-// One argument as the C runtime's command-line parser reads it back.
-std::wstring quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
-    return arg;
-  }
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
 }
 
 HANDLE inheritable(const wchar_t* path, DWORD access, DWORD disposition, DWORD flags) {
@@ -177,9 +158,9 @@ RunResult run(const std::string& program, const std::string& argv0, const std::v
   if (options.fileSizeLimit || options.terminal || options.pipes || options.interruption) {
     throw std::runtime_error("resource limits, pseudo-terminals, pipes and signals are POSIX only");
   }
-  std::wstring commandLine = quoted(widen(argv0));
+  std::wstring commandLine = quotedArgument(widen(argv0));
   for (const std::string& arg : args) {
-    commandLine += L" " + quoted(widen(arg));
+    commandLine += L" " + quotedArgument(widen(arg));
   }
   std::wstring environment = environmentWith(options.environment);
   const std::wstring application = std::filesystem::absolute(std::filesystem::path(widen(program))).wstring();
