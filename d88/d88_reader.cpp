@@ -10,6 +10,7 @@ void D88Reader::close() {
   diskOffsets.fill(0);
   lastDiskEnd = 0;
   unreadHeader = {};
+  imageFormat = ImageFormat::d88;
   clearCurrentDisk();
 }
 
@@ -48,16 +49,27 @@ bool D88Reader::open(const char* path) {
   if (openFailure) {
     return false;
   }
+  // The first bytes tell the format; of a D88 image they are the first
+  // disk's header, read once. An image of another format is decoded whole
+  // here into a D88 disk, which every later read reads instead.
+  std::array<std::uint8_t, kDiskHeaderSize> header{};
+  platform::Error firstError;
+  const auto firstWanted = static_cast<std::size_t>(std::min<std::int64_t>(file.size(), kDiskHeaderSize));
+  const std::size_t firstGot = firstWanted > 0 ? file.readAt(0, header.data(), firstWanted, firstError) : 0;
+  imageFormat = firstError ? ImageFormat::d88 : formatOf(path, {header.data(), firstGot}, file.size());
+  if (imageFormat != ImageFormat::d88) {
+    window.serve(convertImage(imageFormat, file));
+  }
   // The headers lie a disk apart, so they are read straight from the file:
   // filling the window for each would copy all of it to use 688 bytes. Only
   // a header that lies whole within the file as it was opened is read, so
   // a file that holds more than its size says shows no disk made of bytes
   // that were never there.
-  std::array<std::uint8_t, kDiskHeaderSize> header{};
   std::int64_t diskStart = 0;
-  while (disksFound < kMaxDisks && diskStart + std::int64_t{kDiskHeaderSize} <= file.size()) {
-    platform::Error error;
-    if (file.readAt(diskStart, header.data(), header.size(), error) != header.size()) {
+  while (disksFound < kMaxDisks && diskStart + std::int64_t{kDiskHeaderSize} <= fileSize()) {
+    const bool first = diskStart == 0 && imageFormat == ImageFormat::d88;
+    platform::Error error = first ? firstError : platform::Error{};
+    if ((first ? firstGot : window.readSource(diskStart, header.data(), header.size(), error)) != header.size()) {
       // A failing drive ends the disks here; those before it are good. A
       // header that falls short of the size noted at open was cut off
       // since: the file changed.
@@ -66,7 +78,7 @@ bool D88Reader::open(const char* path) {
     }
     diskOffsets[static_cast<std::size_t>(disksFound++)] = diskStart;
     const std::uint32_t sizeField = readLe32(header.data() + kDiskSizeOffset);
-    lastDiskEnd = extentOf(diskStart, sizeField, file.size()).end;
+    lastDiskEnd = extentOf(diskStart, sizeField, fileSize()).end;
     // A size that does not even cover its own header leaves the start of
     // the next disk unknown: nothing after this disk can be trusted.
     if (sizeField < kDiskHeaderSize) {

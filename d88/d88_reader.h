@@ -8,6 +8,7 @@
 
 #include "d88_format.h"
 #include "file_window.h"
+#include "image_formats.h"
 #include "sector_read.h"
 #include "system_error.h"
 #include "track_index.h"
@@ -89,8 +90,12 @@ class D88Reader {
   // Number of disks found by open, 0 to kMaxDisks.
   [[nodiscard]] int diskCount() const { return disksFound; }
 
-  // Bytes in the open file.
-  [[nodiscard]] std::int64_t fileSize() const { return window.file().size(); }
+  // Bytes in the open file; of an image of another format than D88, bytes
+  // of the D88 disk it was decoded into, which every offset counts in.
+  [[nodiscard]] std::int64_t fileSize() const { return window.sourceSize(); }
+
+  // The format of the open image, told by its content (see formatOf).
+  [[nodiscard]] ImageFormat format() const { return imageFormat; }
 
   // Makes disk `index` current. On failure no disk is current and every
   // sector read fails until a later selectDisk succeeds; for an index
@@ -202,6 +207,7 @@ class D88Reader {
   FileWindow window;
   platform::Error openFailure;
   HeaderFailure unreadHeader;
+  ImageFormat imageFormat = ImageFormat::d88;
   int disksFound = 0;
   std::array<std::int64_t, kMaxDisks> diskOffsets{};
   std::int64_t lastDiskEnd = 0;

@@ -13,6 +13,27 @@ void FileWindow::reset() {
   windowLength = 0;
   heldEnd = 0;
   readsAhead = false;
+  fromMemory = false;
+  converted = {};
+}
+
+std::size_t FileWindow::readSource(std::int64_t offset, std::uint8_t* dest, std::size_t size, platform::Error& error) {
+  if (!fromMemory) {
+    return image.readAt(offset, dest, size, error);
+  }
+  // Room that a later conversion took over holds another image.
+  if (!isCurrent(converted)) {
+    error = platform::readFault(platform::ReadFault::changed);
+    return 0;
+  }
+  const auto held = static_cast<std::int64_t>(converted.disk.size());
+  const std::int64_t from = std::clamp<std::int64_t>(offset, 0, held);
+  const auto got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), held - from));
+  std::copy_n(converted.disk.data() + from, got, dest);
+  if (got < size) {
+    error = converted.readError;
+  }
+  return got;
 }
 
 void FileWindow::endAt(std::int64_t bytesEnd, SectorFault cut) {
@@ -44,7 +65,7 @@ bool FileWindow::fill() {
   windowStart = stretch.start;
   const auto wanted = static_cast<std::size_t>(
       std::clamp<std::int64_t>(std::min(stretch.end, end) - windowStart, 0, std::int64_t{kWindowSize}));
-  windowLength = image.readAt(windowStart, window.data(), wanted, readFailure);
+  windowLength = readSource(windowStart, window.data(), wanted, readFailure);
   if (readFailure) {
     windowLength = 0;
   }
@@ -134,7 +155,7 @@ FileWindow::Stretch FileWindow::aheadStretch() {
 
 std::size_t FileWindow::readDirect(std::uint8_t* dest, std::size_t size) {
   platform::Error error;
-  const std::size_t got = image.readAt(cursor, dest, size, error);
+  const std::size_t got = readSource(cursor, dest, size, error);
   // What failed before may have lain in the window's other bytes.
   readFailure = error;
   cursor += static_cast<std::int64_t>(got);
@@ -142,6 +163,11 @@ std::size_t FileWindow::readDirect(std::uint8_t* dest, std::size_t size) {
 }
 
 std::size_t FileWindow::readOutside(std::uint8_t* dest, std::size_t size) {
+  // A decoded disk that ends where its image could no longer be read ends
+  // with that failure.
+  if (fromMemory && converted.readError && cursor + static_cast<std::int64_t>(size) > sourceSize()) {
+    readFailure = converted.readError;
+  }
   if (cursor >= end) {
     return 0;
   }

@@ -9,6 +9,7 @@
 
 #include "d88_format.h"
 #include "image_file.h"
+#include "image_formats.h"
 #include "record_index.h"
 #include "sector_read.h"
 #include "system_error.h"
@@ -31,6 +32,23 @@ class FileWindow {
 
   // Holds nothing and reads ahead as told nothing: for the next file.
   void reset();
+
+  // From now on (until reset) the bytes are those of `disk`, an image of
+  // another format decoded, and not the file's; the file stays open for
+  // the check that it has not changed.
+  void serve(const ConvertedImage& disk) {
+    converted = disk;
+    fromMemory = true;
+  }
+
+  // Bytes of what the reads read: the file, or the decoded disk.
+  [[nodiscard]] std::int64_t sourceSize() const {
+    return fromMemory ? static_cast<std::int64_t>(converted.disk.size()) : image.size();
+  }
+
+  // Copies up to `size` bytes at `offset` of what the reads read, past the
+  // window; returns how many arrived, `error` set when they could not be read.
+  std::size_t readSource(std::int64_t offset, std::uint8_t* dest, std::size_t size, platform::Error& error);
 
   // No read reaches `bytesEnd`; a read cut short there is cut by `cut`
   // (diskEnded or imageEnded), as endFault() says.
@@ -126,6 +144,8 @@ class FileWindow {
   TrackTable* table = nullptr;         // when readsAhead
   const RecordIndex* walks = nullptr;  // when readsAhead
   platform::ImageFile image;
+  ConvertedImage converted;
+  bool fromMemory = false;
   platform::Error readFailure;
   std::int64_t cursor = 0;  // where the next read starts
   std::int64_t end = 0;

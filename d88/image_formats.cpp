@@ -1,0 +1,109 @@
+// Which format an image is of, by its first bytes, and the room in which
+// one of another format than D88 is decoded into a D88 disk.
+#include "image_formats.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+namespace d88 {
+
+namespace {
+
+constexpr std::string_view kImdSignature = "IMD ";
+constexpr std::string_view kTd0Plain = "TD";
+constexpr std::string_view kTd0Compressed = "td";
+constexpr std::size_t kTd0HeaderSize = 12;
+constexpr std::size_t kTd0CrcOffset = 10;
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
+  return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Room for the image's bytes, for a compressed Teledisk image made plain
+// and for the D88 disk: in static storage, touched only by an image of
+// another format. Larger images than this are no floppy disk's; what lies
+// past the room counts as cut off.
+constexpr std::size_t kRoom = std::size_t{4} << 20;
+std::array<std::uint8_t, kRoom> imageRoom;
+std::array<std::uint8_t, kRoom> plainRoom;
+std::array<std::uint8_t, kRoom> diskRoom;
+std::uint64_t conversions = 0;
+
+}  // namespace
+
+const char* formatName(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::raw2d:
+      return "2d";
+    case ImageFormat::imd:
+      return "imd";
+    case ImageFormat::td0:
+      return "td0";
+    case ImageFormat::d88:
+      break;
+  }
+  return "d88";
+}
+
+ImageFormat formatOf(const char* path, std::span<const std::uint8_t> first, std::int64_t fileSize) {
+  // A D88 disk whose name starts as another format's header does is still
+  // D88 when its size field gives the file's size, which the text or the
+  // fields of those headers never do.
+  if (first.size() >= kDiskSizeOffset + 4 && readLe32(first.data() + kDiskSizeOffset) == fileSize) {
+    return ImageFormat::d88;
+  }
+  if (startsWith(first, kImdSignature)) {
+    return ImageFormat::imd;
+  }
+  if ((startsWith(first, kTd0Plain) || startsWith(first, kTd0Compressed)) && first.size() >= kTd0HeaderSize &&
+      td0Crc(first.first(kTd0CrcOffset)) == readLe16(first.data() + kTd0CrcOffset)) {
+    return ImageFormat::td0;
+  }
+  const std::string_view name = path != nullptr ? path : "";
+  if (fileSize == kRaw2dSize && (endsWith(name, ".2d") || endsWith(name, ".2D"))) {
+    return ImageFormat::raw2d;
+  }
+  return ImageFormat::d88;
+}
+
+ConvertedImage convertImage(ImageFormat format, platform::ImageFile& file) {
+  ConvertedImage converted;
+  converted.generation = ++conversions;
+  const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(file.size(), 0, std::int64_t{kRoom}));
+  const std::size_t got = file.readAt(0, imageRoom.data(), wanted, converted.readError);
+  if (got < wanted && !converted.readError) {
+    // Shorter than when it was opened: cut since.
+    converted.readError = platform::readFault(platform::ReadFault::changed);
+  }
+  std::span<const std::uint8_t> image(imageRoom.data(), got);
+  DiskBuilder disk(diskRoom);
+  std::uint8_t media = 0;
+  switch (format) {
+    case ImageFormat::raw2d:
+      media = decodeRaw2d(image, disk);
+      break;
+    case ImageFormat::imd:
+      media = decodeImd(image, disk);
+      break;
+    case ImageFormat::td0:
+      if (startsWith(image, kTd0Compressed)) {
+        image = {plainRoom.data(), expandTd0(image, plainRoom)};
+      }
+      media = decodeTd0(image, disk);
+      break;
+    case ImageFormat::d88:
+      return converted;
+  }
+  converted.disk = {diskRoom.data(), disk.finish(media)};
+  return converted;
+}
+
+bool isCurrent(const ConvertedImage& converted) { return converted.generation == conversions; }
+
+}  // namespace d88
