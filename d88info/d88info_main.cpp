@@ -213,6 +213,26 @@ void printImageNotes(const char* image, bool recognised) {
 
 int reportFolder(const char* path, const Options& options, bool& reported);
 
+// The format of an image that is not D88, whose disk is shown as the D88
+// disk it is read as.
+void printFormat(d88::ImageFormat format) {
+  const char* name = nullptr;
+  switch (format) {
+    case d88::ImageFormat::d88:
+      return;
+    case d88::ImageFormat::raw2d:
+      name = texts->rawFormat;
+      break;
+    case d88::ImageFormat::imd:
+      name = texts->imdFormat;
+      break;
+    case d88::ImageFormat::td0:
+      name = texts->td0Format;
+      break;
+  }
+  console::print(console::Stream::out, texts->readAsD88, name);
+}
+
 // Reports one image, after a blank line when `reported` says an image's
 // report came before (and then says so); returns its exit status. With
 // `mayBeFolder`, a folder is reported as the images in it.
@@ -244,6 +264,7 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
   }
   console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
   reported = true;
+  printFormat(reader.format());
   std::array<d88cut::Signature, d88::kMaxDisks> signatures{};
   // As d88cut counts them: a blank disk is none of the set.
   bool recognised = false;

@@ -67,6 +67,12 @@ struct Texts {
   const char* passedOver;
   const char* noImageInFolder;
   const char* noDiskOfTheSet;
+  // An image of another format than D88: its format's name (rawFormat,
+  // imdFormat, td0Format), read as the D88 disk it holds.
+  const char* readAsD88;
+  const char* rawFormat;
+  const char* imdFormat;
+  const char* td0Format;
   const char* pastMostDisks;
   const char* pastLastDisk;
   // Standard output or error could not be written: the program, the reason.

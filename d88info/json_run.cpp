@@ -163,7 +163,7 @@ class JsonRun {
         d88cut::judgeImage(reader, recognised, recognised ? d88::D88Verdict{} : look, {});
     json.key("format");
     if (look.kind == d88::D88Verdict::Kind::looksLikeD88) {
-      json.string("d88");
+      json.string(d88::formatName(reader.format()));
     } else {
       json.null();
     }
