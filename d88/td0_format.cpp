@@ -28,7 +28,7 @@
 //     0x02  1   method: 0 raw; 1 pairs of a 2-byte count and a 2-byte
 //               pattern written count times; 2 blocks of run-length code:
 //               a byte 0, a length L and L bytes as they are, or a byte
-//               K > 0, a count M and 2K bytes written M times
+//               K > 0, a count M and 2^K bytes written M times
 // All integers are little-endian; CRCs are of polynomial 0xA097 from 0.
 #include <algorithm>
 #include <array>
@@ -72,6 +72,7 @@ constexpr std::uint8_t kMethodRaw = 0;
 constexpr std::uint8_t kMethodPattern = 1;
 constexpr std::uint8_t kMethodRunLength = 2;
 constexpr std::size_t kPatternSize = 2;
+constexpr std::uint8_t kLargestPatternShift = 13;  // a pattern as long as the largest sector
 
 constexpr std::uint8_t kMedia2D = 0x00;
 constexpr int kLargestSector = 128 << kLargestSizeCode;
@@ -115,7 +116,10 @@ bool decodeData(std::uint8_t method, ByteCursor encoded, std::uint8_t* out, std:
       if (!encoded.takeByte(kind) || !encoded.takeByte(count)) {
         return false;
       }
-      const std::size_t length = kind == 0 ? count : std::size_t{2} * kind;
+      if (kind > kLargestPatternShift) {
+        return false;
+      }
+      const std::size_t length = kind == 0 ? count : std::size_t{1} << kind;
       const std::uint8_t* bytes = encoded.take(length);
       if (bytes == nullptr || !repeat(bytes, length, kind == 0 ? 1 : count, out, at, size)) {
         return false;
