@@ -122,9 +122,18 @@ std::uint8_t decodeImd(std::span<const std::uint8_t> image, DiskBuilder& disk) {
   bool highRate = false;
   while (cursor.left() > 0 && !disk.isDamaged()) {
     const std::uint8_t* header = cursor.take(kTrackHeaderSize);
-    if (header == nullptr || header[kModeOffset] > kLastMode ||
+    if (header == nullptr) {
+      disk.damaged();
+      break;
+    }
+    if (header[kModeOffset] > kLastMode ||
         (header[kHeadOffset] & ~(kCylinderMapFlag | kHeadMapFlag | kHeadMask)) != 0 ||
         (header[kSizeCodeOffset] > kLargestSizeCode && header[kSizeCodeOffset] != kSizeTableCode)) {
+      // The track it names, with the sectors it claims, is where the image
+      // is damaged.
+      const std::uint8_t code = header[kSizeCodeOffset];
+      disk.beginTrack(header[kCylinderOffset] * 2 + (header[kHeadOffset] & kHeadMask), header[kSectorCountOffset],
+                      code <= kLargestSizeCode ? 128 << code : 0);
       disk.damaged();
       break;
     }

@@ -13,7 +13,8 @@
 //     0x00  2   CRC of bytes 0x02-0x09 and the text
 //     0x02  2   length of the text
 //     0x04  6   date and time (not read here)
-//   track header, 4 bytes; a sector count of 0xFF ends the image
+//   track header, 4 bytes; a sector count of 0xFF ends the image (and may
+//   be the image's last byte)
 //     0x00  1   sector count
 //     0x01  1   cylinder
 //     0x02  1   head (bit 0; bit 7 marks FM)
@@ -198,17 +199,25 @@ std::uint8_t decodeTd0(std::span<const std::uint8_t> image, DiskBuilder& disk) {
     }
   }
   while (!disk.isDamaged()) {
-    const std::uint8_t* track = cursor.take(kTrackHeaderSize);
-    if (track == nullptr || (track[kTrackSectorsOffset] != kEndOfImage &&
-                             (td0Crc({track, kTrackCheckedSize}) & 0xFF) != track[kTrackCrcOffset])) {
+    // The end of the image may be its sector count alone.
+    std::uint8_t sectors = 0;
+    if (!cursor.takeByte(sectors) || sectors == kEndOfImage) {
+      if (sectors != kEndOfImage) {
+        disk.damaged();
+      }
+      break;
+    }
+    const std::uint8_t* rest = cursor.take(kTrackHeaderSize - 1);
+    if (rest == nullptr) {
       disk.damaged();
       break;
     }
-    if (track[kTrackSectorsOffset] == kEndOfImage) {
-      break;
-    }
+    const std::array<std::uint8_t, kTrackHeaderSize> track = {sectors, rest[0], rest[1], rest[2]};
     const std::uint8_t head = track[kTrackHeadOffset] & static_cast<std::uint8_t>(~kFmFlag);
-    if (head > kHeadMask) {
+    if ((td0Crc({track.data(), kTrackCheckedSize}) & 0xFF) != track[kTrackCrcOffset] || head > kHeadMask) {
+      // The track it names, with the sectors it claims, is where the image
+      // is damaged.
+      disk.beginTrack(track[kTrackCylinderOffset] * 2 + (head & kHeadMask), sectors, 0);
       disk.damaged();
       break;
     }
