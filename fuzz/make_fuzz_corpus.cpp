@@ -9,6 +9,7 @@
 
 #include "d88_format.h"
 #include "d88_image_builder.h"
+#include "image_writers.h"
 #include "record_index.h"
 
 namespace {
@@ -110,6 +111,23 @@ std::vector<Seed> seeds() {
     addDisk("part1-damaged", disk);
   }
   add("part1-cut-in-track-5", cut(part1.bytes(), part1.trackOffset(5) + 1000));
+
+  // The other formats, for the format target: small disks whole, with
+  // sectors of every kind, and cut off.
+  {
+    Disk disk = shuffled(small(17), 17);
+    disk.sector(1, 2)->data.clear();
+    disk.sector(2, 3)->status = 0xB0;
+    disk.sector(2, 4)->deletedMark = 0x10;
+    disk.sector(3, 5)->data.assign(256, 0xE5);
+    add("imd-small", fixture::imdImage(disk));
+    add("imd-maps", fixture::imdImage(disk, {false, true}));
+    add("td0-small", fixture::td0Image(disk));
+    add("td0-comment-run-length", fixture::td0Image(disk, {false, true, fixture::Td0Data::runLength}));
+    add("td0-advanced", fixture::td0Image(disk, {true, false}));
+    add("td0-advanced-cut", cut(fixture::td0Image(disk, {true, false}), 3000));
+    add("imd-cut", cut(fixture::imdImage(disk), 2500));
+  }
 
   // Hostile disks: junk records whose counts end no walk, so that every walk
   // that does not find its sector runs to the disk's end, and headers shaped

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "disk_survey.h"
 #include "extract_plan.h"
 #include "fuzz_check.h"
+#include "image_formats.h"
 #include "image_model.h"
 #include "info_texts.h"
 #include "memory_file.h"
@@ -178,6 +180,12 @@ void checkNothingElsewhere(d88::D88Reader& reader, const d88fuzz::ImageModel& mo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Images of the other formats are the format target's: what the model
+  // reads is D88 alone.
+  if (d88::formatOf(nullptr, {data, std::min(size, d88::kDiskHeaderSize)}, static_cast<std::int64_t>(size)) !=
+      d88::ImageFormat::d88) {
+    return 0;
+  }
   static d88fuzz::MemoryFile file;
   D88_FUZZ_CHECK(file.hold(data, size));
   // The program's buffer starts as zeros; so does every input's, so that a

@@ -20,6 +20,7 @@
 #include "d88_reader.h"
 #include "extract_plan.h"
 #include "fuzz_check.h"
+#include "image_formats.h"
 #include "image_model.h"
 #include "memory_file.h"
 #include "outside_disk.h"
@@ -318,6 +319,12 @@ void checkNothingReads(d88::D88Reader& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Images of the other formats are the format target's: what the model
+  // reads is D88 alone.
+  if (d88::formatOf(nullptr, {data, std::min(size, d88::kDiskHeaderSize)}, static_cast<std::int64_t>(size)) !=
+      d88::ImageFormat::d88) {
+    return 0;
+  }
   static d88fuzz::MemoryFile file;
   D88_FUZZ_CHECK(file.hold(data, size));
   d88fuzz::ImageModel model({data, size});

@@ -17,11 +17,22 @@ constexpr int kSymbols = 256 + kLongest - 2;  // 314: bytes, then copies of 3-60
 constexpr int kNodes = 2 * kSymbols - 1;
 constexpr int kRoot = kNodes - 1;
 
+// An array indexed by the model's int node numbers.
+template <class T, int Size>
+class Nodes {
+ public:
+  T& operator[](int at) { return items[static_cast<std::size_t>(at)]; }
+
+ private:
+  std::array<T, Size> items{};
+};
+
 class BitOutput {
  public:
   void put(unsigned value, int count) {
     for (int i = count - 1; i >= 0; --i) {
-      current = static_cast<std::uint8_t>((current << 1) | ((value >> i) & 1));
+      current = static_cast<std::uint8_t>((static_cast<unsigned>(current) << 1U) |
+                                          ((value >> static_cast<unsigned>(i)) & 1U));
       if (++filled == 8) {
         bytes.push_back(current);
         filled = 0;
@@ -134,9 +145,9 @@ class Model {
     } while (node != 0);
   }
 
-  std::array<unsigned, kNodes + 1> freq{};
-  std::array<int, kNodes + kSymbols> parent{};
-  std::array<int, kNodes> son{};
+  Nodes<unsigned, kNodes + 1> freq;
+  Nodes<int, kNodes + kSymbols> parent;
+  Nodes<int, kNodes> son;
 };
 
 // The fixed code of a distance's upper 6 bits: value v has the length of
