@@ -38,10 +38,10 @@ class DiskBuilder {
  public:
   explicit DiskBuilder(std::span<std::uint8_t> room) : room(room) {}
 
-  // Starts track index `track` (cylinder * 2 + head), for which the image
+  // Starts track index `index` (cylinder * 2 + head), for which the image
   // claims `sectors` sectors of `nominal` bytes each. A track outside the
   // table, or one begun before, is read but not kept (false).
-  bool beginTrack(int track, int sectors, int sectorSize);
+  bool beginTrack(int index, int sectors, int sectorSize);
 
   // Adds a record with `data` (`size` bytes; with data null, `size` bytes of
   // `fill`) to the track begun; false when it does not fit, which is damage.

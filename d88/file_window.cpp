@@ -26,9 +26,9 @@ std::size_t FileWindow::readSource(std::int64_t offset, std::uint8_t* dest, std:
     error = platform::readFault(platform::ReadFault::changed);
     return 0;
   }
-  const auto held = static_cast<std::int64_t>(converted.disk.size());
-  const std::int64_t from = std::clamp<std::int64_t>(offset, 0, held);
-  const auto got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), held - from));
+  const auto decoded = static_cast<std::int64_t>(converted.disk.size());
+  const std::int64_t from = std::clamp<std::int64_t>(offset, 0, decoded);
+  const auto got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), decoded - from));
   std::copy_n(converted.disk.data() + from, got, dest);
   if (got < size) {
     error = converted.readError;

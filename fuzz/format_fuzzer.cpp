@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   D88_FUZZ_CHECK(reader.currentDiskEnd() == model.currentDiskEnd());
   reader.setSectorRange(1, 16);
   model.setSectorRange(1, 16);
-  static std::array<std::uint8_t, 4 * 4096> ids{};
-  static std::array<std::uint8_t, 4 * 4096> modelIds{};
+  static std::array<std::uint8_t, std::size_t{4} * 4096> ids{};
+  static std::array<std::uint8_t, std::size_t{4} * 4096> modelIds{};
   static std::array<std::uint8_t, kLargestSector + 1> got{};
   static std::array<std::uint8_t, kLargestSector + 1> expected{};
   for (int track = 0; track < d88::kTrackCount; ++track) {

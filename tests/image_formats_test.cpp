@@ -288,8 +288,14 @@ TEST_F(ImageFormatsTest, D88infoNamesTheFormat) {
     const auto text = testing_support::run(D88INFO_PATH, "d88info", {testing_support::utf8(path)});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     const std::string head = testing_support::utf8(path) + ": 1 disk\n";
-    const std::string expected =
-        head + (*shown.line != '\0' ? std::string("  format     ") + shown.line + readAs : std::string("\n"));
+    std::string expected = head;
+    if (*shown.line != '\0') {
+      expected += "  format     ";
+      expected += shown.line;
+      expected += readAs;
+    } else {
+      expected += "\n";
+    }
     EXPECT_EQ(text.out.substr(0, expected.size()), expected);
     const auto json = testing_support::run(D88INFO_PATH, "d88info", {"--json", testing_support::utf8(path)});
     EXPECT_NE(json.out.find(std::string("\"format\":\"") + shown.json + "\""), std::string::npos) << json.out;
