@@ -18,10 +18,6 @@ struct WriterCase {
   fixture::Bytes (*write)(const fixture::Disk&);
 };
 
-// Teledisk's advanced compression is not among them: the floptool of
-// Debian 12 loads none of the images the tests' LZHUF coder makes (it
-// spins, then fails, even on literals alone), so that coder is proven only
-// by the reader's round trip (image_formats_test.cpp).
 const std::vector<WriterCase>& writerCases() {
   static const std::vector<WriterCase> cases = {
       {"imd", "imd", [](const fixture::Disk& d) { return fixture::imdImage(d); }},

@@ -201,6 +201,10 @@ Bytes td0Image(const Disk& disk, const Td0Options& options) {
     head.resize(10);
     put16(head, td0Crc16(head.data(), head.size()));
     rest = lzhufCompress(rest);
+    // A few bytes past the last code, as Teledisk leaves: a decoder that
+    // stops once its input is used up, with bits of it still unread (as
+    // floptool's does), would otherwise lose the image's last symbols.
+    rest.insert(rest.end(), 4, 0);
   }
   head.insert(head.end(), rest.begin(), rest.end());
   return head;

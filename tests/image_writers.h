@@ -36,7 +36,8 @@ struct Td0Options {
 };
 Bytes td0Image(const Disk& disk, const Td0Options& options = {});
 
-// The LZHUF coding of `bytes`, as the advanced compression stores it.
+// The LZHUF coding of `bytes`, as the advanced compression stores it (td0Image
+// adds a few bytes after it).
 Bytes lzhufCompress(const Bytes& bytes);
 
 // Teledisk's CRC-16, written apart from the reader's.
