@@ -54,20 +54,21 @@ const char* formatName(ImageFormat format) {
 ImageFormat formatOf(const char* path, std::span<const std::uint8_t> first, std::int64_t fileSize) {
   // A D88 disk whose name starts as another format's header does is still
   // D88 when its size field gives the file's size, which the text or the
-  // fields of those headers never do.
-  if (first.size() >= kDiskSizeOffset + 4 && readLe32(first.data() + kDiskSizeOffset) == fileSize) {
-    return ImageFormat::d88;
-  }
+  // fields of those headers never do. (Asked only of such a file, so that a
+  // fuzzer is not steered by it towards D88 images of their file's size.)
+  auto sizedAsD88 = [&] {
+    return first.size() >= kDiskSizeOffset + 4 && readLe32(first.data() + kDiskSizeOffset) == fileSize;
+  };
   if (startsWith(first, kImdSignature)) {
-    return ImageFormat::imd;
+    return sizedAsD88() ? ImageFormat::d88 : ImageFormat::imd;
   }
   if ((startsWith(first, kTd0Plain) || startsWith(first, kTd0Compressed)) && first.size() >= kTd0HeaderSize &&
       td0Crc(first.first(kTd0CrcOffset)) == readLe16(first.data() + kTd0CrcOffset)) {
-    return ImageFormat::td0;
+    return sizedAsD88() ? ImageFormat::d88 : ImageFormat::td0;
   }
   const std::string_view name = path != nullptr ? path : "";
   if (fileSize == kRaw2dSize && (endsWith(name, ".2d") || endsWith(name, ".2D"))) {
-    return ImageFormat::raw2d;
+    return sizedAsD88() ? ImageFormat::d88 : ImageFormat::raw2d;
   }
   return ImageFormat::d88;
 }
