@@ -351,11 +351,15 @@ async function dropped(event) {
   take(files);
 }
 
-// For the benchmark of the page: `times` cuts of the images given, in
+// For the benchmark of the page: `times` cuts of the images given, each
+// from handing the images to the module to taking the files back, in
 // milliseconds each.
 function repeatCut(times) {
   const started = performance.now();
-  for (let i = 0; i < times; i++) cut();
+  for (let i = 0; i < times; i++) {
+    giveAll();
+    cut();
+  }
   return (performance.now() - started) / times;
 }
 

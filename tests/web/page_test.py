@@ -7,7 +7,9 @@ and show the states d88info --json gives. Then the speed of a cut of the
 demo set in the page and natively, measured in the same run.
 
 usage: page_test.py --page build-web/web/index.html --native build
-(the native build with d88cut, d88info, make_demo_image, make_page_images)"""
+  [--max-compressed BYTES] [--max-ratio R]
+(the native build with d88cut, d88info, make_demo_image, make_page_images;
+Debian's chromium; python3 and gzip)"""
 
 import argparse
 import base64
@@ -169,6 +171,8 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--native", required=True)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--max-compressed", type=int, help="fail when the page compresses to more bytes")
+    parser.add_argument("--max-ratio", type=float, help="fail when a cut in the page takes more times the native one")
     args = parser.parse_args()
     page = os.path.abspath(args.page)
     native = os.path.abspath(args.native)
@@ -196,6 +200,11 @@ def main():
         print(f"page: {size} bytes, {compressed} bytes compressed (gzip -9)")
         print(f"speed: a cut of the demo set takes {page_ms:.2f} ms in the page, {native_ms:.2f} ms natively "
               f"(ratio {page_ms / native_ms:.2f})")
+        if args.max_compressed is not None:
+            failures.check(f"the page compresses to at most {args.max_compressed} bytes", compressed <= args.max_compressed)
+        if args.max_ratio is not None:
+            failures.check(f"a cut in the page takes at most {args.max_ratio} times the native one",
+                           page_ms <= args.max_ratio * native_ms)
     finally:
         server.shutdown()
         shutil.rmtree(folder)
