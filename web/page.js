@@ -29,6 +29,7 @@ const WORDS = {
     part: "part",
     noPart: "no disk of the set",
     file: "File",
+    wholeOf: (n, of) => `(${n} of ${of} files whole)`,
     state: "State",
     detail: "First sector not read whole, or first marked sector",
     pooled: (part, n) => `${part} from ${n} dumps together`,
@@ -77,6 +78,7 @@ const WORDS = {
     part: "パート",
     noPart: "セットのディスクではありません",
     file: "ファイル",
+    wholeOf: (n, of) => `（${of} 個のうち ${n} 個が完全）`,
     state: "状態",
     detail: "最初に読めなかったセクタ、または最初の印のあるセクタ",
     pooled: (part, n) => `${part}: ${n} 個のダンプから`,
@@ -241,9 +243,14 @@ function showReport(report) {
     if (image.verdict) box.append(el("p", { text: w.verdicts[image.verdict] + (image.not_d88 ? `: ${image.not_d88}` : "") }));
     for (const disk of image.disks || []) {
       const heading = `${w.disk} ${disk.number}` + (disk.name ? ` “${disk.name}”` : "") + `: ${disk.part || w.noPart}`;
-      box.append(el("h4", { text: heading }));
-      if (disk.header_error) box.append(el("p", { class: "bad", text: disk.header_error }));
-      if (disk.files) box.append(fileTable(disk.files, true));
+      const whole = (disk.files || []).filter((f) => f.state === "whole").length;
+      // A disk whose files are all whole shows its table on request.
+      const block = el("details", { "data-disk-name": disk.name ?? "" }, el("summary", {}, el("h4", { text: heading }),
+        disk.files ? ` ${w.wholeOf(whole, disk.files.length)}` : ""));
+      block.open = !disk.files || whole < disk.files.length;
+      if (disk.header_error) block.append(el("p", { class: "bad", text: disk.header_error }));
+      if (disk.files) block.append(fileTable(disk.files, true));
+      box.append(block);
     }
     section.append(box);
   }

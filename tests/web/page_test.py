@@ -35,7 +35,18 @@ CASES = [
     ("damaged image", ["damaged.d88"]),
     ("two dumps", ["dump-1.d88", "dump-2.imd"]),
     ("all together", ["damaged.d88", "demo.d88", "dump-1.d88", "dump-2.imd", "named.d88"]),
+    # Chosen as a folder: the dumps and a file that is no image.
+    ("a folder", ["disks"]),
 ]
+
+
+def make_folder(folder):
+    disks = os.path.join(folder, "disks")
+    os.mkdir(disks)
+    for image in ("dump-1.d88", "dump-2.imd"):
+        shutil.copy(os.path.join(folder, image), disks)
+    with open(os.path.join(disks, "notes.txt"), "w") as notes:
+        notes.write("not an image\n")
 
 # What the page gives back, read in the page: the verdict's status, what
 # each stream printed, the zip's bytes, each file link's name and bytes,
@@ -59,6 +70,7 @@ COLLECT = """(async () => {
     zip: zip ? await base64(zip.href) : null,
     files,
     states: [...document.querySelectorAll("#report tr[class^='state-']")].map((r) => r.className.slice(6)),
+    names: [...document.querySelectorAll("#report [data-disk-name]")].map((d) => d.dataset.diskName),
     lang: document.documentElement.lang,
     title: document.title,
   };
@@ -71,7 +83,11 @@ def native_cut(native, folder, images, language):
     work = tempfile.mkdtemp(prefix="d88page-native-")
     try:
         for image in images:
-            shutil.copy(os.path.join(folder, image), work)
+            source = os.path.join(folder, image)
+            if os.path.isdir(source):
+                shutil.copytree(source, os.path.join(work, image))
+            else:
+                shutil.copy(source, work)
         env = dict(os.environ, LC_ALL="ja_JP.UTF-8" if language == "ja" else "C.UTF-8")
         env.pop("LANGUAGE", None)
         run = subprocess.run([os.path.join(native, "d88cut"), *images], cwd=work, env=env, capture_output=True)
@@ -87,9 +103,9 @@ def native_states(native, folder, images):
     run = subprocess.run([os.path.join(native, "d88info"), "--json", *images], cwd=folder, capture_output=True,
                          check=False)
     document = json.loads(run.stdout)
-    states = [f["state"] for image in document["images"] for disk in image.get("disks", [])
-              for f in disk.get("files") or []]
-    return states + [f["state"] for pool in document["pooled"] for f in pool["files"]]
+    disks = [disk for image in document["images"] for disk in image.get("disks", [])]
+    states = [f["state"] for disk in disks for f in disk.get("files") or []]
+    return states + [f["state"] for pool in document["pooled"] for f in pool["files"]], [d["name"] for d in disks]
 
 
 class Failures:
@@ -106,7 +122,8 @@ def check_case(browser, url, folder, native, name, images, language, failures):
     where = f"{name}, {language}, {url.split(':')[0]}"
     browser.navigate(url)
     browser.wait_for("document.body && document.body.dataset.state === 'ready'")
-    browser.set_files("#images", [os.path.join(folder, image) for image in images])
+    chosen = "#folder" if os.path.isdir(os.path.join(folder, images[0])) else "#images"
+    browser.set_files(chosen, [os.path.join(folder, image) for image in images])
     state = browser.wait_for("['done', 'failed'].includes(document.body.dataset.state) && document.body.dataset.state")
     failures.check(f"{where}: the page finished", state == "done")
     page = browser.evaluate(COLLECT, await_promise=True)
@@ -123,9 +140,11 @@ def check_case(browser, url, folder, native, name, images, language, failures):
                    f"page: {sorted(zipped)}\nnative: {sorted(files)}")
     linked = {link: base64.b64decode(data) for link, data in page["files"]}
     failures.check(f"{where}: each file's link gives d88cut's file", linked == files)
-    expected = native_states(native, folder, images)
+    expected, names = native_states(native, folder, images)
     failures.check(f"{where}: the report's states as d88info's", page["states"] == expected,
                    f"page: {page['states']}\nnative: {expected}")
+    failures.check(f"{where}: the disks' names as d88info's", page["names"] == names,
+                   f"page: {page['names']}\nnative: {names}")
     failures.check(f"{where}: the page's language", page["lang"] == language, page["lang"])
     return page
 
@@ -182,6 +201,7 @@ def main():
     try:
         subprocess.run([os.path.join(native, "make_page_images"), folder], check=True)
         subprocess.run([os.path.join(native, "make_demo_image"), os.path.join(folder, "demo.d88")], check=True)
+        make_folder(folder)
         http_url = f"http://127.0.0.1:{server.server_address[1]}/{os.path.basename(page)}"
         file_url = "file://" + page
         for language in ("en", "ja"):
