@@ -101,6 +101,15 @@ class Browser:
         node = self.command("DOM.querySelector", {"nodeId": root, "selector": selector})["nodeId"]
         self.command("DOM.setFileInputFiles", {"nodeId": node, "files": paths})
 
+    def press(self, key, code, key_code, text=None):
+        """A key pressed and let go, as the keyboard gives it to the page
+        (with `text`, the character it types)."""
+        for kind in ("keyDown", "keyUp"):
+            event = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": key_code}
+            if text is not None and kind == "keyDown":
+                event["text"] = text
+            self.command("Input.dispatchKeyEvent", event)
+
     def close(self):
         try:
             self._send("Browser.close", {}, None)

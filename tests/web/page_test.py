@@ -149,6 +149,37 @@ def check_case(browser, url, folder, native, name, images, language, failures):
     return page
 
 
+def check_keyboard(browser, url, folder, native, language, failures):
+    """Tab reaches the switch and both choosers in order; after a cut the
+    verdict has the focus and Tab goes on to the zip; Enter on the switch
+    shows the page, and the cut's messages, in the other language."""
+    where = f"keyboard, {language}"
+    browser.navigate(url)
+    browser.wait_for("document.body && document.body.dataset.state === 'ready'")
+    reached = []
+    for _ in range(3):
+        browser.press("Tab", "Tab", 9)
+        reached.append(browser.evaluate("document.activeElement.id"))
+    failures.check(f"{where}: Tab reaches the switch and the choosers", reached == ["language", "images", "folder"],
+                   str(reached))
+    images = ["damaged.d88"]
+    browser.set_files("#images", [os.path.join(folder, image) for image in images])
+    browser.wait_for("document.body.dataset.state === 'done'")
+    failures.check(f"{where}: the verdict has the focus", browser.evaluate("document.activeElement.id") == "verdict")
+    browser.press("Tab", "Tab", 9)
+    failures.check(f"{where}: Tab goes on to the zip",
+                   browser.evaluate("document.activeElement.getAttribute('download')") == "d88cut-files.zip")
+    browser.evaluate("document.body.dataset.state = 'switching'; document.getElementById('language').focus()")
+    browser.press("Enter", "Enter", 13, "\r")
+    browser.wait_for("document.body.dataset.state === 'done'")
+    other = "en" if language == "ja" else "ja"
+    err = browser.evaluate("[...document.querySelectorAll('#messages span.err')].map((s) => s.textContent).join('')")
+    failures.check(f"{where}: the switch shows the page in {other}",
+                   browser.evaluate("document.documentElement.lang") == other)
+    failures.check(f"{where}: the switch gives d88cut's messages in {other}",
+                   err == native_cut(native, folder, images, other)[2], err)
+
+
 def measure_speed(browser, url, folder, native, rounds):
     """Milliseconds a cut of the demo set takes in the page and natively
     (a whole run of d88cut, in a scratch folder), each the best of `rounds`."""
@@ -211,6 +242,7 @@ def main():
                 for name, images in CASES:
                     for url in (http_url, file_url):
                         check_case(browser, url, folder, native, name, images, language, failures)
+                check_keyboard(browser, http_url, folder, native, language, failures)
                 if language == "en":
                     page_ms, native_ms = measure_speed(browser, http_url, folder, native, args.rounds)
             finally:
