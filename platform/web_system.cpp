@@ -15,7 +15,7 @@ std::vector<std::uint64_t> openedFiles;
 std::string printedOut;
 std::string printedErr;
 std::string printedBoth;
-Language language = Language::english;
+Language shownLanguage = Language::english;
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -102,7 +102,7 @@ void keepPrinted(console::Stream stream, const char* utf8) {
   printedBoth += utf8;
 }
 
-Language pageLanguage() { return language; }
+Language pageLanguage() { return shownLanguage; }
 
 void clear() {
   nodes.clear();
@@ -140,6 +140,6 @@ const std::string& printed(console::Stream stream) { return stream == console::S
 
 const std::string& printedInOrder() { return printedBoth; }
 
-void setLanguage(Language chosen) { language = chosen; }
+void setLanguage(Language language) { shownLanguage = language; }
 
 }  // namespace platform::web
