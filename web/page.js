@@ -386,5 +386,7 @@ createD88Module().then((made) => {
     showWords();
     if (given.length > 0) run();
   });
+  // Since the page was opened: what the module's start costs.
+  document.body.dataset.readyMs = performance.now().toFixed(1);
   document.body.dataset.state = "ready";
 });

@@ -187,6 +187,7 @@ def measure_speed(browser, url, folder, native, rounds):
     browser.wait_for("document.body && document.body.dataset.state === 'ready'")
     browser.set_files("#images", [os.path.join(folder, "demo.d88")])
     browser.wait_for("document.body.dataset.state === 'done'")
+    ready = float(browser.evaluate("document.body.dataset.readyMs"))
     page = min(browser.evaluate("d88page.repeatCut(5)") for _ in range(rounds))
     # In memory where the system has it, as the page writes its files.
     work = tempfile.mkdtemp(prefix="d88page-speed-", dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
@@ -201,7 +202,7 @@ def measure_speed(browser, url, folder, native, rounds):
             best = min(best, (time.perf_counter() - started) * 1000 / 5)
     finally:
         shutil.rmtree(work)
-    return page, best
+    return page, best, ready
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -244,14 +245,14 @@ def main():
                         check_case(browser, url, folder, native, name, images, language, failures)
                 check_keyboard(browser, http_url, folder, native, language, failures)
                 if language == "en":
-                    page_ms, native_ms = measure_speed(browser, http_url, folder, native, args.rounds)
+                    page_ms, native_ms, ready_ms = measure_speed(browser, http_url, folder, native, args.rounds)
             finally:
                 browser.close()
         size = os.path.getsize(page)
         compressed = len(subprocess.run(["gzip", "-9", "-c", page], capture_output=True, check=True).stdout)
         print(f"page: {size} bytes, {compressed} bytes compressed (gzip -9)")
         print(f"speed: a cut of the demo set takes {page_ms:.2f} ms in the page, {native_ms:.2f} ms natively "
-              f"(ratio {page_ms / native_ms:.2f})")
+              f"(ratio {page_ms / native_ms:.2f}); the page was ready {ready_ms:.0f} ms after it was opened")
         if args.max_compressed is not None:
             failures.check(f"the page compresses to at most {args.max_compressed} bytes", compressed <= args.max_compressed)
         if args.max_ratio is not None:
