@@ -14,6 +14,8 @@ const WORDS = {
     switchTo: "日本語",
     switchLabel: "Show this page in Japanese",
     working: "Cutting…",
+    nothingGiven: "No image was given: choose images or a folder, or drop them here.",
+    unreadable: (n) => `${n} of the items dropped could not be read; drop them again or choose them.`,
     verdict: "Verdict",
     allCut: (n) => `All went well: ${n} ${n === 1 ? "file was" : "files were"} cut (d88cut ends with status 0).`,
     someCut: (n) => `Not everything went well: ${n} ${n === 1 ? "file was" : "files were"} cut; the messages below say what failed (d88cut ends with status 1).`,
@@ -63,6 +65,8 @@ const WORDS = {
     switchTo: "English",
     switchLabel: "このページを英語で表示",
     working: "切り出しています…",
+    nothingGiven: "イメージがありません。イメージかフォルダを選ぶか、ここにドロップしてください。",
+    unreadable: (n) => `ドロップしたもののうち ${n} 個を読めませんでした。もう一度ドロップするか、選んでください。`,
     verdict: "結果",
     allCut: (n) => `すべてうまくいきました: ${n} 個のファイルを切り出しました（d88cut の終了ステータスは 0）。`,
     someCut: (n) => `うまくいかなかったものがあります: ${n} 個のファイルを切り出しました。何が失敗したかは下のメッセージにあります（d88cut の終了ステータスは 1）。`,
@@ -337,25 +341,50 @@ function entryFiles(entry, path, out) {
   });
 }
 
-async function take(files) {
+async function take(files, unread = 0) {
+  const w = WORDS[language];
+  $("results").hidden = false;
+  if (files.length === 0) {
+    $("verdict").className = "bad";
+    $("verdict").textContent = unread > 0 ? w.unreadable(unread) : w.nothingGiven;
+    $("verdict").focus();
+    return;
+  }
   document.body.dataset.state = "working";
   $("verdict").className = "";
-  $("verdict").textContent = WORDS[language].working;
-  given = await readFiles(files);
+  $("verdict").textContent = w.working;
+  try {
+    given = await readFiles(files);
+  } catch (e) {
+    $("verdict").className = "bad";
+    $("verdict").textContent = w.error(String(e));
+    document.body.dataset.state = "failed";
+    return;
+  }
   run();
 }
 
 async function dropped(event) {
   event.preventDefault();
   $("drop").classList.remove("over");
+  // What was dropped is readable only during the event: each item's file,
+  // or the folder it is, is taken first.
+  const items = [...event.dataTransfer.items].filter((item) => item.kind === "file")
+    .map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
   const files = [];
-  const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter(Boolean);
-  if (entries.length > 0) {
-    for (const entry of entries) await entryFiles(entry, "", files);
-  } else {
-    files.push(...event.dataTransfer.files);
+  let unread = 0;
+  for (const { entry, file } of items) {
+    if (entry && entry.isDirectory) {
+      const before = files.length;
+      await entryFiles(entry, "", files);
+      unread += files.length === before ? 1 : 0;
+    } else if (file) {
+      files.push(file);
+    } else {
+      unread++;
+    }
   }
-  take(files);
+  take(files, unread);
 }
 
 // For the benchmark of the page: `times` cuts of the images given, each

@@ -101,6 +101,14 @@ class Browser:
         node = self.command("DOM.querySelector", {"nodeId": root, "selector": selector})["nodeId"]
         self.command("DOM.setFileInputFiles", {"nodeId": node, "files": paths})
 
+    def drop_files(self, selector, paths):
+        """The files `paths` dragged onto the middle of `selector` and dropped."""
+        x, y = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                             ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        data = {"items": [], "files": paths, "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.command("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": data})
+
     def press(self, key, code, key_code, text=None):
         """A key pressed and let go, as the keyboard gives it to the page
         (with `text`, the character it types)."""

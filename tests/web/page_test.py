@@ -29,14 +29,18 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp_browser import Browser  # noqa: E402
 
-# Each case: a name and its images, in the order the page takes them (by name).
+# Each case: a name, its images in the order the page takes them (by
+# name), and how they reach the page: the file input, the folder input or
+# a drop.
 CASES = [
-    ("demo set", ["demo.d88"]),
-    ("damaged image", ["damaged.d88"]),
-    ("two dumps", ["dump-1.d88", "dump-2.imd"]),
-    ("all together", ["damaged.d88", "demo.d88", "dump-1.d88", "dump-2.imd", "named.d88"]),
-    # Chosen as a folder: the dumps and a file that is no image.
-    ("a folder", ["disks"]),
+    ("demo set", ["demo.d88"], "#images"),
+    ("damaged image", ["damaged.d88"], "#images"),
+    ("two dumps", ["dump-1.d88", "dump-2.imd"], "#images"),
+    ("all together", ["damaged.d88", "demo.d88", "dump-1.d88", "dump-2.imd", "named.d88"], "#images"),
+    # The dumps and a file that is no image.
+    ("a folder", ["disks"], "#folder"),
+    ("no image", ["notes.txt"], "#images"),
+    ("dropped", ["dump-1.d88", "dump-2.imd", "notes.txt"], "#drop"),
 ]
 
 
@@ -45,8 +49,9 @@ def make_folder(folder):
     os.mkdir(disks)
     for image in ("dump-1.d88", "dump-2.imd"):
         shutil.copy(os.path.join(folder, image), disks)
-    with open(os.path.join(disks, "notes.txt"), "w") as notes:
-        notes.write("not an image\n")
+    for place in (disks, folder):
+        with open(os.path.join(place, "notes.txt"), "w") as notes:
+            notes.write("not an image\n")
 
 # What the page gives back, read in the page: the verdict's status, what
 # each stream printed, the zip's bytes, each file link's name and bytes,
@@ -118,12 +123,15 @@ class Failures:
             print(f"FAIL: {what}" + (f"\n{detail}" if detail else ""))
 
 
-def check_case(browser, url, folder, native, name, images, language, failures):
+def check_case(browser, url, folder, native, name, images, how, language, failures):
     where = f"{name}, {language}, {url.split(':')[0]}"
     browser.navigate(url)
     browser.wait_for("document.body && document.body.dataset.state === 'ready'")
-    chosen = "#folder" if os.path.isdir(os.path.join(folder, images[0])) else "#images"
-    browser.set_files(chosen, [os.path.join(folder, image) for image in images])
+    paths = [os.path.join(folder, image) for image in images]
+    if how == "#drop":
+        browser.drop_files(how, paths)
+    else:
+        browser.set_files(how, paths)
     state = browser.wait_for("['done', 'failed'].includes(document.body.dataset.state) && document.body.dataset.state")
     failures.check(f"{where}: the page finished", state == "done")
     page = browser.evaluate(COLLECT, await_promise=True)
@@ -169,6 +177,24 @@ def check_keyboard(browser, url, folder, native, language, failures):
     browser.press("Tab", "Tab", 9)
     failures.check(f"{where}: Tab goes on to the zip",
                    browser.evaluate("document.activeElement.getAttribute('download')") == "d88cut-files.zip")
+    # Enter on the link downloads the zip, which holds d88cut's files.
+    downloads = tempfile.mkdtemp(prefix="d88page-downloads-")
+    try:
+        browser.command("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads},
+                        browser_level=True)
+        browser.press("Enter", "Enter", 13, "\r")
+        zip_path = os.path.join(downloads, "d88cut-files.zip")
+        end = time.monotonic() + 30
+        while not os.path.exists(zip_path) and time.monotonic() < end:
+            time.sleep(0.05)
+        zipped = {}
+        if os.path.exists(zip_path):
+            with zipfile.ZipFile(zip_path) as archive:
+                zipped = {info.filename: archive.read(info) for info in archive.infolist()}
+        failures.check(f"{where}: Enter on the link downloads d88cut's files as a zip",
+                       zipped == native_cut(native, folder, images, language)[3], str(sorted(zipped)))
+    finally:
+        shutil.rmtree(downloads)
     browser.evaluate("document.body.dataset.state = 'switching'; document.getElementById('language').focus()")
     browser.press("Enter", "Enter", 13, "\r")
     browser.wait_for("document.body.dataset.state === 'done'")
@@ -240,9 +266,9 @@ def main():
             browser = Browser("ja-JP" if language == "ja" else "en-US")
             try:
                 browser.open_page()
-                for name, images in CASES:
+                for name, images, how in CASES:
                     for url in (http_url, file_url):
-                        check_case(browser, url, folder, native, name, images, language, failures)
+                        check_case(browser, url, folder, native, name, images, how, language, failures)
                 check_keyboard(browser, http_url, folder, native, language, failures)
                 if language == "en":
                     page_ms, native_ms, ready_ms = measure_speed(browser, http_url, folder, native, args.rounds)
