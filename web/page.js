@@ -184,6 +184,7 @@ function zipOf() {
   const size = module._malloc(4);
   try {
     const at = call("zip", date, time, size);
+    if (module.HEAPU32[size >> 2] === 0) throw new Error("the files do not fit in one zip");
     return bytesAt(at, module.HEAPU32[size >> 2]);
   } finally { module._free(size); }
 }

@@ -54,6 +54,13 @@ void startRun(int japanese) {
   gatherImages();
 }
 
+const platform::web::Written& writtenFile(int index) {
+  static const platform::web::Bytes kNoBytes;
+  static const platform::web::Written kNone{{}, &kNoBytes};
+  return index >= 0 && static_cast<std::size_t>(index) < written.size() ? written[static_cast<std::size_t>(index)]
+                                                                        : kNone;
+}
+
 // `text` as a JSON string.
 void appendJsonString(std::string& out, const char* text) {
   out += '"';
@@ -170,11 +177,12 @@ const char* d88web_printed(int stream) {
   return platform::web::printed(stream == 0 ? console::Stream::out : console::Stream::err).c_str();
 }
 
-// The files the last cut wrote, in the order it first wrote them.
+// The files the last cut wrote, in the order it first wrote them; past
+// the last, none: an empty name and no bytes.
 int d88web_written_count() { return static_cast<int>(written.size()); }
-const char* d88web_written_name(int index) { return written[static_cast<std::size_t>(index)].path.c_str(); }
-const std::uint8_t* d88web_written_data(int index) { return written[static_cast<std::size_t>(index)].bytes->data(); }
-std::size_t d88web_written_size(int index) { return written[static_cast<std::size_t>(index)].bytes->size(); }
+const char* d88web_written_name(int index) { return writtenFile(index).path.c_str(); }
+const std::uint8_t* d88web_written_data(int index) { return writtenFile(index).bytes->data(); }
+std::size_t d88web_written_size(int index) { return writtenFile(index).bytes->size(); }
 
 // d88info --json of the images; returns its document, and its exit status
 // in `status`. Asked before the cut: a run starts from nothing of the one
@@ -187,12 +195,16 @@ const char* d88web_report(const char* version, int* status) {
 }
 
 // A zip of the files of the last cut, dated `date` and `time` (MS-DOS);
-// its size in `size`.
+// its size in `size`, 0 when they do not fit in one.
 const std::uint8_t* d88web_zip(int date, int time, std::size_t* size) {
   web::ZipWriter writer;
   const web::DosTime when{static_cast<std::uint16_t>(date), static_cast<std::uint16_t>(time)};
+  zip.clear();
   for (const platform::web::Written& file : written) {
-    writer.add(file.path, *file.bytes, when);
+    if (!writer.add(file.path, *file.bytes, when)) {
+      *size = 0;
+      return zip.data();
+    }
   }
   zip = writer.finish();
   *size = zip.size();

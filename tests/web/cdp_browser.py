@@ -34,7 +34,9 @@ class Browser:
             # Chromium will not start its sandbox as root (as CI runs it):
             # the pages it loads here are the project's own.
             args.insert(1, "--no-sandbox")
-        env = dict(os.environ, LANGUAGE=language.replace("-", "_"), LANG=language.replace("-", "_") + ".UTF-8")
+        # The language by --lang and LANGUAGE; paths in UTF-8 whatever locales
+        # the machine has (in the C locale a name outside ASCII is no path).
+        env = dict(os.environ, LANGUAGE=language.replace("-", "_"), LC_ALL="C.UTF-8")
         self.process = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=give_pipes, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_read)

@@ -40,6 +40,7 @@ CASES = [
     # The dumps and a file that is no image.
     ("a folder", ["disks"], "#folder"),
     ("no image", ["notes.txt"], "#images"),
+    ("a Japanese name", ["パート2.d88"], "#images"),
     ("dropped", ["dump-1.d88", "dump-2.imd", "notes.txt"], "#drop"),
 ]
 
@@ -49,6 +50,7 @@ def make_folder(folder):
     os.mkdir(disks)
     for image in ("dump-1.d88", "dump-2.imd"):
         shutil.copy(os.path.join(folder, image), disks)
+    shutil.copy(os.path.join(folder, "named.d88"), os.path.join(folder, "パート2.d88"))
     for place in (disks, folder):
         with open(os.path.join(place, "notes.txt"), "w") as notes:
             notes.write("not an image\n")
