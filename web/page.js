@@ -25,7 +25,6 @@ const WORDS = {
     messages: "Messages of the cut",
     report: "What the images hold",
     image: "Image",
-    format: "format",
     disks: (n) => `${n} ${n === 1 ? "disk" : "disks"}`,
     disk: "Disk",
     part: "part",
@@ -52,6 +51,13 @@ const WORDS = {
       not_put_together: "not put together: the dumps disagree",
     },
     written: "written",
+    media: "media 0x%02X",
+    protectedDisk: "write-protected",
+    signature: "signature byte 0x%02X",
+    signatureUnreadable: (why) => `signature sector unreadable: ${why}`,
+    possiblyBlank: "possibly blank: every sector holds 0x%02X",
+    cutOff: (n) => `the image ends ${n} bytes before the disk does`,
+    zeroSignature: "possibly blank: the signature sector holds only zeros",
     notWritten: "not written",
     error: (what) => `The page failed: ${what}`,
   },
@@ -76,7 +82,6 @@ const WORDS = {
     messages: "切り出しのメッセージ",
     report: "イメージの中身",
     image: "イメージ",
-    format: "形式",
     disks: (n) => `ディスク ${n} 枚`,
     disk: "ディスク",
     part: "パート",
@@ -103,10 +108,20 @@ const WORDS = {
       not_put_together: "組み立てません: ダンプが食い違っています",
     },
     written: "書き出し",
+    media: "メディア 0x%02X",
+    protectedDisk: "書き込み禁止",
+    signature: "識別バイト 0x%02X",
+    signatureUnreadable: (why) => `識別セクタを読めません: ${why}`,
+    possiblyBlank: "空のディスクかもしれません: どのセクタも 0x%02X",
+    cutOff: (n) => `ディスクの終わりより ${n} バイト手前でイメージが終わっています`,
+    zeroSignature: "空のディスクかもしれません: 識別セクタはゼロだけです",
     notWritten: "書き出さず",
     error: (what) => `ページが失敗しました: ${what}`,
   },
 };
+
+// The formats the report names, as the README names them.
+const FORMATS = { d88: "D88", "2d": "raw 2D", imd: "ImageDisk", td0: "Teledisk" };
 
 let module = null;
 let damageWords = null;  // the tool's own words of damage, by language (page_entry.cpp)
@@ -234,6 +249,21 @@ function fileTable(files, withWritten) {
   return el("div", { class: "scroll" }, table);
 }
 
+// What the report tells of a disk beside its files: media, protection,
+// its signature and why it may not be of the set, and an end cut off.
+function diskFacts(disk) {
+  const w = WORDS[language];
+  const facts = [disk.media_name || filled(w.media, disk.media)];
+  if (disk.protected) facts.push(w.protectedDisk);
+  const sig = disk.signature;
+  if (sig.unreadable) facts.push(w.signatureUnreadable(sig.unreadable));
+  else facts.push(filled(w.signature, sig.byte) + (sig.denotes ? ` (${sig.denotes})` : ""));
+  if (sig.possibly_blank === "fill") facts.push(filled(w.possiblyBlank, sig.fill));
+  else if (sig.possibly_blank) facts.push(w.zeroSignature);
+  if (disk.cut_off) facts.push(w.cutOff(disk.missing_bytes));
+  return facts.join(" · ");
+}
+
 function showReport(report) {
   const w = WORDS[language];
   const section = $("report");
@@ -241,7 +271,7 @@ function showReport(report) {
   for (const image of report.images) {
     const box = el("section", { class: "image" });
     const title = [image.path];
-    if (image.format) title.push(`${w.format} ${image.format}`);
+    if (image.format) title.push(FORMATS[image.format] || image.format);
     if (image.disk_count !== undefined) title.push(w.disks(image.disk_count));
     box.append(el("h3", { text: title.join(" · ") }));
     if (image.error) box.append(el("p", { class: "bad", text: image.error }));
@@ -254,6 +284,7 @@ function showReport(report) {
         disk.files ? ` ${w.wholeOf(whole, disk.files.length)}` : ""));
       block.open = !disk.files || whole < disk.files.length;
       if (disk.header_error) block.append(el("p", { class: "bad", text: disk.header_error }));
+      else block.append(el("p", { text: diskFacts(disk) }));
       if (disk.files) block.append(fileTable(disk.files, true));
       box.append(block);
     }
