@@ -208,6 +208,23 @@ def check_keyboard(browser, url, folder, native, language, failures):
                    err == native_cut(native, folder, images, other)[2], err)
 
 
+def check_phone(browser, url, folder, failures):
+    """On a phone's width the page scrolls only down: the report's tables
+    scroll in their own boxes."""
+    browser.command("Emulation.setDeviceMetricsOverride", {"width": 360, "height": 740, "deviceScaleFactor": 2,
+                                                          "mobile": True})
+    try:
+        browser.navigate(url)
+        browser.wait_for("document.body && document.body.dataset.state === 'ready'")
+        browser.set_files("#images", [os.path.join(folder, image) for image in ("damaged.d88", "named.d88")])
+        browser.wait_for("document.body.dataset.state === 'done'")
+        # A mobile browser widens its viewport to the page, so against the screen's width.
+        width = browser.evaluate("document.documentElement.scrollWidth")
+        failures.check("on a phone the page is no wider than the screen", width <= 360, f"{width} pixels")
+    finally:
+        browser.command("Emulation.clearDeviceMetricsOverride")
+
+
 def measure_speed(browser, url, folder, native, rounds):
     """Milliseconds a cut of the demo set takes in the page and natively
     (a whole run of d88cut, in a scratch folder), each the best of `rounds`."""
@@ -272,6 +289,7 @@ def main():
                     for url in (http_url, file_url):
                         check_case(browser, url, folder, native, name, images, how, language, failures)
                 check_keyboard(browser, http_url, folder, native, language, failures)
+                check_phone(browser, http_url, folder, failures)
                 if language == "en":
                     page_ms, native_ms, ready_ms = measure_speed(browser, http_url, folder, native, args.rounds)
             finally:
