@@ -112,7 +112,7 @@ def native_states(native, folder, images):
     document = json.loads(run.stdout)
     disks = [disk for image in document["images"] for disk in image.get("disks", [])]
     states = [f["state"] for disk in disks for f in disk.get("files") or []]
-    return states + [f["state"] for pool in document["pooled"] for f in pool["files"]], [d["name"] for d in disks]
+    return states + [f["state"] for pool in document["pooled"] for f in pool["files"]], [d.get("name", "") for d in disks]
 
 
 class Failures:
