@@ -1,7 +1,7 @@
 // Writes the images the page's test (tests/web/page_test.py) gives the page
 // and the native programs alike: a damaged PART-1, two dumps of one PART-1
-// disk in two formats that only together hold every file, and a Japanese
-// disk name.
+// disk in two formats that only together hold every file, a Japanese disk
+// name, and an image cut off.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     fixture::Disk named = fixture::signedDisk(fixture::kPart2Signature, 2);
     named.name = "\x83\x70\x81\x5B\x83\x67\x32";
     fixture::writeFile(folder / "named.d88", fixture::image({named, fixture::signedDisk(0x55, 3)}));
+    // A PART-2 disk whose image ends 150,000 bytes early: its later files are cut off.
+    fixture::Bytes cutOff = fixture::image({fixture::signedDisk(fixture::kPart2Signature, 2)});
+    cutOff.resize(cutOff.size() - 150000);
+    fixture::writeFile(folder / "cut-off.d88", cutOff);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_page_images: %s\n", e.what());
     return 1;

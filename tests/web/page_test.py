@@ -41,6 +41,7 @@ CASES = [
     ("a folder", ["disks"], "#folder"),
     ("no image", ["notes.txt"], "#images"),
     ("a Japanese name", ["パート2.d88"], "#images"),
+    ("an image cut off", ["cut-off.d88"], "#images"),
     ("dropped", ["dump-1.d88", "dump-2.imd", "notes.txt"], "#drop"),
 ]
 
