@@ -37,10 +37,11 @@ class InterruptionTest : public ::testing::Test {
   testing_support::ScratchDir scratch;
 };
 
-// 16 PART-1 disks cut as PART-1 replace the 11 files 16 times over: most of
-// a run is spent writing and moving files. Each signal is sent to many runs
-// at moments spread over a whole run; every run it reached must have ended
-// by it, leaving each file old or new and no temporary.
+// 16 copies of a PART-1 disk over 11 old files: a run writes and moves the
+// files of the first copy and compares each later copy with them. Each
+// signal is sent to many runs at moments spread over a whole run; every
+// run it reached must have ended by it, leaving each file old or new and
+// no temporary.
 TEST_F(InterruptionTest, SignalsMidRunLeaveNoTemporaryAndNoDamagedFile) {
   const Disk old = fixture::signedDisk(fixture::kPart1Signature, 1);
   const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 2);
@@ -53,23 +54,29 @@ TEST_F(InterruptionTest, SignalsMidRunLeaveNoTemporaryAndNoDamagedFile) {
       fixture::writeFile(work() / file.name, disk_set::contents(old, file));
     }
   };
-  // The quickest of a few runs, and moments within its first three
-  // quarters: a run timed while the machine was busier than later would
-  // put most moments after the runs they are meant for.
+  // Moments within the first three quarters of the quickest run so far:
+  // timed by a few runs first, and by every run the signal did not reach,
+  // since runs timed while the machine was busier than later (beside other
+  // tests) would put most moments after the runs they are meant for.
   std::chrono::microseconds whole = std::chrono::microseconds::max();
+  auto timedCut = [&](testing_support::RunOptions options) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = cut({image, "1"}, options);
+    if (result.signal == 0 && result.exitCode == 0) {
+      whole = std::min(
+          whole, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+    }
+    return result;
+  };
   for (int timing = 0; timing < 3; ++timing) {
     startOver();
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(cut({image, "1"}).exitCode, 0);
-    whole = std::min(whole,
-                     std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+    ASSERT_EQ(timedCut({}).exitCode, 0);
   }
 
   constexpr int kRuns = 60;
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("moments drawn from seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<long long> moment(0, whole.count() * 3 / 4);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     int ended = 0;
@@ -77,8 +84,9 @@ TEST_F(InterruptionTest, SignalsMidRunLeaveNoTemporaryAndNoDamagedFile) {
     for (int run = 0; run < kRuns; ++run) {
       startOver();
       testing_support::RunOptions options;
+      std::uniform_int_distribution<long long> moment(0, whole.count() * 3 / 4);
       options.interruption = {signal, std::chrono::microseconds(moment(random))};
-      const auto result = cut({image, "1"}, options);
+      const auto result = timedCut(options);
       EXPECT_TRUE(result.signal == signal || result.exitCode == 0)
           << "exit " << result.exitCode << ", signal " << result.signal << "\n"
           << result.err;
