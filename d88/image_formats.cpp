@@ -16,6 +16,8 @@ constexpr std::string_view kTd0Plain = "TD";
 constexpr std::string_view kTd0Compressed = "td";
 constexpr std::size_t kTd0HeaderSize = 12;
 constexpr std::size_t kTd0CrcOffset = 10;
+constexpr std::string_view kHfeSignature = "HXCPICFE";
+constexpr std::string_view kHxcMfmSignature{"HXCMFM\0", 7};
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
   return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
@@ -33,6 +35,10 @@ constexpr std::size_t kRoom = std::size_t{4} << 20;
 std::array<std::uint8_t, kRoom> imageRoom;
 std::array<std::uint8_t, kRoom> plainRoom;
 std::array<std::uint8_t, kRoom> diskRoom;
+// The cells of one track of a bitstream image: more than a revolution of
+// a 2HD disk's.
+constexpr std::size_t kCellRoom = std::size_t{96} << 10;
+std::array<std::uint8_t, kCellRoom> cellRoom;
 std::uint64_t conversions = 0;
 
 }  // namespace
@@ -45,6 +51,10 @@ const char* formatName(ImageFormat format) {
       return "imd";
     case ImageFormat::td0:
       return "td0";
+    case ImageFormat::hfe:
+      return "hfe";
+    case ImageFormat::mfm:
+      return "mfm";
     case ImageFormat::d88:
       break;
   }
@@ -65,6 +75,12 @@ ImageFormat formatOf(const char* path, std::span<const std::uint8_t> first, std:
   if ((startsWith(first, kTd0Plain) || startsWith(first, kTd0Compressed)) && first.size() >= kTd0HeaderSize &&
       td0Crc(first.first(kTd0CrcOffset)) == readLe16(first.data() + kTd0CrcOffset)) {
     return sizedAsD88() ? ImageFormat::d88 : ImageFormat::td0;
+  }
+  if (startsWith(first, kHfeSignature)) {
+    return sizedAsD88() ? ImageFormat::d88 : ImageFormat::hfe;
+  }
+  if (startsWith(first, kHxcMfmSignature)) {
+    return sizedAsD88() ? ImageFormat::d88 : ImageFormat::mfm;
   }
   const std::string_view name = path != nullptr ? path : "";
   if (fileSize == kRaw2dSize && (endsWith(name, ".2d") || endsWith(name, ".2D"))) {
@@ -97,6 +113,12 @@ ConvertedImage convertImage(ImageFormat format, platform::ImageFile& file) {
         image = {plainRoom.data(), expandTd0(image, plainRoom)};
       }
       media = decodeTd0(image, disk);
+      break;
+    case ImageFormat::hfe:
+      media = decodeHfe(image, cellRoom, disk);
+      break;
+    case ImageFormat::mfm:
+      media = decodeHxcMfm(image, cellRoom, disk);
       break;
     case ImageFormat::d88:
       return converted;

@@ -18,12 +18,15 @@ enum class ImageFormat : std::uint8_t {
   raw2d,  // the sectors of a 2D disk and nothing else, 327,680 bytes
   imd,    // ImageDisk
   td0,    // Teledisk, plain ("TD") or with advanced compression ("td")
+  hfe,    // HFE: a floppy emulator's cells of each track
+  mfm,    // HxC MFM: the cells of each track and side
 };
 
 // The bytes of a raw 2D image: 80 tracks of 16 sectors of 256 bytes.
 inline constexpr std::int64_t kRaw2dSize = std::int64_t{80} * 16 * 256;
 
-// The format's short name, as d88info shows it: "d88", "2d", "imd", "td0".
+// The format's short name, as d88info shows it: "d88", "2d", "imd", "td0",
+// "hfe", "mfm".
 const char* formatName(ImageFormat format);
 
 // The format of the file `path` of `fileSize` bytes whose first bytes are
@@ -52,6 +55,9 @@ bool isCurrent(const ConvertedImage& converted);
 std::uint8_t decodeRaw2d(std::span<const std::uint8_t> image, DiskBuilder& disk);
 std::uint8_t decodeImd(std::span<const std::uint8_t> image, DiskBuilder& disk);
 std::uint8_t decodeTd0(std::span<const std::uint8_t> image, DiskBuilder& disk);
+// The bitstream images gather each track's cells in `cells` first.
+std::uint8_t decodeHfe(std::span<const std::uint8_t> image, std::span<std::uint8_t> cells, DiskBuilder& disk);
+std::uint8_t decodeHxcMfm(std::span<const std::uint8_t> image, std::span<std::uint8_t> cells, DiskBuilder& disk);
 
 // The bytes of a Teledisk image with advanced compression, made plain:
 // its header as stored, then what the rest expands to (the LZSS and

@@ -229,6 +229,12 @@ void printFormat(d88::ImageFormat format) {
     case d88::ImageFormat::td0:
       name = texts->td0Format;
       break;
+    case d88::ImageFormat::hfe:
+      name = texts->hfeFormat;
+      break;
+    case d88::ImageFormat::mfm:
+      name = texts->mfmFormat;
+      break;
   }
   console::print(console::Stream::out, texts->readAsD88, name);
 }

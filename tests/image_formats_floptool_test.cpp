@@ -1,12 +1,15 @@
 // Proves the tests' writers of the other image formats with a third-party
 // reader: floptool (MAME's tools) turns each image into raw 2D sectors,
-// which must be the disk's sector bytes.
+// which must be the disk's sector bytes; and the reader with a third-party
+// writer, floptool's bitstream of a D88 image.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "d88_image_builder.h"
+#include "flux_writers.h"
 #include "image_writers.h"
 #include "test_support.h"
 
@@ -38,6 +41,7 @@ const std::vector<WriterCase>& writerCases() {
        [](const fixture::Disk& d) {
          return fixture::td0Image(d, {false, true, fixture::Td0Data::runLength});
        }},
+      {"mfm", "mfm", [](const fixture::Disk& d) { return fixture::hxcMfmImage(d); }},
   };
   return cases;
 }
@@ -93,6 +97,37 @@ TEST(ImageWritersTest, ThirdPartyReaderSeesTheSectorsEachWriterWrote) {
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(testing_support::sameBytes(expected, fixture::readFile(scratch / "out.2d")));
   }
+}
+
+// The other way round: floptool's HxC MFM image of a D88 image is cut as
+// that D88 image is.
+TEST(ImageWritersTest, ABitstreamAThirdPartyWroteCutsAsItsD88Image) {
+  const std::string floptool = FLOPTOOL_PATH;
+  // cppcheck-suppress knownConditionTrueFalse
+  if (floptool.empty() || !std::filesystem::exists(floptool)) {
+    GTEST_SKIP() << "floptool is not installed (Debian package mame-tools); no third-party bitstream is cut";
+  }
+  fixture::Disk disk = fixture::signedDisk(fixture::kPart1Signature, 17);
+  fixture::shuffleSectors(disk, 9);
+  testing_support::ScratchDir scratch;
+  fixture::writeFile(scratch / "disk.d88", fixture::image({disk}));
+  const auto converted = testing_support::run(
+      floptool, "floptool",
+      {"flopconvert", "d88", "mfm", (scratch / "disk.d88").string(), (scratch / "disk.mfm").string()});
+  ASSERT_EQ(converted.exitCode, 0) << converted.out << converted.err;
+  std::map<std::string, fixture::Bytes> cuts[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::filesystem::path out = scratch / std::to_string(i);
+    std::filesystem::create_directories(out);
+    testing_support::RunOptions options;
+    options.workingDir = out;
+    const auto cut = testing_support::run(
+        D88CUT_PATH, "d88cut", {testing_support::utf8(scratch / (i == 0 ? "disk.d88" : "disk.mfm"))}, options);
+    EXPECT_EQ(cut.exitCode, 0) << cut.err;
+    cuts[i] = testing_support::directoryContents(out);
+  }
+  EXPECT_EQ(cuts[0].size(), 11U);
+  EXPECT_TRUE(testing_support::sameFiles(cuts[0], cuts[1]));
 }
 
 }  // namespace

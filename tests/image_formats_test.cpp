@@ -13,6 +13,7 @@
 
 #include "d88_image_builder.h"
 #include "disk_set.h"
+#include "flux_writers.h"
 #include "image_writers.h"
 #include "test_support.h"
 
@@ -31,6 +32,8 @@ const Format kD88{"d88", "disk.d88", [](const Disk& d) { return fixture::image({
 const Format kImd{"imd", "disk.imd", [](const Disk& d) { return fixture::imdImage(d); }};
 const Format kTd0{"td0", "disk.td0", [](const Disk& d) { return fixture::td0Image(d); }};
 const Format kTd0Advanced{"td0-advanced", "disk.td0", [](const Disk& d) { return fixture::td0Image(d, {true}); }};
+const Format kHfe{"hfe", "disk.hfe", [](const Disk& d) { return fixture::hfeImage(d); }};
+const Format kMfm{"mfm", "disk.mfm", [](const Disk& d) { return fixture::hxcMfmImage(d); }};
 
 // The formats that can hold a sector without data, a data error and
 // deleted data; a raw 2D image holds none of them.
@@ -51,6 +54,8 @@ const std::vector<Format>& markingFormats() {
        [](const Disk& d) {
          return fixture::td0Image(d, {true, true, fixture::Td0Data::runLength});
        }},
+      kHfe,
+      kMfm,
   };
   return formats;
 }
@@ -280,7 +285,8 @@ TEST_F(ImageFormatsTest, D88infoNamesTheFormat) {
   const std::string readAs = ", read as the D88 disk it holds: the offsets and sizes below are that disk's\n";
   for (const Shown& shown :
        {Shown{kD88, "", "d88"}, Shown{allFormats()[0], "raw 2D sectors", "2d"}, Shown{kImd, "ImageDisk (IMD)", "imd"},
-        Shown{kTd0, "Teledisk (TD0)", "td0"}, Shown{kTd0Advanced, "Teledisk (TD0)", "td0"}}) {
+        Shown{kTd0, "Teledisk (TD0)", "td0"}, Shown{kTd0Advanced, "Teledisk (TD0)", "td0"},
+        Shown{kHfe, "HFE bitstream", "hfe"}, Shown{kMfm, "HxC MFM bitstream", "mfm"}}) {
     SCOPED_TRACE(shown.format.name);
     const std::filesystem::path path = scratch / (std::string("info-") + shown.format.name) / shown.format.file;
     std::filesystem::create_directories(path.parent_path());
@@ -315,8 +321,12 @@ TEST(ImageFormatSamplesTest, CutsOfTheSamplesGiveTheListedFiles) {
   if (sha256sum.empty()) {
     GTEST_SKIP() << "sha256sum is not available: the cuts of the sample images are not checked";
   }
-  for (const auto& [image, list] : std::vector<std::pair<std::string, std::string>>{
-           {"part1.2d", "part1.sha256"}, {"part1.imd", "part1.sha256"}, {"part2.imd", "part2.sha256"}}) {
+  for (const auto& [image, list] : std::vector<std::pair<std::string, std::string>>{{"part1.2d", "part1.sha256"},
+                                                                                    {"part1.imd", "part1.sha256"},
+                                                                                    {"part2.imd", "part2.sha256"},
+                                                                                    {"part1.hfe", "part1.sha256"},
+                                                                                    {"part2.hfe", "part2.sha256"},
+                                                                                    {"part1.mfm", "part1.sha256"}}) {
     SCOPED_TRACE(image);
     testing_support::ScratchDir out;
     testing_support::RunOptions options;

@@ -1,0 +1,206 @@
+// The IBM track format, read from cells: MFM and FM address marks, the ID
+// and data fields with their CRCs, turned into the records of one track.
+//
+//   MFM: each byte 16 cells, a clock cell before each data bit (the clock a 1
+//   only between two 0 bits); a mark is three A1 bytes with a clock cell
+//   missing (cells 0x4489 each), then its byte:
+//     FE  ID: C, H, R, N, CRC (2 bytes, high first) over A1 A1 A1 FE C H R N
+//     FB  data (F8: deleted data): 128 << N bytes, CRC over A1 A1 A1 FB ...
+//   FM: each byte 16 cells, every clock cell a 1 but in a mark, whose clock
+//   is C7: ID mark FE (cells 0xF57E), data marks FB (0xF56F) and F8
+//   (0xF56A); the CRCs start at the mark byte. An FM track among MFM ones
+//   is stored at the MFM cell rate: two cells for each of its own.
+#include "track_cells.h"
+
+#include <array>
+
+namespace d88 {
+
+namespace {
+
+constexpr std::uint64_t kMfmSync = 0x448944894489;  // A1 A1 A1, each without one clock
+constexpr std::uint64_t kMfmSyncMask = 0xFFFFFFFFFFFF;
+constexpr std::uint16_t kFmIdMark = 0xF57E;
+constexpr std::uint16_t kFmDataMark = 0xF56F;
+constexpr std::uint16_t kFmDeletedMark = 0xF56A;
+constexpr std::uint8_t kIdMark = 0xFE;
+constexpr std::uint8_t kDataMark = 0xFB;
+constexpr std::uint8_t kDeletedMark = 0xF8;
+constexpr std::uint8_t kSyncByte = 0xA1;
+constexpr std::size_t kByteCells = 16;
+constexpr std::size_t kIdBytes = 6;  // C, H, R, N and the CRC
+constexpr int kLargestSizeCode = 6;
+constexpr std::size_t kLargestSector = std::size_t{128} << kLargestSizeCode;
+// How far after its ID a data mark may start: the gap between them is 22
+// bytes of MFM (11 of FM) and a sync of 12; twice that and more is another
+// sector's.
+constexpr std::size_t kDataMarkReach = 64 * kByteCells;
+
+// An FM track is sought in cells taken two at a time, one the OR of both,
+// at either phase; room for the longest track a revolution holds.
+constexpr std::size_t kFmRoom = std::size_t{64} << 10;
+std::array<std::uint8_t, kFmRoom> fmCells;
+
+class Cells {
+ public:
+  explicit Cells(const TrackCells& cells) : bits(cells.bits), count(std::min(cells.count, cells.bits.size() * 8)) {}
+
+  [[nodiscard]] std::size_t size() const { return count; }
+
+  [[nodiscard]] unsigned at(std::size_t cell) const { return (bits[cell >> 3] >> (7 - (cell & 7))) & 1U; }
+
+  // The data bits of the 16 cells from `cell` (which end before size()).
+  [[nodiscard]] std::uint8_t byteAt(std::size_t cell) const {
+    unsigned value = 0;
+    for (std::size_t k = 1; k < kByteCells; k += 2) {
+      value = (value << 1) | at(cell + k);
+    }
+    return static_cast<std::uint8_t>(value);
+  }
+
+ private:
+  std::span<const std::uint8_t> bits;
+  std::size_t count;
+};
+
+struct Mark {
+  std::size_t end = 0;  // the cell after the mark byte; 0: none found
+  std::uint8_t mark = 0;
+  std::uint16_t crc = 0;  // the CRC of the field up to and with the mark
+};
+
+std::uint16_t markCrc(bool fm, std::uint8_t mark) {
+  const std::array<std::uint8_t, 4> mfmStart{kSyncByte, kSyncByte, kSyncByte, mark};
+  return fm ? crc16Ccitt({&mark, 1}) : crc16Ccitt(mfmStart);
+}
+
+// The first mark whose sync starts at or after `from` and ends before
+// `limit`, of either encoding.
+Mark nextMark(const Cells& cells, std::size_t from, std::size_t limit, bool fm) {
+  std::uint64_t window = 0;
+  const std::size_t end = std::min(limit, cells.size());
+  for (std::size_t cell = from; cell < end; ++cell) {
+    window = (window << 1) | cells.at(cell);
+    const std::size_t taken = cell + 1 - from;
+    if (fm) {
+      const auto last = static_cast<std::uint16_t>(window & 0xFFFF);
+      if (taken >= kByteCells && (last == kFmIdMark || last == kFmDataMark || last == kFmDeletedMark)) {
+        const std::uint8_t mark = last == kFmIdMark ? kIdMark : last == kFmDataMark ? kDataMark : kDeletedMark;
+        return {cell + 1, mark, markCrc(true, mark)};
+      }
+    } else if (taken >= 3 * kByteCells && (window & kMfmSyncMask) == kMfmSync &&
+               cell + 1 + kByteCells <= cells.size()) {
+      const std::uint8_t mark = cells.byteAt(cell + 1);
+      return {cell + 1 + kByteCells, mark, markCrc(false, mark)};
+    }
+  }
+  return {};
+}
+
+// Reads `out.size()` bytes from `cell` into `out`; false when the cells end first.
+bool readBytes(const Cells& cells, std::size_t cell, std::span<std::uint8_t> out) {
+  if (cell > cells.size() || (cells.size() - cell) / kByteCells < out.size()) {
+    return false;
+  }
+  for (std::uint8_t& byte : out) {
+    byte = cells.byteAt(cell);
+    cell += kByteCells;
+  }
+  return true;
+}
+
+TrackYield decodeCells(const Cells& cells, std::size_t syncEnd, bool fm, int index, DiskBuilder& disk) {
+  TrackYield yield;
+  static std::array<std::uint8_t, kLargestSector + 2> data;
+  bool begun = false;
+  std::size_t cell = 0;
+  // An ID read with a good CRC waits for its data mark.
+  bool waiting = false;
+  SectorId id;
+  std::size_t idEnd = 0;
+  while (true) {
+    const std::size_t limit = waiting ? std::max(syncEnd, idEnd + kDataMarkReach) : syncEnd;
+    const Mark mark = nextMark(cells, cell, limit, fm);
+    if (mark.end == 0) {
+      break;
+    }
+    cell = mark.end;
+    if (mark.mark == kIdMark) {
+      std::array<std::uint8_t, kIdBytes> field{};
+      waiting = false;
+      if (mark.end - kByteCells * (fm ? 1 : 4) >= syncEnd || !readBytes(cells, cell, field) ||
+          crc16Ccitt(field, mark.crc) != 0) {
+        continue;
+      }
+      id = {field[0], field[1], field[2], field[3]};
+      cell += kIdBytes * kByteCells;
+      idEnd = cell;
+      waiting = true;
+      continue;
+    }
+    if ((mark.mark != kDataMark && mark.mark != kDeletedMark) || !waiting || cell - idEnd > kDataMarkReach) {
+      continue;
+    }
+    waiting = false;
+    if (id.n > kLargestSizeCode) {
+      continue;
+    }
+    const std::size_t size = std::size_t{128} << id.n;
+    const std::span<std::uint8_t> field(data.data(), size + 2);
+    if (!readBytes(cells, cell, field)) {
+      continue;
+    }
+    cell += field.size() * kByteCells;
+    const bool error = crc16Ccitt(field, mark.crc) != 0;
+    if (!begun) {
+      disk.beginTrack(index, 0, 0);
+      begun = true;
+    }
+    if (!disk.addRecord(id, marksOf(mark.mark == kDeletedMark, error), data.data(), static_cast<int>(size))) {
+      break;
+    }
+    ++yield.sectors;
+    yield.clean += error ? 0 : 1;
+  }
+  if (begun) {
+    disk.endTrack();
+  }
+  return yield;
+}
+
+}  // namespace
+
+TrackYield decodeTrackCells(const TrackCells& cells, int index, DiskBuilder& disk) {
+  const Cells all(cells);
+  const TrackYield mfm = decodeCells(all, cells.syncEnd, false, index, disk);
+  if (mfm.sectors > 0) {
+    return mfm;
+  }
+  // FM, at the MFM cell rate: each FM cell the OR of two, at either phase.
+  for (std::size_t phase = 0; phase < 2; ++phase) {
+    const std::size_t count = std::min((all.size() - std::min(all.size(), phase)) / 2, kFmRoom * 8);
+    fmCells.fill(0);
+    for (std::size_t k = 0; k < count; ++k) {
+      const unsigned cell = all.at(phase + 2 * k) | all.at(phase + 2 * k + 1);
+      fmCells[k >> 3] = static_cast<std::uint8_t>(fmCells[k >> 3] | (cell << (7 - (k & 7))));
+    }
+    const TrackCells half{std::span<const std::uint8_t>(fmCells.data(), (count + 7) / 8), count, cells.syncEnd / 2};
+    const TrackYield fm = decodeCells(Cells(half), half.syncEnd, true, index, disk);
+    if (fm.sectors > 0) {
+      return fm;
+    }
+  }
+  return {};
+}
+
+std::uint16_t crc16Ccitt(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
+  for (const std::uint8_t byte : bytes) {
+    crc = static_cast<std::uint16_t>(crc ^ (byte << 8));
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+  }
+  return crc;
+}
+
+}  // namespace d88
