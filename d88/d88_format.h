@@ -1,5 +1,6 @@
 // The D88 disk image layout, as far as this reader uses it, and the one
-// little-endian decoder every multi-byte field goes through.
+// little-endian decoder every multi-byte field goes through (and the one
+// big-endian one).
 //
 // A D88 file is disks stored back to back, with no file header. A disk is:
 //
@@ -96,5 +97,10 @@ constexpr std::uint16_t readLe16(const std::uint8_t* bytes) {
 }
 
 constexpr std::uint32_t readLe32(const std::uint8_t* bytes) { return readLittleEndian(bytes, 4); }
+
+// The one big-endian field of the formats read: SCP's flux intervals.
+constexpr std::uint16_t readBe16(const std::uint8_t* bytes) {
+  return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
+}
 
 }  // namespace d88

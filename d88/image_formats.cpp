@@ -18,6 +18,7 @@ constexpr std::size_t kTd0HeaderSize = 12;
 constexpr std::size_t kTd0CrcOffset = 10;
 constexpr std::string_view kHfeSignature = "HXCPICFE";
 constexpr std::string_view kHxcMfmSignature{"HXCMFM\0", 7};
+constexpr std::string_view kScpSignature = "SCP";
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
   return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
@@ -55,6 +56,8 @@ const char* formatName(ImageFormat format) {
       return "hfe";
     case ImageFormat::mfm:
       return "mfm";
+    case ImageFormat::scp:
+      return "scp";
     case ImageFormat::d88:
       break;
   }
@@ -82,6 +85,9 @@ ImageFormat formatOf(const char* path, std::span<const std::uint8_t> first, std:
   if (startsWith(first, kHxcMfmSignature)) {
     return sizedAsD88() ? ImageFormat::d88 : ImageFormat::mfm;
   }
+  if (startsWith(first, kScpSignature)) {
+    return sizedAsD88() ? ImageFormat::d88 : ImageFormat::scp;
+  }
   const std::string_view name = path != nullptr ? path : "";
   if (fileSize == kRaw2dSize && (endsWith(name, ".2d") || endsWith(name, ".2D"))) {
     return sizedAsD88() ? ImageFormat::d88 : ImageFormat::raw2d;
@@ -92,6 +98,14 @@ ImageFormat formatOf(const char* path, std::span<const std::uint8_t> first, std:
 ConvertedImage convertImage(ImageFormat format, platform::ImageFile& file) {
   ConvertedImage converted;
   converted.generation = ++conversions;
+  if (format == ImageFormat::scp) {
+    // Read track by track: larger than the room, as SCP images are.
+    const ScpDecoded decoded = decodeScp(file, {imageRoom, cellRoom, diskRoom});
+    converted.disk = {diskRoom.data(), decoded.bytes};
+    converted.revolutions = decoded.revolutions;
+    converted.readError = decoded.readError;
+    return converted;
+  }
   const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(file.size(), 0, std::int64_t{kRoom}));
   const std::size_t got = file.readAt(0, imageRoom.data(), wanted, converted.readError);
   if (got < wanted && !converted.readError) {
@@ -121,6 +135,7 @@ ConvertedImage convertImage(ImageFormat format, platform::ImageFile& file) {
       media = decodeHxcMfm(image, cellRoom, disk);
       break;
     case ImageFormat::d88:
+    case ImageFormat::scp:
       return converted;
   }
   converted.disk = {diskRoom.data(), disk.finish(media)};

@@ -20,13 +20,14 @@ enum class ImageFormat : std::uint8_t {
   td0,    // Teledisk, plain ("TD") or with advanced compression ("td")
   hfe,    // HFE: a floppy emulator's cells of each track
   mfm,    // HxC MFM: the cells of each track and side
+  scp,    // SCP: the flux of each track, several revolutions of it
 };
 
 // The bytes of a raw 2D image: 80 tracks of 16 sectors of 256 bytes.
 inline constexpr std::int64_t kRaw2dSize = std::int64_t{80} * 16 * 256;
 
 // The format's short name, as d88info shows it: "d88", "2d", "imd", "td0",
-// "hfe", "mfm".
+// "hfe", "mfm", "scp".
 const char* formatName(ImageFormat format);
 
 // The format of the file `path` of `fileSize` bytes whose first bytes are
@@ -34,10 +35,12 @@ const char* formatName(ImageFormat format);
 // that is of no other format is taken as D88, whose verdict then tells.
 ImageFormat formatOf(const char* path, std::span<const std::uint8_t> first, std::int64_t fileSize);
 
-// An image of another format than D88, decoded: the D88 disk it gives,
-// in room that the next conversion, by any reader, takes over.
+// An image of another format than D88, decoded: the D88 disk it gives
+// (an SCP image one for each revolution, back to back), in room that the
+// next conversion, by any reader, takes over.
 struct ConvertedImage {
   std::span<const std::uint8_t> disk;
+  int revolutions = 0;        // of an SCP image: the disks, one a revolution
   platform::Error readError;  // why the image's bytes from disk.size() on could not be read
   std::uint64_t generation = 0;
 };
@@ -58,6 +61,26 @@ std::uint8_t decodeTd0(std::span<const std::uint8_t> image, DiskBuilder& disk);
 // The bitstream images gather each track's cells in `cells` first.
 std::uint8_t decodeHfe(std::span<const std::uint8_t> image, std::span<std::uint8_t> cells, DiskBuilder& disk);
 std::uint8_t decodeHxcMfm(std::span<const std::uint8_t> image, std::span<std::uint8_t> cells, DiskBuilder& disk);
+
+// The revolutions of an SCP image read: those after them are left out,
+// so that the disks fit the room.
+inline constexpr int kMaxRevolutions = 5;
+
+// An SCP image is read from the file track by track: its flux through
+// `flux` (a track's revolutions at a time), the cells of a revolution
+// through `cells`, its disks into `disks`, each revolution's in a slice of
+// it, then moved together.
+struct ScpRooms {
+  std::span<std::uint8_t> flux;
+  std::span<std::uint8_t> cells;
+  std::span<std::uint8_t> disks;
+};
+struct ScpDecoded {
+  std::size_t bytes = 0;  // of the disks, back to back
+  int revolutions = 0;
+  platform::Error readError;  // why the image could not be read to its end
+};
+ScpDecoded decodeScp(platform::ImageFile& file, const ScpRooms& rooms);
 
 // The bytes of a Teledisk image with advanced compression, made plain:
 // its header as stored, then what the rest expands to (the LZSS and

@@ -235,6 +235,9 @@ void printFormat(d88::ImageFormat format) {
     case d88::ImageFormat::mfm:
       name = texts->mfmFormat;
       break;
+    case d88::ImageFormat::scp:
+      name = texts->scpFormat;
+      break;
   }
   console::print(console::Stream::out, texts->readAsD88, name);
 }

@@ -68,14 +68,15 @@ struct Texts {
   const char* noImageInFolder;
   const char* noDiskOfTheSet;
   // An image of another format than D88: its format's name (rawFormat,
-  // imdFormat, td0Format, hfeFormat, mfmFormat), read as the D88 disk it
-  // holds.
+  // imdFormat, td0Format, hfeFormat, mfmFormat, scpFormat), read as the
+  // D88 disk it holds.
   const char* readAsD88;
   const char* rawFormat;
   const char* imdFormat;
   const char* td0Format;
   const char* hfeFormat;
   const char* mfmFormat;
+  const char* scpFormat;
   const char* pastMostDisks;
   const char* pastLastDisk;
   // Standard output or error could not be written: the program, the reason.
