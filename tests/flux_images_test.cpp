@@ -1,0 +1,206 @@
+// End to end: the built d88cut on SCP flux of the set's disks, with the
+// faults of real dumps: jitter, a spindle off speed, revolutions spoilt in
+// stretches. Each revolution is a dump of the disk: a cut gives what a cut
+// of a D88 image with the revolutions' disks back to back gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "d88_image_builder.h"
+#include "disk_set.h"
+#include "flux_writers.h"
+#include "test_support.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Disk;
+
+struct Cut {
+  testing_support::RunResult run;
+  std::map<std::string, Bytes> files;
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+class FluxImagesTest : public ::testing::Test {
+ protected:
+  // Cuts the images, each named as given, in one run in a folder of its
+  // own; their paths in what it prints are IMAGE1, ....
+  Cut cut(const std::string& tag, const std::vector<std::pair<std::string, Bytes>>& images) {
+    const std::filesystem::path folder = scratch / tag;
+    std::filesystem::create_directories(folder / "out");
+    std::vector<std::string> args;
+    for (const auto& [name, bytes] : images) {
+      args.push_back(testing_support::utf8(folder / name));
+      fixture::writeFile(folder / name, bytes);
+    }
+    testing_support::RunOptions options;
+    options.workingDir = folder / "out";
+    Cut result{testing_support::run(D88CUT_PATH, "d88cut", args, options), {}};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      result.run.out = replaced(result.run.out, args[i], "IMAGE" + std::to_string(i + 1));
+      result.run.err = replaced(result.run.err, args[i], "IMAGE" + std::to_string(i + 1));
+    }
+    result.files = testing_support::directoryContents(folder / "out");
+    return result;
+  }
+
+  Cut cut(const std::string& tag, const std::string& name, const Bytes& bytes) { return cut(tag, {{name, bytes}}); }
+
+  testing_support::ScratchDir scratch;
+};
+
+void expectSameCut(const Cut& expected, const Cut& actual) {
+  EXPECT_EQ(expected.run.exitCode, actual.run.exitCode);
+  EXPECT_EQ(expected.run.out, actual.run.out);
+  EXPECT_EQ(expected.run.err, actual.run.err);
+  EXPECT_TRUE(testing_support::sameFiles(expected.files, actual.files));
+}
+
+// The files of `plan` that `disk` holds whole.
+std::map<std::string, Bytes> filesOf(const Disk& disk, const std::vector<disk_set::File>& plan) {
+  std::map<std::string, Bytes> files;
+  for (const disk_set::File& file : plan) {
+    if (Bytes bytes = disk_set::contents(disk, file); !bytes.empty()) {
+      files[file.name] = bytes;
+    }
+  }
+  return files;
+}
+
+// A stretch of noise over the data field of sector `r` of `track` in
+// revolution `revolution`: its sync, mark and first bytes.
+fixture::Spoilt overData(const Disk& disk, int revolution, int track, int r) {
+  return {revolution, track, fixture::dataFieldCell(disk, track, r), 800};
+}
+
+// Flux as a drive reads it, clean and with the faults of real drives; each
+// cut is the cut of the D88 image of the disks the revolutions hold.
+TEST_F(FluxImagesTest, EachRevolutionIsADumpOfTheDisk) {
+  Disk disk = fixture::signedDisk(fixture::kPart1Signature, 31);
+  fixture::shuffleSectors(disk, 4);
+  Disk lacking = disk;  // MA101 (64/15-16, 65/1-16, 66/1) without 65/3
+  lacking.removeSector(65, 3);
+  Disk marked = disk;  // MB104's last sector read with a data error
+  marked.sector(66, 16)->status = 0xB0;
+  struct Case {
+    const char* name;
+    Disk written;
+    fixture::ScpOptions options;
+    std::vector<Disk> revolutions;  // what each revolution reads as
+  };
+  auto options = [](int revolutions, double jitter, double speed, std::vector<fixture::Spoilt> spoilt = {}) {
+    fixture::ScpOptions made;
+    made.revolutions = revolutions;
+    made.jitter = jitter;
+    made.speed = speed;
+    made.seed = static_cast<unsigned>(revolutions * 100 + static_cast<int>(jitter * 1000));
+    made.spoilt = std::move(spoilt);
+    return made;
+  };
+  const std::vector<Case> cases = {
+      {"clean", disk, options(3, 0, 1), {disk, disk, disk}},
+      {"one-revolution", disk, options(1, 0, 1), {disk}},
+      {"jitter-fast", disk, options(3, 0.05, 1.02), {disk, disk, disk}},
+      {"jitter-slow", disk, options(2, 0.04, 0.98), {disk, disk}},
+      {"one-revolution-spoilt", disk, options(3, 0.03, 1.01, {overData(disk, 1, 65, 3)}), {disk, lacking, disk}},
+      {"every-revolution-spoilt",
+       disk,
+       options(3, 0.03, 0.99, {overData(disk, 0, 65, 3), overData(disk, 1, 65, 3), overData(disk, 2, 65, 3)}),
+       {lacking, lacking, lacking}},
+      {"data-error-in-every-revolution", marked, options(2, 0.03, 1.015), {marked, marked}},
+      // Past the revolutions read: those after the fifth are left out.
+      {"seven-revolutions", disk, options(7, 0.02, 1), {disk, disk, disk, disk, disk}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const Cut expected = cut(std::string(each.name) + "-d88", "disk.d88", fixture::image(each.revolutions));
+    expectSameCut(expected, cut(each.name, "disk.scp", fixture::scpImage(each.written, each.options)));
+  }
+  // What the cuts must be, apart from the reader: all files whole but where
+  // no revolution holds a sector.
+  const std::map<std::string, Bytes> all = filesOf(disk, disk_set::part1Files());
+  const Cut spoilt = cut("spoilt", "disk.scp", fixture::scpImage(disk, cases[4].options));
+  EXPECT_EQ(spoilt.run.exitCode, 0) << spoilt.run.err;
+  EXPECT_TRUE(testing_support::sameFiles(all, spoilt.files));
+  const Cut lost = cut("lost", "disk.scp", fixture::scpImage(disk, cases[5].options));
+  EXPECT_EQ(lost.run.exitCode, 1);
+  std::map<std::string, Bytes> allButMa101 = all;
+  allButMa101.erase("MA101");
+  EXPECT_TRUE(testing_support::sameFiles(allButMa101, lost.files));
+  EXPECT_NE(lost.run.err.find("MA101 not written: 18 of 19 sectors could be read whole; track 65 C 32 H 1 R 3"),
+            std::string::npos)
+      << lost.run.err;
+  const Cut error = cut("error", "disk.scp", fixture::scpImage(marked, cases[6].options));
+  EXPECT_TRUE(testing_support::sameFiles(all, error.files));
+  EXPECT_NE(error.run.err.find("MB104"), std::string::npos) << error.run.err;
+}
+
+// Revolutions that each lack a different sector of one file give it whole
+// together; an SCP and a D88 image of one disk are pooled as two images are.
+TEST_F(FluxImagesTest, RevolutionsAndImagesArePooled) {
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 32);
+  fixture::ScpOptions options;
+  options.jitter = 0.03;
+  options.spoilt = {overData(disk, 0, 65, 3), overData(disk, 1, 65, 9), overData(disk, 2, 66, 1)};
+  const Cut pooled = cut("revolutions", "disk.scp", fixture::scpImage(disk, options));
+  EXPECT_TRUE(testing_support::sameFiles(filesOf(disk, disk_set::part1Files()), pooled.files));
+  EXPECT_NE(pooled.run.err.find("d88cut: note: MA101 put together from"), std::string::npos) << pooled.run.err;
+  // Each revolution lacking one sector, and a D88 dump lacking the one a
+  // revolution lacks too: the SCP's first and the D88 image give MA101.
+  fixture::ScpOptions lacking;
+  lacking.revolutions = 2;
+  lacking.spoilt = {overData(disk, 0, 65, 3), overData(disk, 1, 65, 3)};
+  Disk dumped = disk;
+  dumped.removeSector(65, 9);
+  const Cut alone = cut("scp-alone", "disk.scp", fixture::scpImage(disk, lacking));
+  EXPECT_EQ(alone.files.count("MA101"), 0U);
+  const Cut both =
+      cut("scp-and-d88", {{"disk.scp", fixture::scpImage(disk, lacking)}, {"disk.d88", fixture::image({dumped})}});
+  EXPECT_TRUE(testing_support::sameFiles(filesOf(disk, disk_set::part1Files()), both.files));
+  EXPECT_NE(both.run.err.find("d88cut: note: MA101 put together from"), std::string::npos) << both.run.err;
+}
+
+// The flux samples, which an outside tool wrote, give the files their
+// lists name (they are kept compressed: xz gives them back).
+TEST_F(FluxImagesTest, CutsOfTheFluxSamplesGiveTheListedFiles) {
+  const std::filesystem::path samples = std::filesystem::path(D88_SAMPLES_DIR) / "formats";
+  const std::string xz = XZ_PATH;
+  const std::string sha256sum = SHA256SUM_PATH;
+  if (!std::filesystem::exists(samples / "part1.scp.xz")) {
+    GTEST_SKIP() << "no flux samples in " << samples.string() << ": the cuts of SCP images other programs wrote are "
+                 << "not checked";
+  }
+  // cppcheck-suppress knownConditionTrueFalse
+  if (xz.empty() || sha256sum.empty()) {
+    GTEST_SKIP() << "xz or sha256sum is not available: the cuts of the SCP samples are not checked";
+  }
+  for (const std::string part : {"part1", "part2"}) {
+    SCOPED_TRACE(part);
+    const std::filesystem::path image = scratch / (part + ".scp");
+    const auto unpacked = testing_support::run(
+        "/bin/sh", "sh",
+        {"-c", "\"$0\" -dc \"$1\" > \"$2\"", xz, (samples / (part + ".scp.xz")).string(), image.string()});
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
+    testing_support::ScratchDir out;
+    testing_support::RunOptions options;
+    options.workingDir = out.path();
+    const auto cutRun = testing_support::run(D88CUT_PATH, "d88cut", {testing_support::utf8(image)}, options);
+    EXPECT_EQ(cutRun.exitCode, 0) << cutRun.err;
+    const auto check = testing_support::run(sha256sum, "sha256sum",
+                                            {"-c", "--strict", (samples / (part + ".sha256")).string()}, options);
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_EQ(testing_support::directoryContents(out.path()).size(), part == "part1" ? 11U : 29U);
+  }
+}
+
+}  // namespace
