@@ -26,6 +26,7 @@
 #include "program.h"
 #include "program_entry.h"
 #include "recognition.h"
+#include "revolution_counts.h"
 #include "shown_path.h"
 #include "wildcards.h"
 
@@ -215,7 +216,7 @@ int reportFolder(const char* path, const Options& options, bool& reported);
 
 // The format of an image that is not D88, whose disk is shown as the D88
 // disk it is read as.
-void printFormat(d88::ImageFormat format) {
+void printFormat(d88::ImageFormat format, int disks) {
   const char* name = nullptr;
   switch (format) {
     case d88::ImageFormat::d88:
@@ -238,6 +239,10 @@ void printFormat(d88::ImageFormat format) {
     case d88::ImageFormat::scp:
       name = texts->scpFormat;
       break;
+  }
+  if (format == d88::ImageFormat::scp) {
+    console::print(console::Stream::out, texts->readAsRevolutions, name, disks, disks == 1 ? "" : "s");
+    return;
   }
   console::print(console::Stream::out, texts->readAsD88, name);
 }
@@ -271,9 +276,11 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
     console::print(console::Stream::err, texts->noSuchDisk, image, disks, disks == 1 ? "" : "s", options.choice.disk);
     return 1;
   }
-  console::print(console::Stream::out, "%s%s: %d disk%s\n", reported ? "\n" : "", image, disks, disks == 1 ? "" : "s");
+  const bool flux = reader.format() == d88::ImageFormat::scp;
+  console::print(console::Stream::out, "%s%s: %d %s%s\n", reported ? "\n" : "", image, disks,
+                 flux ? "revolution" : "disk", disks == 1 ? "" : "s");
   reported = true;
-  printFormat(reader.format());
+  printFormat(reader.format(), disks);
   std::array<d88cut::Signature, d88::kMaxDisks> signatures{};
   // As d88cut counts them: a blank disk is none of the set.
   bool recognised = false;
@@ -297,7 +304,7 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
     const d88cut::DiskPart part = d88cut::partOf(signature.byte, options.choice.as);
     const bool pooled = options.choice.disk == 0 && d88cut::hasPlan(part);
     if (pooled) {
-      dumps[part].add({nullptr, 0, i});
+      dumps[part].add({nullptr, 0, i, flux});
     }
     console::write(console::Stream::out, "\n");
     const bool shown = d88info::printDisk(console::Stream::out, *texts, reader, transferBuffer, image, i, signature,
@@ -320,6 +327,16 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
     if (dumps[part].count > 1) {
       d88info::printPooled(console::Stream::out, *texts, d88cut::dumpPool, part, dumps[part].list());
     }
+  }
+  if (flux && options.sectors) {
+    static d88info::RevolutionCounts counts;
+    if (!d88info::countRevolutions(reader, transferBuffer, counts)) {
+      const platform::Error check = reader.checkUnchanged() ? reader.checkUnchanged() : reader.readError();
+      console::print(console::Stream::err, texts->cannotCheck, image, d88info::describe(check, reason, *texts),
+                     d88cut::diskNumber(0));
+      return 1;
+    }
+    d88info::printRevolutionCounts(console::Stream::out, counts);
   }
   return readable ? 0 : 1;
 }

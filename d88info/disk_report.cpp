@@ -328,8 +328,9 @@ bool printDisk(console::Stream out, const Texts& texts, d88::D88Reader& reader, 
   const d88cut::PlanDigests& digests = facts.digests;
 
   const std::int64_t offset = reader.currentDiskOffset();
-  console::print(out, "disk %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n", d88cut::diskNumber(index),
-                 offset, static_cast<std::uint64_t>(offset), reader.currentDiskSize());
+  console::print(out, "%s %d  offset %" PRId64 " (0x%" PRIX64 ")  size %" PRIu32 "\n",
+                 reader.format() == d88::ImageFormat::scp ? "revolution" : "disk", d88cut::diskNumber(index), offset,
+                 static_cast<std::uint64_t>(offset), reader.currentDiskSize());
   printName(out, reader.diskName());
   console::print(out, "  media      0x%02X %s\n", reader.mediaType(), mediaName(reader.mediaType(), texts));
   console::print(out, "  protected  %s (0x%02X)\n", reader.writeProtect() == 0 ? texts.no : texts.yes,

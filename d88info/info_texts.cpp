@@ -61,6 +61,8 @@ constexpr Texts kEnglishTexts = {
     .noImageInFolder = "d88info: no D88 image in the folder %s\n",
     .noDiskOfTheSet = "no disk of the set in %s (%d disk%s read)\n",
     .readAsD88 = "  format     %s, read as the D88 disk it holds: the offsets and sizes below are that disk's\n",
+    .readAsRevolutions = "  format     %s, %d revolution%s, each read as a D88 disk of its own: the offsets and sizes "
+                         "below are those disks'\n",
     .rawFormat = "raw 2D sectors",
     .imdFormat = "ImageDisk (IMD)",
     .td0Format = "Teledisk (TD0)",
@@ -177,6 +179,8 @@ constexpr Texts kJapaneseTexts = {
     .noImageInFolder = "d88info: フォルダ %s に D88 イメージはありません\n",
     .noDiskOfTheSet = "%s に PART-1/2/3 のセットのディスクはありません (読んだディスクは %d 枚%.0s)\n",
     .readAsD88 = "  形式       %s。D88 のディスクに読み替えたもので、以下のオフセットとサイズはそのディスクのものです\n",
+    .readAsRevolutions = "  形式       %s、%d 周%.0s。各周を D88 のディスク 1 枚ずつに読み替えたもので、以下のオフセットとサイズは"
+                         "それらのディスクのものです\n",
     .rawFormat = "2D のセクタだけのイメージ",
     .imdFormat = "ImageDisk (IMD)",
     .td0Format = "Teledisk (TD0)",
@@ -230,7 +234,7 @@ constexpr Texts kJapaneseTexts = {
     .inNoDump = "%d / %d セクタがいずれかのダンプにあります: トラック %d C %d H %d R %d はどのダンプにもありません",
     .notPutTogether = "組み立てられません",
     .dumpsDisagree = "、%s と %s でデータが違います (最初はトラック %d C %d H %d R %d)",
-    .dumps = {"%s のディスク %d", "ディスク %d", "、", " と "},
+    .dumps = {"%s のディスク %d", "ディスク %d", "、", " と ", "%s の %d 周目", "%d 周目"},
     .itemBreak = "、",
     .partBreak = "、",
 

@@ -71,6 +71,8 @@ struct Texts {
   // imdFormat, td0Format, hfeFormat, mfmFormat, scpFormat), read as the
   // D88 disk it holds.
   const char* readAsD88;
+  // A flux image: its format's name, its revolutions ("s" or ""), each a disk.
+  const char* readAsRevolutions;
   const char* rawFormat;
   const char* imdFormat;
   const char* td0Format;

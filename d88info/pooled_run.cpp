@@ -70,7 +70,7 @@ void poolImages(std::span<char* const> arguments, const d88cut::DiskChoice& choi
       if (!d88cut::hasPlan(part) || d88cut::planIsBlank(part, reader, transferBuffer)) {
         continue;
       }
-      const d88cut::Dump dump{image, k, i};
+      const d88cut::Dump dump{image, k, i, reader.format() == d88::ImageFormat::scp};
       digests.withSha256 = withSha256;
       d88cut::PlanRun check{reader, transferBuffer, nullptr, nullptr, &d88cut::dumpPool, dump, &digests};
       d88cut::runPlan(part, check);

@@ -59,10 +59,11 @@ class FluxImagesTest : public ::testing::Test {
   testing_support::ScratchDir scratch;
 };
 
+// The same cut, but that the disks of the D88 image are revolutions of the SCP.
 void expectSameCut(const Cut& expected, const Cut& actual) {
   EXPECT_EQ(expected.run.exitCode, actual.run.exitCode);
   EXPECT_EQ(expected.run.out, actual.run.out);
-  EXPECT_EQ(expected.run.err, actual.run.err);
+  EXPECT_EQ(replaced(expected.run.err, "IMAGE1 disk ", "IMAGE1 revolution "), actual.run.err);
   EXPECT_TRUE(testing_support::sameFiles(expected.files, actual.files));
 }
 
@@ -154,7 +155,9 @@ TEST_F(FluxImagesTest, RevolutionsAndImagesArePooled) {
   options.spoilt = {overData(disk, 0, 65, 3), overData(disk, 1, 65, 9), overData(disk, 2, 66, 1)};
   const Cut pooled = cut("revolutions", "disk.scp", fixture::scpImage(disk, options));
   EXPECT_TRUE(testing_support::sameFiles(filesOf(disk, disk_set::part1Files()), pooled.files));
-  EXPECT_NE(pooled.run.err.find("d88cut: note: MA101 put together from"), std::string::npos) << pooled.run.err;
+  EXPECT_NE(pooled.run.err.find("d88cut: note: MA101 put together from IMAGE1 revolution 1 and IMAGE1 revolution 2\n"),
+            std::string::npos)
+      << pooled.run.err;
   // Each revolution lacking one sector, and a D88 dump lacking the one a
   // revolution lacks too: the SCP's first and the D88 image give MA101.
   fixture::ScpOptions lacking;
@@ -167,7 +170,9 @@ TEST_F(FluxImagesTest, RevolutionsAndImagesArePooled) {
   const Cut both =
       cut("scp-and-d88", {{"disk.scp", fixture::scpImage(disk, lacking)}, {"disk.d88", fixture::image({dumped})}});
   EXPECT_TRUE(testing_support::sameFiles(filesOf(disk, disk_set::part1Files()), both.files));
-  EXPECT_NE(both.run.err.find("d88cut: note: MA101 put together from"), std::string::npos) << both.run.err;
+  EXPECT_NE(both.run.err.find("d88cut: note: MA101 put together from IMAGE1 revolution 1 and IMAGE2 disk 1\n"),
+            std::string::npos)
+      << both.run.err;
 }
 
 // The flux samples, which an outside tool wrote, give the files their
@@ -204,3 +209,32 @@ TEST_F(FluxImagesTest, CutsOfTheFluxSamplesGiveTheListedFiles) {
 }
 
 }  // namespace
+
+// d88info names the format and the revolutions, each revolution's disk as
+// the revolution, and with --sectors how many revolutions read each sector
+// cleanly.
+TEST_F(FluxImagesTest, D88infoShowsTheRevolutions) {
+  Disk disk;
+  for (int r = 1; r <= 3; ++r) {
+    disk.tracks[0].sectors.push_back(
+        {0, 0, static_cast<std::uint8_t>(r), 1, fixture::sectorData(5, 0, r), {}, {}, 0, 0});
+  }
+  disk.sector(0, 3)->status = 0xB0;  // a data error in every revolution
+  fixture::ScpOptions options;
+  options.jitter = 0.04;
+  options.spoilt = {overData(disk, 1, 0, 2)};  // R 2 lost in revolution 2
+  const std::filesystem::path path = scratch / "info.scp";
+  fixture::writeFile(path, fixture::scpImage(disk, options));
+  const std::string image = testing_support::utf8(path);
+  const auto text = testing_support::run(D88INFO_PATH, "d88info", {"--sectors", image});
+  const std::string head = image + ": 3 revolutions\n" +
+                           "  format     SCP flux, 3 revolutions, each read as a D88 disk of its own: the offsets and "
+                           "sizes below are those disks'\n";
+  EXPECT_EQ(text.out.substr(0, head.size()), head);
+  // Disks of 688 header bytes and 16 + 256 bytes a record: 3 records, then 2.
+  EXPECT_NE(text.out.find("\n\nrevolution 1  offset 0 (0x0)  size 1504\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n\nrevolution 2  offset 1504 (0x5E0)  size 1232\n"), std::string::npos) << text.out;
+  const std::string counts =
+      "\nsectors read cleanly, of 3 revolutions:\n    track   0  0,0,1,1=3     0,0,2,1=2     0,0,3,1=0\n";
+  EXPECT_EQ(text.out.substr(text.out.size() - std::min(text.out.size(), counts.size())), counts) << text.out;
+}

@@ -120,9 +120,10 @@ void CutRun::unrecognised(const char* image, int index, bool selected, const Sig
   } else if (signature.byte == kNoSignature) {
     std::array<char, 160> cause{};
     describeSector(cause, signature.sector, texts.damage);
-    D88CUT_PRINT(console::Stream::err, texts, unrecognised,
-                 describeDump(dumpText, {image, images - 1, index}, true, texts.dumps), cause.data(),
-                 cutCommand(commandText, image, diskNumber(index), DiskPart::part1));
+    D88CUT_PRINT(
+        console::Stream::err, texts, unrecognised,
+        describeDump(dumpText, {image, images - 1, index, reader.format() == d88::ImageFormat::scp}, true, texts.dumps),
+        cause.data(), cutCommand(commandText, image, diskNumber(index), DiskPart::part1));
     failure = true;
     why.kind = DiskReason::Kind::unreadable;
   }

@@ -129,7 +129,8 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   }
   recognised = true;
   partFound[part] = true;
-  PlanRun plan{reader, buffer, &folder, &output, &pool, {image, images - 1, index}};
+  PlanRun plan{reader,  buffer, &folder,
+               &output, &pool,  {image, images - 1, index, reader.format() == d88::ImageFormat::scp}};
   return reportPlan(part, runPlan(part, plan), image, index);
 }
 
@@ -138,7 +139,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
 CutRun::Next CutRun::reportPlan(DiskPart part, const PlanReport& plan, const char* image, int index) {
   std::array<char, 160> text{};
   std::array<char, platform::kErrorTextSize> reason{};
-  const Dump dump{image, images - 1, index};
+  const Dump dump{image, images - 1, index, reader.format() == d88::ImageFormat::scp};
   // A stranger's files, or another release's, are said of the disk once.
   const bool stranger = differsWholly(plan);
   if (stranger) {

@@ -353,7 +353,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .notSeekable = "シークできるファイルではありません",
     .notRegular = "通常のファイルではありません",
     .fileChanged = "読み込み中にファイルが変更されました",
-    .dumps = {"%s のディスク %d", "ディスク %d", "、", " と "},
+    .dumps = {"%s のディスク %d", "ディスク %d", "、", " と ", "%s の %d 周目", "%d 周目"},
 
     .damage = kJapaneseDamageWords,
 };

@@ -311,9 +311,12 @@ const char* describeDumps(std::span<char> out, std::span<const Dump> dumps, bool
     const char* separator = i == 0 ? "" : i + 1 == dumps.size() ? words.andWord : words.comma;
     int added = std::snprintf(out.data() + used, out.size() - used, "%s", separator);
     used = std::min(out.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
-    added = withImage ? std::snprintf(out.data() + used, out.size() - used, words.ofImage,
+    const bool revolution = dumps[i].revolution;
+    added = withImage ? std::snprintf(out.data() + used, out.size() - used,
+                                      revolution ? words.revolutionOfImage : words.ofImage,
                                       ShownPath(dumps[i].image).text(), diskNumber(dumps[i].disk))
-                      : std::snprintf(out.data() + used, out.size() - used, words.alone, diskNumber(dumps[i].disk));
+                      : std::snprintf(out.data() + used, out.size() - used,
+                                      revolution ? words.revolutionAlone : words.alone, diskNumber(dumps[i].disk));
     used = std::min(out.size() - 1, used + static_cast<std::size_t>(std::max(added, 0)));
   }
   return out.data();

@@ -19,6 +19,7 @@ struct Dump {
   const char* image = nullptr;  // lives as long as the run
   int imageIndex = 0;           // the image's place in the run
   int disk = -1;                // its index in the image; -1: no dump
+  bool revolution = false;      // the image's disks are the revolutions of flux
 
   [[nodiscard]] bool exists() const { return disk >= 0; }
   friend bool operator==(const Dump& a, const Dump& b) { return a.imageIndex == b.imageIndex && a.disk == b.disk; }
@@ -185,15 +186,19 @@ class DumpPool {
 };
 
 // How a language names dumps: a disk of an image ("a.d88 disk 1") or of
-// the image at hand ("disk 1"), and what goes between those of a list.
+// the image at hand ("disk 1"), a revolution of flux likewise ("a.scp
+// revolution 1", "revolution 1"), and what goes between those of a list.
 struct DumpWords {
   const char* ofImage;  // the image, the disk's number
   const char* alone;    // the disk's number
   const char* comma;
-  const char* andWord;  // before the last
+  const char* andWord;            // before the last
+  const char* revolutionOfImage;  // the image, the revolution's number
+  const char* revolutionAlone;    // the revolution's number
 };
 
-inline constexpr DumpWords kEnglishDumpWords = {"%s disk %d", "disk %d", ", ", " and "};
+inline constexpr DumpWords kEnglishDumpWords = {"%s disk %d", "disk %d",          ", ",
+                                                " and ",      "%s revolution %d", "revolution %d"};
 
 // "a.d88 disk 1", or "disk 1" without the image; a list as "a.d88 disk 1,
 // a.d88 disk 2 and b.d88 disk 1", in the words of a language. Return
