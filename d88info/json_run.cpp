@@ -14,6 +14,7 @@
 #include "json_report.h"
 #include "pooled_run.h"
 #include "program.h"
+#include "revolution_counts.h"
 #include "shown_path.h"
 
 namespace d88info {
@@ -177,6 +178,13 @@ class JsonRun {
     }
     json.member("bytes_after_disks", verdict.bytesAfterDisks);
     json.memberBool("past_most_disks", verdict.pastMostDisks);
+    const bool flux = reader.format() == d88::ImageFormat::scp;
+    json.key("revolutions");
+    if (flux) {
+      json.number(count);
+    } else {
+      json.null();
+    }
     bool readable = !failure;
     d88cut::ByPlannedPart<DumpList<d88::kMaxDisks>> dumps;
     WrittenFiles written{};
@@ -190,7 +198,7 @@ class JsonRun {
       const DiskPart part = d88cut::partOf(signature.byte, choice.as);
       const bool pool = choice.disk == 0 && d88cut::hasPlan(part);
       if (pool) {
-        dumps[part].add({nullptr, 0, i});
+        dumps[part].add({nullptr, 0, i, flux});
       }
       if (!readDisk(reader, transferBuffer, i, signature, choice.as, sectors ? &listing : nullptr,
                     pool ? &d88cut::dumpPool : nullptr, true, facts)) {
@@ -224,6 +232,16 @@ class JsonRun {
       }
     }
     json.endArray();
+    if (sectors) {
+      static RevolutionCounts counts;
+      json.key("revolution_counts");
+      if (flux && countRevolutions(reader, transferBuffer, counts)) {
+        writeRevolutionCounts(json, counts);
+      } else {
+        readable = readable && !flux;
+        json.null();
+      }
+    }
     json.key("error");
     json.null();
     return readable ? 0 : 1;

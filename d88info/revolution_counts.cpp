@@ -80,4 +80,31 @@ void printRevolutionCounts(console::Stream out, const RevolutionCounts& counts) 
   }
 }
 
+void writeRevolutionCounts(JsonWriter& json, const RevolutionCounts& counts) {
+  json.beginArray();
+  for (int t = 0; t < d88::kTrackCount; ++t) {
+    const auto track = static_cast<std::size_t>(t);
+    if (counts.counts[track] == 0) {
+      continue;
+    }
+    json.beginObject();
+    json.member("track", t);
+    json.key("sectors");
+    json.beginArray();
+    for (int i = 0; i < counts.counts[track]; ++i) {
+      const RevolutionCounts::Sector& s = counts.sectors[track][static_cast<std::size_t>(i)];
+      json.beginObject();
+      json.member("c", s.id.c);
+      json.member("h", s.id.h);
+      json.member("r", s.id.r);
+      json.member("n", s.id.n);
+      json.member("clean", s.clean);
+      json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+  }
+  json.endArray();
+}
+
 }  // namespace d88info

@@ -10,6 +10,7 @@
 #include "console.h"
 #include "d88_format.h"
 #include "d88_reader.h"
+#include "json_writer.h"
 
 namespace d88info {
 
@@ -32,5 +33,9 @@ bool countRevolutions(d88::D88Reader& reader, std::span<std::uint8_t> buffer, Re
 // "sectors read cleanly, of N revolutions:" and a line a track, each ID
 // as "C,H,R,N=count".
 void printRevolutionCounts(console::Stream out, const RevolutionCounts& counts);
+
+// The same as a JSON array: each track with IDs, its `track` and its
+// `sectors` (`c`, `h`, `r`, `n`, `clean`).
+void writeRevolutionCounts(JsonWriter& json, const RevolutionCounts& counts);
 
 }  // namespace d88info

@@ -237,4 +237,17 @@ TEST_F(FluxImagesTest, D88infoShowsTheRevolutions) {
   const std::string counts =
       "\nsectors read cleanly, of 3 revolutions:\n    track   0  0,0,1,1=3     0,0,2,1=2     0,0,3,1=0\n";
   EXPECT_EQ(text.out.substr(text.out.size() - std::min(text.out.size(), counts.size())), counts) << text.out;
+  const auto json = testing_support::run(D88INFO_PATH, "d88info", {"--json", "--sectors", image});
+  for (const char* member : {"\"format\":\"scp\"", "\"disk_count\":3,", "\"revolutions\":3,",
+                             "\"revolution_counts\":[{\"track\":0,\"sectors\":[{\"c\":0,\"h\":0,\"r\":1,\"n\":1,"
+                             "\"clean\":3},{\"c\":0,\"h\":0,\"r\":2,\"n\":1,\"clean\":2},{\"c\":0,\"h\":0,\"r\":3,"
+                             "\"n\":1,\"clean\":0}]}]"}) {
+    EXPECT_NE(json.out.find(member), std::string::npos) << member << "\n" << json.out;
+  }
+  // Of any other format, no revolutions.
+  const std::filesystem::path d88 = scratch / "info.d88";
+  fixture::writeFile(d88, fixture::image({disk}));
+  const auto other = testing_support::run(D88INFO_PATH, "d88info", {"--json", "--sectors", testing_support::utf8(d88)});
+  EXPECT_NE(other.out.find("\"revolutions\":null,"), std::string::npos) << other.out;
+  EXPECT_NE(other.out.find("\"revolution_counts\":null,"), std::string::npos) << other.out;
 }
