@@ -251,3 +251,70 @@ TEST_F(FluxImagesTest, D88infoShowsTheRevolutions) {
   EXPECT_NE(other.out.find("\"revolutions\":null,"), std::string::npos) << other.out;
   EXPECT_NE(other.out.find("\"revolution_counts\":null,"), std::string::npos) << other.out;
 }
+
+// Where a bitstream or flux image is cut off or holds what no image of its
+// format holds, the sectors before are served and nothing after; an SCP
+// image whose checksum fails serves nothing. Cut anywhere, an image serves
+// no byte it does not hold: every file written is whole.
+TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 33);
+  const std::map<std::string, Bytes> all = filesOf(disk, disk_set::part1Files());
+  // DRIVER, MA100 and MB100 lie on tracks 1-8; the other files on 63-71.
+  const std::map<std::string, Bytes> before = {
+      {"DRIVER", all.at("DRIVER")}, {"MA100", all.at("MA100")}, {"MB100", all.at("MB100")}};
+  const Bytes hfe = fixture::hfeImage(disk);
+  const std::size_t hfeTrack10 = (2 + 5 * 49) * 512;  // cylinder 5, 49 blocks a cylinder after the header and list
+  const Bytes mfm = fixture::hxcMfmImage(disk);
+  const std::size_t mfmTrack10 = 19 + 80 * 11 + 10 * fixture::kTrackCells / 8;
+  fixture::ScpOptions two;
+  two.revolutions = 2;
+  const Bytes scp = fixture::scpImage(disk, two);
+  const std::size_t scpTrack10 = scp[0x10 + 40] | (scp[0x10 + 41] << 8) | (scp[0x10 + 42] << 16);
+  Bytes scpBadTrack = scp;
+  scpBadTrack[scpTrack10] = 'X';  // no "TRK": the checksum made right again
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0x10; i < scpBadTrack.size(); ++i) {
+    sum += scpBadTrack[i];
+  }
+  for (int i = 0; i < 4; ++i) {
+    scpBadTrack[0x0C + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
+  }
+  struct Damage {
+    const char* name;
+    const char* file;
+    Bytes bytes;
+  };
+  for (const Damage& damage : {
+           Damage{"hfe-cut-in-track-10", "disk.hfe",
+                  Bytes(hfe.begin(), hfe.begin() + static_cast<long>(hfeTrack10) + 900)},
+           Damage{"mfm-cut-in-track-10", "disk.mfm",
+                  Bytes(mfm.begin(), mfm.begin() + static_cast<long>(mfmTrack10) + 900)},
+           Damage{"scp-bad-track-10", "disk.scp", scpBadTrack},
+       }) {
+    SCOPED_TRACE(damage.name);
+    const Cut result = cut(damage.name, damage.file, damage.bytes);
+    EXPECT_EQ(result.run.exitCode, 1) << result.run.err;
+    EXPECT_TRUE(testing_support::sameFiles(before, result.files));
+    EXPECT_NE(result.run.err.find("MA101 not written"), std::string::npos) << result.run.err;
+  }
+  Bytes scpBadSum = scp;
+  scpBadSum[scpTrack10 + 100] ^= 1;
+  const Cut badSum = cut("scp-bad-checksum", "disk.scp", scpBadSum);
+  EXPECT_EQ(badSum.run.exitCode, 1);
+  EXPECT_TRUE(badSum.files.empty());
+  fixture::ScpOptions one;
+  one.revolutions = 1;
+  for (const Damage& whole : {Damage{"hfe", "disk.hfe", hfe}, Damage{"mfm", "disk.mfm", mfm},
+                              Damage{"scp", "disk.scp", fixture::scpImage(disk, one)}}) {
+    for (std::size_t length = 0; length < whole.bytes.size(); length += whole.bytes.size() / 5 + 1) {
+      SCOPED_TRACE(std::string(whole.name) + " cut at " + std::to_string(length));
+      const Cut result = cut(std::string(whole.name) + "-" + std::to_string(length), whole.file,
+                             Bytes(whole.bytes.begin(), whole.bytes.begin() + static_cast<long>(length)));
+      EXPECT_EQ(result.run.signal, 0);
+      EXPECT_EQ(result.run.exitCode, 1);
+      for (const auto& [written, contents] : result.files) {
+        EXPECT_EQ(contents, all.at(written)) << written;
+      }
+    }
+  }
+}
