@@ -36,7 +36,6 @@ namespace d88 {
 
 namespace {
 
-constexpr std::string_view kSignature = "SCP";
 constexpr std::string_view kTrackSignature = "TRK";
 constexpr std::size_t kRevolutionsOffset = 0x05;
 constexpr std::size_t kFirstTrackOffset = 0x06;

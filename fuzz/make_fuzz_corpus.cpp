@@ -9,6 +9,7 @@
 
 #include "d88_format.h"
 #include "d88_image_builder.h"
+#include "flux_writers.h"
 #include "image_writers.h"
 #include "record_index.h"
 
@@ -127,6 +128,19 @@ std::vector<Seed> seeds() {
     add("td0-advanced", fixture::td0Image(disk, {true, false}));
     add("td0-advanced-cut", cut(fixture::td0Image(disk, {true, false}), 3000));
     add("imd-cut", cut(fixture::imdImage(disk), 2500));
+    // Bitstreams and flux of few tracks, to stay within the target's inputs.
+    fixture::BitstreamOptions bitstream;
+    bitstream.tracks = 2;
+    bitstream.fmTracks = {1};
+    add("hfe-small", fixture::hfeImage(disk, bitstream));
+    add("mfm-small", fixture::hxcMfmImage(disk, bitstream));
+    add("mfm-cut", cut(fixture::hxcMfmImage(disk, bitstream), 9000));
+    fixture::ScpOptions flux;
+    flux.tracks = 1;
+    flux.revolutions = 2;
+    flux.jitter = 0.04;
+    flux.spoilt = {{1, 0, 20000, 3000}};
+    add("scp-small", fixture::scpImage(disk, flux));
   }
 
   // Hostile disks: junk records whose counts end no walk, so that every walk

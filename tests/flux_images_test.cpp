@@ -269,7 +269,8 @@ TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
   fixture::ScpOptions two;
   two.revolutions = 2;
   const Bytes scp = fixture::scpImage(disk, two);
-  const std::size_t scpTrack10 = scp[0x10 + 40] | (scp[0x10 + 41] << 8) | (scp[0x10 + 42] << 16);
+  const std::size_t scpTrack10 =
+      scp[0x10 + 40] + (std::size_t{scp[0x10 + 41]} << 8) + (std::size_t{scp[0x10 + 42]} << 16);
   Bytes scpBadTrack = scp;
   scpBadTrack[scpTrack10] = 'X';  // no "TRK": the checksum made right again
   std::uint32_t sum = 0;

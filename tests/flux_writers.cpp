@@ -157,7 +157,6 @@ Bytes packed(const Cells& cells, bool lowFirst) {
   return out;
 }
 
-constexpr int kTracks = 80;
 constexpr std::size_t kBlock = 512;
 
 }  // namespace
@@ -174,22 +173,25 @@ std::size_t dataFieldCell(const Disk& disk, int index, int r) {
 }
 
 Bytes hfeImage(const Disk& disk, const BitstreamOptions& options) {
+  const int tracks = options.tracks;
   Bytes out(kBlock, 0xFF);
   const Bytes signature = {'H', 'X', 'C', 'P', 'I', 'C', 'F', 'E'};
   std::copy(signature.begin(), signature.end(), out.begin());
-  const Bytes fields = {0, kTracks / 2, 2, 0, 250, 0, 44, 1, 7, 1, 1, 0, 0xFF, 0xFF};  // to the track list's block
+  const Bytes fields = {0,   static_cast<std::uint8_t>(tracks / 2), 2, 0, 250, 0, 44, 1, 7, 1, 1, 0, 0xFF,
+                        0xFF};  // to the track list's block
   std::copy(fields.begin(), fields.end(), out.begin() + 8);
   const std::size_t sideBytes = kTrackCells / 8;
   const std::size_t blocks = (2 * sideBytes + kBlock - 1) / kBlock;
   Bytes list(kBlock, 0xFF);
-  for (int cylinder = 0; cylinder < kTracks / 2; ++cylinder) {
-    list[static_cast<std::size_t>(cylinder) * 4] = static_cast<std::uint8_t>((2 + cylinder * blocks) & 0xFF);
-    list[static_cast<std::size_t>(cylinder) * 4 + 1] = static_cast<std::uint8_t>((2 + cylinder * blocks) >> 8);
+  for (int cylinder = 0; cylinder < tracks / 2; ++cylinder) {
+    const std::size_t block = 2 + static_cast<std::size_t>(cylinder) * blocks;
+    list[static_cast<std::size_t>(cylinder) * 4] = static_cast<std::uint8_t>(block & 0xFF);
+    list[static_cast<std::size_t>(cylinder) * 4 + 1] = static_cast<std::uint8_t>(block >> 8);
     list[static_cast<std::size_t>(cylinder) * 4 + 2] = static_cast<std::uint8_t>((2 * sideBytes) & 0xFF);
     list[static_cast<std::size_t>(cylinder) * 4 + 3] = static_cast<std::uint8_t>((2 * sideBytes) >> 8);
   }
   out.insert(out.end(), list.begin(), list.end());
-  for (int cylinder = 0; cylinder < kTracks / 2; ++cylinder) {
+  for (int cylinder = 0; cylinder < tracks / 2; ++cylinder) {
     Bytes track(blocks * kBlock, 0);
     for (int side = 0; side < 2; ++side) {
       const int index = cylinder * 2 + side;
@@ -204,16 +206,17 @@ Bytes hfeImage(const Disk& disk, const BitstreamOptions& options) {
 }
 
 Bytes hxcMfmImage(const Disk& disk, const BitstreamOptions& options) {
+  const int tracks = options.tracks;
   Bytes out = {'H', 'X', 'C', 'M', 'F', 'M', 0};
-  put16(out, kTracks / 2);
+  put16(out, static_cast<unsigned>(tracks / 2));
   out.push_back(2);
   put16(out, 300);
   put16(out, 250);
   out.push_back(7);
   put32(out, 19);
   const std::size_t table = out.size();
-  out.resize(table + kTracks * 11, 0);
-  for (int cylinder = 0; cylinder < kTracks / 2; ++cylinder) {
+  out.resize(table + static_cast<std::size_t>(tracks) * 11, 0);
+  for (int cylinder = 0; cylinder < tracks / 2; ++cylinder) {
     for (int side = 0; side < 2; ++side) {
       const int index = cylinder * 2 + side;
       const Bytes bits = packed(trackCells(disk, index, isFm(options.fmTracks, index)), false);
@@ -231,16 +234,21 @@ Bytes hxcMfmImage(const Disk& disk, const BitstreamOptions& options) {
 }
 
 Bytes scpImage(const Disk& disk, const ScpOptions& options) {
+  const int tracks = options.tracks;
   constexpr std::size_t kTableSize = 168 * 4;
   constexpr double kCellTicks = 80;  // 2 us at 25 ns
-  Bytes out = {'S', 'C',         'P',  0x19, 0x80, static_cast<std::uint8_t>(options.revolutions),
-               0,   kTracks - 1, 0x01, 0,    0,    0};
+  Bytes out = {'S',  'C',
+               'P',  0x19,
+               0x80, static_cast<std::uint8_t>(options.revolutions),
+               0,    static_cast<std::uint8_t>(tracks - 1),
+               0x01, 0,
+               0,    0};
   put32(out, 0);  // the checksum, below
   out.resize(0x10 + kTableSize, 0);
   std::mt19937 random(options.seed);
   std::uniform_real_distribution<double> jitter(-options.jitter, options.jitter);
   std::uniform_int_distribution<int> noise(2, 9);
-  for (int index = 0; index < kTracks; ++index) {
+  for (int index = 0; index < tracks; ++index) {
     set32(out, 0x10 + static_cast<std::size_t>(index) * 4, static_cast<std::uint32_t>(out.size()));
     const Cells cells = trackCells(disk, index, isFm(options.fmTracks, index));
     const std::size_t trk = out.size();

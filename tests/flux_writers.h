@@ -26,8 +26,9 @@ Cells trackCells(const Disk& disk, int index, bool fm = false);
 
 struct BitstreamOptions {
   std::vector<int> fmTracks;  // track indexes written in FM
+  int tracks = 80;            // tracks 0 to this - 1 (an even number)
 };
-// HFE (version 1) and HxC MFM images of tracks 0-79.
+// HFE (version 1) and HxC MFM images of the tracks.
 Bytes hfeImage(const Disk& disk, const BitstreamOptions& options = {});
 Bytes hxcMfmImage(const Disk& disk, const BitstreamOptions& options = {});
 
@@ -46,8 +47,9 @@ struct ScpOptions {
   unsigned seed = 1;
   std::vector<Spoilt> spoilt;
   std::vector<int> fmTracks;
+  int tracks = 80;  // tracks 0 to this - 1
 };
-// An SCP image of tracks 0-79, every revolution a copy of the track's
+// An SCP image of the tracks, every revolution a copy of the track's
 // cells, the flux at 25 ns a tick.
 Bytes scpImage(const Disk& disk, const ScpOptions& options = {});
 
