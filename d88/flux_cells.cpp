@@ -45,14 +45,14 @@ void CellClock::interval(std::uint64_t ticks) {
   if (flux < clock / 2) {
     return;  // too early for a cell of its own: noise, taken with the next
   }
-  const std::int64_t cells = (flux + clock / 2) / clock;
-  if (cells > kLongestRun) {
+  const std::int64_t passed = (flux + clock / 2) / clock;  // cells up to this transition
+  if (passed > kLongestRun) {
     emit(kLongestRun - 1);
     flux = 0;  // no phase to keep after so long
     return;
   }
-  flux -= cells * clock;
-  emit(static_cast<std::uint64_t>(cells - 1));
+  flux -= passed * clock;
+  emit(static_cast<std::uint64_t>(passed - 1));
   // flux is now the phase error: late when above 0.
   clock += flux * kPeriodShare / 256;
   clock = std::clamp(clock, nominal - nominal / kPeriodReach, nominal + nominal / kPeriodReach);

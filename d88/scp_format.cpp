@@ -60,7 +60,7 @@ constexpr std::uint8_t kMedia2D = 0x00;
 constexpr std::uint8_t kMedia2HD = 0x20;
 // The cells of the next revolution a revolution is decoded with: enough for
 // a 1024-byte sector begun before the index.
-constexpr std::size_t kRepeatedCells = 2304 * 8;
+constexpr std::size_t kRepeatedCells = std::size_t{2304} * 8;
 
 struct Revolution {
   std::size_t at = 0;  // where its intervals lie in the flux room

@@ -263,7 +263,7 @@ TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
   const std::map<std::string, Bytes> before = {
       {"DRIVER", all.at("DRIVER")}, {"MA100", all.at("MA100")}, {"MB100", all.at("MB100")}};
   const Bytes hfe = fixture::hfeImage(disk);
-  const std::size_t hfeTrack10 = (2 + 5 * 49) * 512;  // cylinder 5, 49 blocks a cylinder after the header and list
+  const std::size_t hfeTrack10 = std::size_t{2 + 5 * 49} * 512;  // cylinder 5, 49 blocks a cylinder after the header and list
   const Bytes mfm = fixture::hxcMfmImage(disk);
   const std::size_t mfmTrack10 = 19 + 80 * 11 + 10 * fixture::kTrackCells / 8;
   fixture::ScpOptions two;

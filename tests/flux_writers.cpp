@@ -235,7 +235,7 @@ Bytes hxcMfmImage(const Disk& disk, const BitstreamOptions& options) {
 
 Bytes scpImage(const Disk& disk, const ScpOptions& options) {
   const int tracks = options.tracks;
-  constexpr std::size_t kTableSize = 168 * 4;
+  constexpr std::size_t kTableSize = std::size_t{168} * 4;
   constexpr double kCellTicks = 80;  // 2 us at 25 ns
   Bytes out = {'S',  'C',
                'P',  0x19,

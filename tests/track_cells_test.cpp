@@ -75,7 +75,7 @@ TEST(TrackCellsTest, DecodesWhatTheCellsHoldReadable) {
   // An ID whose CRC fails is no sector at all; a data field whose bytes
   // fail their CRC is a data error with the bytes as read.
   Cells spoilt = cells;
-  const std::size_t idOf8 = fixture::dataFieldCell(disk, t, 8) - (22 + 12 + 7) * 16 - 48;
+  const std::size_t idOf8 = fixture::dataFieldCell(disk, t, 8) - std::size_t{22 + 12 + 7} * 16 - 48;
   spoil(spoilt, idOf8, 3);  // R
   const std::size_t dataOf10 = fixture::dataFieldCell(disk, t, 10);
   spoil(spoilt, dataOf10, 100);
