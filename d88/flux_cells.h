@@ -20,18 +20,34 @@ class CellClock {
   // A transition `ticks` after the one before.
   void interval(std::uint64_t ticks);
 
-  [[nodiscard]] std::size_t cells() const { return count; }
-  [[nodiscard]] bool full() const { return count >= room.size() * 8; }
-  [[nodiscard]] std::span<const std::uint8_t> bits() const { return room.first((count + 7) / 8); }
+  [[nodiscard]] std::size_t cells() const { return bytes * 8 + (bytes < room.size() ? held : 0); }
+  // The cells so far, the last byte begun written out.
+  std::span<const std::uint8_t> bits();
 
  private:
   static constexpr int kFraction = 16;
+  // `zeros` cells without a transition, then one with.
   void emit(std::uint64_t zeros);
+  // The `count` (at most 32) lowest bits of `value` as the next cells.
+  void push(unsigned count, std::uint32_t value) {
+    pending = (pending << count) | value;
+    held += count;
+    while (held >= 8) {
+      held -= 8;
+      if (bytes < room.size()) {
+        room[bytes++] = static_cast<std::uint8_t>(pending >> held);
+      }
+    }
+  }
 
   std::span<std::uint8_t> room;
-  std::size_t count = 0;
+  std::size_t bytes = 0;      // whole bytes of cells in the room
+  std::uint64_t pending = 0;  // the cells after them, `held` of them, lowest last
+  unsigned held = 0;
   std::int64_t nominal;
   std::int64_t clock;
+  std::int64_t lowest;  // the bounds of the clock: a spindle 6 % off either way
+  std::int64_t highest;
   std::int64_t flux = 0;  // the time since the last cell boundary the clock placed
 };
 

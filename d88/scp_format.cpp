@@ -60,6 +60,8 @@ constexpr std::uint8_t kMedia2D = 0x00;
 constexpr std::uint8_t kMedia2HD = 0x20;
 // The cells of the next revolution a revolution is decoded with: enough for
 // a 1024-byte sector begun before the index.
+// The checksum is summed a stretch at a time: memory as for a track's flux.
+constexpr std::size_t kChecksumChunk = std::size_t{256} << 10;
 constexpr std::size_t kRepeatedCells = std::size_t{2304} * 8;
 
 struct Revolution {
@@ -113,7 +115,8 @@ bool Decoder::checksumHolds(std::uint32_t expected) {
   std::uint32_t sum = 0;
   const std::int64_t end = file.size();
   for (std::int64_t at = kTableOffset; at < end;) {
-    const auto size = static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::int64_t(rooms.flux.size())));
+    const auto size = static_cast<std::size_t>(
+        std::min<std::int64_t>(end - at, std::int64_t(std::min(rooms.flux.size(), kChecksumChunk))));
     if (size == 0 || !read(at, rooms.flux.data(), size)) {
       return false;
     }
@@ -166,12 +169,13 @@ bool Decoder::readTrack(int index, std::uint32_t offset) {
 
 // Each revolution's cells, with the start of the next one after them (of
 // the first after the last: the same stretch of the disk), decoded into
-// its disk. The cell is measured once for the track, from all its flux.
+// its disk. The cell is measured once for the track, from its first
+// revolution's flux.
 void Decoder::decodeTrack(int index) {
   static CellMeasure measure;
   measure = CellMeasure{};
-  for (int r = 0; r < revolutions; ++r) {
-    const Revolution& revolution = taken[std::size_t(r)];
+  {
+    const Revolution& revolution = taken[0];
     for (std::size_t k = 0; k < revolution.count; ++k) {
       if (const std::uint16_t ticks = readBe16(rooms.flux.data() + revolution.at + k * kIntervalSize); ticks != 0) {
         measure.add(ticks);
