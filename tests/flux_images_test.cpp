@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "d88_image_builder.h"
@@ -263,7 +264,8 @@ TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
   const std::map<std::string, Bytes> before = {
       {"DRIVER", all.at("DRIVER")}, {"MA100", all.at("MA100")}, {"MB100", all.at("MB100")}};
   const Bytes hfe = fixture::hfeImage(disk);
-  const std::size_t hfeTrack10 = std::size_t{2 + 5 * 49} * 512;  // cylinder 5, 49 blocks a cylinder after the header and list
+  const std::size_t hfeTrack10 =
+      std::size_t{2 + 5 * 49} * 512;  // cylinder 5, 49 blocks a cylinder after the header and list
   const Bytes mfm = fixture::hxcMfmImage(disk);
   const std::size_t mfmTrack10 = 19 + 80 * 11 + 10 * fixture::kTrackCells / 8;
   fixture::ScpOptions two;
@@ -317,5 +319,44 @@ TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
         EXPECT_EQ(contents, all.at(written)) << written;
       }
     }
+  }
+}
+
+// A track written in FM, as some of these machines' disks hold track 0, is
+// read from every kind of image: in the bitstreams at the MFM cell rate,
+// and in flux through the same clock.
+TEST_F(FluxImagesTest, AnFmTrackIsReadFromEveryImage) {
+  Disk disk = fixture::signedDisk(fixture::kPart1Signature, 34);
+  disk.tracks[0].sectors.clear();
+  for (int r = 1; r <= 16; ++r) {
+    disk.tracks[0].sectors.push_back(
+        {0, 0, static_cast<std::uint8_t>(r), 0, fixture::sectorData(34, 0, r, 128), {}, {}, 0, 0});
+  }
+  fixture::BitstreamOptions bitstream;
+  bitstream.fmTracks = {0};
+  fixture::ScpOptions flux;
+  flux.revolutions = 2;
+  flux.jitter = 0.04;
+  flux.speed = 0.985;
+  flux.fmTracks = {0};
+  const Cut expected = cut("d88", "disk.d88", fixture::image({disk}));
+  const Cut twoDumps = cut("d88-two", "disk.d88", fixture::image({disk, disk}));
+  std::string track0;
+  for (int r = 1; r <= 16; ++r) {
+    track0 += (r == 1   ? ""
+               : r == 9 ? "\n               "
+                        : "") +
+              std::string("0,0,") + std::to_string(r) + ",0=128" +
+              (r == 16 || r == 8 ? "" : std::string(r < 10 ? 3 : 2, ' '));
+  }
+  for (const auto& [name, file, bytes] : {std::tuple{"hfe", "disk.hfe", fixture::hfeImage(disk, bitstream)},
+                                          std::tuple{"mfm", "disk.mfm", fixture::hxcMfmImage(disk, bitstream)},
+                                          std::tuple{"scp", "disk.scp", fixture::scpImage(disk, flux)}}) {
+    SCOPED_TRACE(name);
+    expectSameCut(std::string(name) == "scp" ? twoDumps : expected, cut(name, file, bytes));
+    const std::filesystem::path path = scratch / name / file;
+    const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--sectors", testing_support::utf8(path)});
+    EXPECT_NE(info.out.find("    track   0  " + track0 + "\n    track   1  0,1,1,1=256 "), std::string::npos)
+        << info.out;
   }
 }
