@@ -300,6 +300,15 @@ TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
     EXPECT_TRUE(testing_support::sameFiles(before, result.files));
     EXPECT_NE(result.run.err.find("MA101 not written"), std::string::npos) << result.run.err;
   }
+  // The revolutions' disks end before track 10: its tracks and those after
+  // are absent from both.
+  const Cut badTrack = cut("scp-bad-track-10-again", "disk.scp", scpBadTrack);
+  const std::string absent =
+      "d88cut: warning: MA101 not written: 0 of 19 sectors could be read whole; track 64 C 32 "
+      "H 0 R 15, the track is absent\n";
+  const std::size_t first = badTrack.run.err.find(absent);
+  EXPECT_NE(first, std::string::npos) << badTrack.run.err;
+  EXPECT_NE(badTrack.run.err.find(absent, first + 1), std::string::npos) << badTrack.run.err;
   Bytes scpBadSum = scp;
   scpBadSum[scpTrack10 + 100] ^= 1;
   const Cut badSum = cut("scp-bad-checksum", "disk.scp", scpBadSum);
@@ -358,5 +367,22 @@ TEST_F(FluxImagesTest, AnFmTrackIsReadFromEveryImage) {
     const auto info = testing_support::run(D88INFO_PATH, "d88info", {"--sectors", testing_support::utf8(path)});
     EXPECT_NE(info.out.find("    track   0  " + track0 + "\n    track   1  0,1,1,1=256 "), std::string::npos)
         << info.out;
+  }
+}
+
+// What d88cut says of a disk of the image it says of a revolution: a blank
+// one, one of no part of the set.
+TEST_F(FluxImagesTest, MessagesNameTheRevolutions) {
+  fixture::ScpOptions options;
+  options.revolutions = 2;
+  for (const Disk& disk : {fixture::blankDisk(), fixture::signedDisk(0x12, 35)}) {
+    const Cut d88 = cut("d88", "disk.d88", fixture::image({disk, disk}));
+    const Cut scp = cut("scp", "disk.scp", fixture::scpImage(disk, options));
+    std::string expected = replaced(d88.run.err, "disk 1 ", "revolution 1 ");
+    expected = replaced(expected, "disk 2 ", "revolution 2 ");
+    EXPECT_EQ(expected, scp.run.err);
+    EXPECT_NE(scp.run.err.find("revolution 2 "), std::string::npos) << scp.run.err;
+    EXPECT_EQ(d88.run.exitCode, scp.run.exitCode);
+    EXPECT_TRUE(scp.files.empty());
   }
 }

@@ -101,7 +101,7 @@ void CutRun::complainOfImage(platform::Error check, const char* name, int disk) 
 // sector cannot be read, with the command that cuts it anyway; and its
 // reason for the image's closing line.
 void CutRun::unrecognised(const char* image, int index, bool selected, const Signature& signature) {
-  DiskReason why{index, DiskReason::Kind::byte, signature.byte};
+  DiskReason why{index, DiskReason::Kind::byte, signature.byte, reader.format() == d88::ImageFormat::scp};
   if (!selected) {
     // Said where its header failed.
     why.kind = DiskReason::Kind::header;

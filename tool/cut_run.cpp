@@ -85,6 +85,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   // A part forced names the tracks its reads want before the signature is read.
   readAheadForPlan(choice.as, reader);
   const bool selected = selectSetDisk(reader, index);
+  const bool flux = reader.format() == d88::ImageFormat::scp;  // its disks are revolutions
   const platform::Error headerError = reader.readError();
   const Signature signature = readSignature(reader, buffer);
   // One check covers the header and the signature, read since the last.
@@ -100,7 +101,9 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
     failure = true;
   }
   if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
-    D88CUT_PRINT(console::Stream::err, texts, cutOff, diskNumber(index), static_cast<long long>(missing));
+    D88CUT_PRINT(console::Stream::err, texts, cutOff,
+                 describeDump(dumpText, {image, images - 1, index, flux}, false, texts.dumps),
+                 static_cast<long long>(missing));
   }
   const DiskPart part = selected ? partOf(signature.byte, choice.as) : DiskPart::none;
   if (part == DiskPart::none) {
@@ -123,8 +126,9 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   readAheadForPlan(part, reader);
   // A blank disk counts as none of the set.
   if (planIsBlank(part, reader, buffer)) {
-    D88CUT_PRINT(console::Stream::err, texts, blankDisk, diskNumber(index));
-    reasons[static_cast<std::size_t>(reasonCount++)] = {index, DiskReason::Kind::blank, 0};
+    D88CUT_PRINT(console::Stream::err, texts, blankDisk,
+                 describeDump(dumpText, {image, images - 1, index, flux}, false, texts.dumps));
+    reasons[static_cast<std::size_t>(reasonCount++)] = {index, DiskReason::Kind::blank, 0, flux};
     return Next::disk;
   }
   recognised = true;

@@ -88,8 +88,8 @@ struct CutTexts {
   // Bytes after the last disk an image may hold: how many, the last disk
   // and the most disks an image holds.
   const char* pastLastDisk;
-  // A disk whose size field runs past the end of the file: the disk, the
-  // bytes missing.
+  // A disk whose size field runs past the end of the file: the disk (named
+  // as a dump alone), the bytes missing.
   const char* cutOff;
   // An output file that could not be written, no file that can be written
   // in the folder, the folder that could not be flushed to the device:
@@ -100,7 +100,8 @@ struct CutTexts {
   // the run: the file.
   const char* imageOfTheRun;
   const char* cannotSyncFolder;
-  // A disk whose files would hold nothing but zeros: the disk.
+  // A disk whose files would hold nothing but zeros: the disk, as the
+  // dumps are named alone ("disk 1", "revolution 1").
   const char* blankDisk;
   // Closing lines when no disk was recognised: the image, the disks read,
   // "s" or "" and why each is none of the set; or the image and why it is
@@ -108,8 +109,8 @@ struct CutTexts {
   const char* noDiskOfTheSet;
   const char* notD88;
   // Why a disk is none of the set, for the first of those lines: the disk
-  // and its signature byte; the disk, each; then how many disks more are
-  // not told.
+  // (named as a dump alone) and its signature byte; the disk, each; then
+  // how many disks more are not told.
   const char* becauseOfItsByte;
   const char* becauseUnreadable;
   const char* becauseNoTrack;
@@ -214,20 +215,20 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .changedFile = "d88cut: %s changed while it was read; %s not written\n",
     .changedDisk = "d88cut: %s changed while it was read; disk %d cannot be recognised\n",
     .pastLastDisk = "d88cut: warning: %lld bytes after disk %d are not read: an image holds %d disks at most\n",
-    .cutOff = "d88cut: warning: disk %d is cut off: the image ends %lld bytes before the disk does, and no disk behind it "
+    .cutOff = "d88cut: warning: %s is cut off: the image ends %lld bytes before the disk does, and no disk behind it "
               "can be found\n",
     .cannotWrite = "d88cut: cannot write %s: %s\n",
     .cannotWriteIn = "d88cut: cannot write in %s: %s\n",
     .imageOfTheRun = "d88cut: %s not written: it is an image of this run\n",
     .cannotSyncFolder = "d88cut: cannot flush the folder %s to the device: %s\n",
-    .blankDisk = "d88cut: warning: disk %d is blank: its files hold only 0x00; no file written\n",
+    .blankDisk = "d88cut: warning: %s is blank: its files hold only 0x00; no file written\n",
     .noDiskOfTheSet = "d88cut: no disk of the set in %s (%d disk%s read: %s)\n",
     .notD88 = "d88cut: %s does not look like a D88 image: %s\n",
-    .becauseOfItsByte = "disk %d has the signature byte 0x%02X",
-    .becauseUnreadable = "disk %d has no readable signature sector",
-    .becauseNoTrack = "disk %d holds no track",
-    .becauseBlank = "disk %d is blank",
-    .becauseHeader = "disk %d has a header that cannot be read",
+    .becauseOfItsByte = "%s has the signature byte 0x%02X",
+    .becauseUnreadable = "%s has no readable signature sector",
+    .becauseNoTrack = "%s holds no track",
+    .becauseBlank = "%s is blank",
+    .becauseHeader = "%s has a header that cannot be read",
     .andMoreDisks = " and %d more",
     .cannotListFolder = "d88cut: cannot list the folder %s: %s\n",
     .folderTooLarge = "d88cut: cannot list the folder %s: the folders of one run may hold %d items and %d MiB of "
@@ -316,20 +317,20 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .changedFile = "d88cut: %s が読み込み中に変更されました。%s は書き出しません\n",
     .changedDisk = "d88cut: %s が読み込み中に変更されました。ディスク %d を認識できません\n",
     .pastLastDisk = "d88cut: 警告: %lld バイトがディスク %d の後ろにありますが、読みません: イメージに入るディスクは %d 枚までです\n",
-    .cutOff = "d88cut: 警告: ディスク %d が途中で切れています: ディスクの終わりより %lld バイト手前でイメージが終わっています。"
+    .cutOff = "d88cut: 警告: %s が途中で切れています: ディスクの終わりより %lld バイト手前でイメージが終わっています。"
               "それ以降のディスクは見つけられません\n",
     .cannotWrite = "d88cut: %s に書き込めません: %s\n",
     .cannotWriteIn = "d88cut: フォルダ %s に書き込めません: %s\n",
     .imageOfTheRun = "d88cut: %s は書き出しません: この実行で読むイメージです\n",
     .cannotSyncFolder = "d88cut: フォルダ %s をデバイスに書き込めません: %s\n",
-    .blankDisk = "d88cut: 警告: ディスク %d は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n",
+    .blankDisk = "d88cut: 警告: %s は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n",
     .noDiskOfTheSet = "d88cut: %s に PART-1/2/3 のセットのディスクはありません (読んだディスクは %d 枚%.0s: %s)\n",
     .notD88 = "d88cut: %s は D88 イメージではないようです: %s\n",
-    .becauseOfItsByte = "ディスク %d の識別バイトは 0x%02X",
-    .becauseUnreadable = "ディスク %d は識別用のセクタを読めません",
-    .becauseNoTrack = "ディスク %d にはトラックがありません",
-    .becauseBlank = "ディスク %d は空のディスク",
-    .becauseHeader = "ディスク %d はヘッダーを読めません",
+    .becauseOfItsByte = "%s の識別バイトは 0x%02X",
+    .becauseUnreadable = "%s は識別用のセクタを読めません",
+    .becauseNoTrack = "%s にはトラックがありません",
+    .becauseBlank = "%s は空のディスク",
+    .becauseHeader = "%s はヘッダーを読めません",
     .andMoreDisks = "、ほか %d 枚",
     .cannotListFolder = "d88cut: フォルダ %s の中身を読めません: %s\n",
     .folderTooLarge = "d88cut: フォルダ %s の中身を読めません: 1 回の実行で読めるフォルダの中身は、全部で %d 項目、"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "dump_pool.h"
 #include "messages.h"
 #include "shown_path.h"
 
@@ -79,21 +80,23 @@ const char* describeReasons(std::span<char> out, std::span<const DiskReason> rea
     if (i > 0) {
       text.add("%s", texts.dumps.comma);
     }
+    std::array<char, 64> disk{};
+    describeDump(disk, {nullptr, 0, reason.disk, reason.revolution}, false, texts.dumps);
     switch (reason.kind) {
       case DiskReason::Kind::byte:
-        text.add(texts.becauseOfItsByte, diskNumber(reason.disk), reason.byte);
+        text.add(texts.becauseOfItsByte, disk.data(), reason.byte);
         break;
       case DiskReason::Kind::unreadable:
-        text.add(texts.becauseUnreadable, diskNumber(reason.disk));
+        text.add(texts.becauseUnreadable, disk.data());
         break;
       case DiskReason::Kind::noTrack:
-        text.add(texts.becauseNoTrack, diskNumber(reason.disk));
+        text.add(texts.becauseNoTrack, disk.data());
         break;
       case DiskReason::Kind::blank:
-        text.add(texts.becauseBlank, diskNumber(reason.disk));
+        text.add(texts.becauseBlank, disk.data());
         break;
       case DiskReason::Kind::header:
-        text.add(texts.becauseHeader, diskNumber(reason.disk));
+        text.add(texts.becauseHeader, disk.data());
         break;
     }
   }

@@ -16,7 +16,8 @@ struct DiskReason {
   enum class Kind : std::uint8_t { byte, unreadable, noTrack, blank, header };
   int disk = 0;  // its index, from 0
   Kind kind = Kind::byte;
-  int byte = 0;  // its signature byte, for Kind::byte
+  int byte = 0;             // its signature byte, for Kind::byte
+  bool revolution = false;  // the disk is a revolution of flux
 };
 
 // "cutting ... NAME" on standard output, written whole: a console draws a
