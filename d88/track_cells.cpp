@@ -9,7 +9,9 @@
 //   FM: each byte 16 cells, every clock cell a 1 but in a mark, whose clock
 //   is C7: ID mark FE (cells 0xF57E), data marks FB (0xF56F) and F8
 //   (0xF56A); the CRCs start at the mark byte. An FM track among MFM ones
-//   is stored at the MFM cell rate: two cells for each of its own.
+//   is stored at the MFM cell rate, two cells for each of its own, and so
+//   is every track that flux gives (its clock takes the shortest interval
+//   that is common for two cells); an FM disk's bitstream at its own rate.
 #include "track_cells.h"
 
 #include <array>
@@ -31,9 +33,9 @@ constexpr std::size_t kByteCells = 16;
 constexpr std::size_t kIdBytes = 6;  // C, H, R, N and the CRC
 constexpr int kLargestSizeCode = 6;
 constexpr std::size_t kLargestSector = std::size_t{128} << kLargestSizeCode;
-// How far after its ID a data mark may start: the gap between them is 22
-// bytes of MFM (11 of FM) and a sync of 12; twice that and more is another
-// sector's.
+// How far after its ID a data mark may end: the gap between them is 22
+// bytes of MFM (11 of FM), a sync of 12 (6) and the mark; far more is
+// another sector's.
 constexpr std::size_t kDataMarkReach = 64 * kByteCells;
 
 // An FM track is sought in cells taken two at a time, one the OR of both,
@@ -176,7 +178,12 @@ TrackYield decodeTrackCells(const TrackCells& cells, int index, DiskBuilder& dis
   if (mfm.sectors > 0) {
     return mfm;
   }
-  // FM, at the MFM cell rate: each FM cell the OR of two, at either phase.
+  // FM at its own cell rate (an FM disk's bitstream), then at the MFM cell
+  // rate (an FM track among MFM ones, and flux): each FM cell the OR of
+  // two, at either phase.
+  if (const TrackYield fm = decodeCells(all, cells.syncEnd, true, index, disk); fm.sectors > 0) {
+    return fm;
+  }
   for (std::size_t phase = 0; phase < 2; ++phase) {
     const std::size_t count = std::min((all.size() - std::min(all.size(), phase)) / 2, kFmRoom * 8);
     fmCells.fill(0);

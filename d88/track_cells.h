@@ -28,8 +28,8 @@ struct TrackYield {
 };
 
 // Decodes `cells` as track `index` (cylinder * 2 + head) of `disk`, the
-// track begun only when it holds a sector: MFM, and FM where no MFM sector
-// is found. A sector whose ID CRC is wrong is not found; one whose ID has
+// track begun only when it holds a sector: MFM, and FM (at its own cell
+// rate or at MFM's) where no MFM sector is found. A sector whose ID CRC is wrong is not found; one whose ID has
 // no data mark after it holds no data (no record); one whose data CRC is
 // wrong is a record with the bytes as read and the marks of a data error.
 TrackYield decodeTrackCells(const TrackCells& cells, int index, DiskBuilder& disk);

@@ -117,6 +117,13 @@ TEST(TrackCellsTest, DecodesAnFmTrack) {
   shifted.insert(shifted.begin(), 0);
   shifted.pop_back();
   EXPECT_TRUE(testing_support::sameBytes(fixture::image({disk}), decoded(shifted, 0)));
+  // At its own rate, as an FM disk's bitstream holds it: one cell each.
+  const Cells doubled = fixture::trackCells(disk, 0, true);
+  Cells own;
+  for (std::size_t i = 0; i < doubled.size(); i += 2) {
+    own.push_back(doubled[i]);
+  }
+  EXPECT_TRUE(testing_support::sameBytes(fixture::image({disk}), decoded(own, 0)));
 }
 
 TEST(TrackCellsTest, CrcIsCcitt) {
