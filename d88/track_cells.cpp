@@ -43,6 +43,30 @@ constexpr std::size_t kDataMarkReach = 64 * kByteCells;
 constexpr std::size_t kFmRoom = std::size_t{64} << 10;
 std::array<std::uint8_t, kFmRoom> fmCells;
 
+// The data bits of eight cells (clock, data, clock, data, ...): bits 6,
+// 4, 2 and 0, as a number of four bits.
+constexpr std::array<std::uint8_t, 256> kDataBits = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned cells = 0; cells < 256; ++cells) {
+    table[cells] =
+        static_cast<std::uint8_t>(((cells >> 3) & 8) | ((cells >> 2) & 4) | ((cells >> 1) & 2) | (cells & 1));
+  }
+  return table;
+}();
+
+// The CRC-16/CCITT of each byte value, a byte at a time.
+constexpr std::array<std::uint16_t, 256> kCrcTable = [] {
+  std::array<std::uint16_t, 256> table{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    unsigned crc = byte << 8;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1;
+    }
+    table[byte] = static_cast<std::uint16_t>(crc);
+  }
+  return table;
+}();
+
 class Cells {
  public:
   explicit Cells(const TrackCells& cells) : bits(cells.bits), count(std::min(cells.count, cells.bits.size() * 8)) {}
@@ -50,14 +74,18 @@ class Cells {
   [[nodiscard]] std::size_t size() const { return count; }
 
   [[nodiscard]] unsigned at(std::size_t cell) const { return (bits[cell >> 3] >> (7 - (cell & 7))) & 1U; }
+  [[nodiscard]] std::uint8_t byte(std::size_t index) const { return bits[index]; }
 
-  // The data bits of the 16 cells from `cell` (which end before size()).
+  // The data bits of the 16 cells from `cell` (which end before size()):
+  // the second cell of each pair.
   [[nodiscard]] std::uint8_t byteAt(std::size_t cell) const {
-    unsigned value = 0;
-    for (std::size_t k = 1; k < kByteCells; k += 2) {
-      value = (value << 1) | at(cell + k);
+    const std::size_t at = cell >> 3;
+    const unsigned shift = cell & 7;
+    unsigned cells16 = (unsigned{bits[at]} << 8) | bits[at + 1];
+    if (shift > 0) {
+      cells16 = ((cells16 << shift) | (bits[at + 2] >> (8 - shift))) & 0xFFFF;
     }
-    return static_cast<std::uint8_t>(value);
+    return static_cast<std::uint8_t>((kDataBits[cells16 >> 8] << 4) | kDataBits[cells16 & 0xFF]);
   }
 
  private:
@@ -76,24 +104,59 @@ std::uint16_t markCrc(bool fm, std::uint8_t mark) {
   return fm ? crc16Ccitt({&mark, 1}) : crc16Ccitt(mfmStart);
 }
 
+// The mark whose last sync cell is the one before `next`, given the cells
+// up to it in `window` (the last in its lowest bit); none when the cells
+// there are no mark's.
+Mark markEndingAt(const Cells& cells, std::uint64_t window, std::size_t next, bool fm) {
+  if (fm) {
+    const auto last = static_cast<std::uint16_t>(window & 0xFFFF);
+    if (last == kFmIdMark || last == kFmDataMark || last == kFmDeletedMark) {
+      const std::uint8_t mark = last == kFmIdMark ? kIdMark : last == kFmDataMark ? kDataMark : kDeletedMark;
+      return {next, mark, markCrc(true, mark)};
+    }
+  } else if ((window & kMfmSyncMask) == kMfmSync && next + kByteCells <= cells.size()) {
+    const std::uint8_t mark = cells.byteAt(next);
+    return {next + kByteCells, mark, markCrc(false, mark)};
+  }
+  return {};
+}
+
 // The first mark whose sync starts at or after `from` and ends before
-// `limit`, of either encoding.
+// `limit`, of either encoding: the cells taken a byte at a time where they
+// can be, each of the byte's eight places looked at.
 Mark nextMark(const Cells& cells, std::size_t from, std::size_t limit, bool fm) {
-  std::uint64_t window = 0;
   const std::size_t end = std::min(limit, cells.size());
-  for (std::size_t cell = from; cell < end; ++cell) {
+  const std::size_t first = from + (fm ? kByteCells : 3 * kByteCells);  // the first place a sync can end
+  std::uint64_t window = 0;
+  std::size_t cell = from;
+  auto one = [&]() {
     window = (window << 1) | cells.at(cell);
-    const std::size_t taken = cell + 1 - from;
-    if (fm) {
-      const auto last = static_cast<std::uint16_t>(window & 0xFFFF);
-      if (taken >= kByteCells && (last == kFmIdMark || last == kFmDataMark || last == kFmDeletedMark)) {
-        const std::uint8_t mark = last == kFmIdMark ? kIdMark : last == kFmDataMark ? kDataMark : kDeletedMark;
-        return {cell + 1, mark, markCrc(true, mark)};
+    ++cell;
+    return cell >= first ? markEndingAt(cells, window, cell, fm) : Mark{};
+  };
+  for (; cell < end && (cell & 7) != 0;) {
+    if (const Mark mark = one(); mark.end != 0) {
+      return mark;
+    }
+  }
+  for (; cell + 8 <= end; cell += 8) {
+    const std::uint64_t before = window;
+    window = (window << 8) | cells.byte(cell >> 3);
+    if (cell + 8 < first) {
+      continue;
+    }
+    for (unsigned k = 1; k <= 8; ++k) {
+      const std::uint64_t at = (before << k) | (window & 0xFF) >> (8 - k);
+      if (cell + k >= first) {
+        if (const Mark mark = markEndingAt(cells, at, cell + k, fm); mark.end != 0) {
+          return mark;
+        }
       }
-    } else if (taken >= 3 * kByteCells && (window & kMfmSyncMask) == kMfmSync &&
-               cell + 1 + kByteCells <= cells.size()) {
-      const std::uint8_t mark = cells.byteAt(cell + 1);
-      return {cell + 1 + kByteCells, mark, markCrc(false, mark)};
+    }
+  }
+  while (cell < end) {
+    if (const Mark mark = one(); mark.end != 0) {
+      return mark;
     }
   }
   return {};
@@ -202,10 +265,7 @@ TrackYield decodeTrackCells(const TrackCells& cells, int index, DiskBuilder& dis
 
 std::uint16_t crc16Ccitt(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
   for (const std::uint8_t byte : bytes) {
-    crc = static_cast<std::uint16_t>(crc ^ (byte << 8));
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
-    }
+    crc = static_cast<std::uint16_t>((crc << 8) ^ kCrcTable[((crc >> 8) ^ byte) & 0xFF]);
   }
   return crc;
 }
