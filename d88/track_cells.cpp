@@ -79,11 +79,11 @@ class Cells {
   // The data bits of the 16 cells from `cell` (which end before size()):
   // the second cell of each pair.
   [[nodiscard]] std::uint8_t byteAt(std::size_t cell) const {
-    const std::size_t at = cell >> 3;
+    const std::size_t first = cell >> 3;
     const unsigned shift = cell & 7;
-    unsigned cells16 = (unsigned{bits[at]} << 8) | bits[at + 1];
+    unsigned cells16 = (unsigned{bits[first]} << 8) | bits[first + 1];
     if (shift > 0) {
-      cells16 = ((cells16 << shift) | (bits[at + 2] >> (8 - shift))) & 0xFFFF;
+      cells16 = ((cells16 << shift) | (bits[first + 2] >> (8 - shift))) & 0xFFFF;
     }
     return static_cast<std::uint8_t>((kDataBits[cells16 >> 8] << 4) | kDataBits[cells16 & 0xFF]);
   }
