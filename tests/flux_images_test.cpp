@@ -13,6 +13,7 @@
 #include "d88_image_builder.h"
 #include "disk_set.h"
 #include "flux_writers.h"
+#include "sample_lists.h"
 #include "test_support.h"
 
 namespace {
@@ -177,35 +178,29 @@ TEST_F(FluxImagesTest, RevolutionsAndImagesArePooled) {
 }
 
 // The flux samples, which an outside tool wrote, give the files their
-// lists name (they are kept compressed: xz gives them back).
+// lists name (kept compressed; the build unpacks them).
 TEST_F(FluxImagesTest, CutsOfTheFluxSamplesGiveTheListedFiles) {
   const std::filesystem::path samples = std::filesystem::path(D88_SAMPLES_DIR) / "formats";
-  const std::string xz = XZ_PATH;
-  const std::string sha256sum = SHA256SUM_PATH;
-  if (!std::filesystem::exists(samples / "part1.scp.xz")) {
-    GTEST_SKIP() << "no flux samples in " << samples.string() << ": the cuts of SCP images other programs wrote are "
-                 << "not checked";
-  }
-  // cppcheck-suppress knownConditionTrueFalse
-  if (xz.empty() || sha256sum.empty()) {
-    GTEST_SKIP() << "xz or sha256sum is not available: the cuts of the SCP samples are not checked";
+  const std::filesystem::path unpacked = D88_FLUX_SAMPLES_DIR;
+  if (!std::filesystem::exists(unpacked / "part1.scp")) {
+    GTEST_SKIP() << "no flux samples in " << unpacked.string() << " (unpacked by the build from " << samples.string()
+                 << " where xz is found): the cuts of SCP images other programs wrote are not checked";
   }
   for (const std::string part : {"part1", "part2"}) {
     SCOPED_TRACE(part);
-    const std::filesystem::path image = scratch / (part + ".scp");
-    const auto unpacked = testing_support::run(
-        "/bin/sh", "sh",
-        {"-c", "\"$0\" -dc \"$1\" > \"$2\"", xz, (samples / (part + ".scp.xz")).string(), image.string()});
-    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
     testing_support::ScratchDir out;
     testing_support::RunOptions options;
     options.workingDir = out.path();
-    const auto cutRun = testing_support::run(D88CUT_PATH, "d88cut", {testing_support::utf8(image)}, options);
+    const auto cutRun =
+        testing_support::run(D88CUT_PATH, "d88cut", {testing_support::utf8(unpacked / (part + ".scp"))}, options);
     EXPECT_EQ(cutRun.exitCode, 0) << cutRun.err;
-    const auto check = testing_support::run(sha256sum, "sha256sum",
-                                            {"-c", "--strict", (samples / (part + ".sha256")).string()}, options);
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_EQ(testing_support::directoryContents(out.path()).size(), part == "part1" ? 11U : 29U);
+    const std::filesystem::path list = samples / (part + ".sha256");
+    EXPECT_EQ(sample_lists::mismatches(list, out.path()), "");
+    std::vector<std::string> written;
+    for (const auto& [name, bytes] : testing_support::directoryContents(out.path())) {
+      written.push_back(name);
+    }
+    EXPECT_EQ(written, sample_lists::names(list));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "disk_set.h"
 #include "flux_writers.h"
 #include "image_writers.h"
+#include "sample_lists.h"
 #include "test_support.h"
 
 namespace {
@@ -312,14 +313,9 @@ TEST_F(ImageFormatsTest, D88infoNamesTheFormat) {
 // the files its list of digests names, and no other.
 TEST(ImageFormatSamplesTest, CutsOfTheSamplesGiveTheListedFiles) {
   const std::filesystem::path samples = std::filesystem::path(D88_SAMPLES_DIR) / "formats";
-  const std::string sha256sum = SHA256SUM_PATH;
   if (!std::filesystem::exists(samples / "README.md")) {
     GTEST_SKIP() << "no sample images in " << samples.string() << ": the cuts of images other programs wrote are "
                  << "not checked";
-  }
-  // cppcheck-suppress knownConditionTrueFalse
-  if (sha256sum.empty()) {
-    GTEST_SKIP() << "sha256sum is not available: the cuts of the sample images are not checked";
   }
   for (const auto& [image, list] : std::vector<std::pair<std::string, std::string>>{{"part1.2d", "part1.sha256"},
                                                                                     {"part1.imd", "part1.sha256"},
@@ -333,22 +329,12 @@ TEST(ImageFormatSamplesTest, CutsOfTheSamplesGiveTheListedFiles) {
     options.workingDir = out.path();
     const auto cut = testing_support::run(D88CUT_PATH, "d88cut", {testing_support::utf8(samples / image)}, options);
     EXPECT_EQ(cut.exitCode, 0) << cut.err;
-    const auto check =
-        testing_support::run(sha256sum, "sha256sum", {"-c", "--strict", (samples / list).string()}, options);
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    std::ifstream listed(samples / list);
-    std::vector<std::string> names;
-    for (std::string line; std::getline(listed, line);) {
-      if (line.size() > 66) {
-        names.push_back(line.substr(66));
-      }
-    }
+    EXPECT_EQ(sample_lists::mismatches(samples / list, out.path()), "");
     std::vector<std::string> written;
     for (const auto& [name, bytes] : testing_support::directoryContents(out.path())) {
       written.push_back(name);
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, written);
+    EXPECT_EQ(written, sample_lists::names(samples / list));
   }
 }
 
