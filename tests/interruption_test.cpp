@@ -59,9 +59,9 @@ TEST_F(InterruptionTest, SignalsMidRunLeaveNoTemporaryAndNoDamagedFile) {
   // since runs timed while the machine was busier than later (beside other
   // tests) would put most moments after the runs they are meant for.
   std::chrono::microseconds whole = std::chrono::microseconds::max();
-  auto timedCut = [&](testing_support::RunOptions options) {
+  auto timedCut = [&](const testing_support::RunOptions& options) {
     const auto started = std::chrono::steady_clock::now();
-    const auto result = cut({image, "1"}, options);
+    auto result = cut({image, "1"}, options);
     if (result.signal == 0 && result.exitCode == 0) {
       whole = std::min(
           whole, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
