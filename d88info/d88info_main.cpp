@@ -199,7 +199,10 @@ void printImageNotes(const char* image, bool recognised) {
       console::print(console::Stream::out, texts->notD88, image, why.data());
       break;
     case d88cut::ImageVerdict::Kind::noDiskOfTheSet:
-      console::print(console::Stream::out, texts->noDiskOfTheSet, image, disks, disks == 1 ? "" : "s");
+      console::print(
+          console::Stream::out,
+          reader.format() == d88::ImageFormat::scp ? texts->noDiskOfTheSetInRevolutions : texts->noDiskOfTheSet, image,
+          disks, disks == 1 ? "" : "s");
       break;
     case d88cut::ImageVerdict::Kind::ofTheSet:
       break;
@@ -253,6 +256,7 @@ void printFormat(d88::ImageFormat format, int disks) {
 int reportImage(const char* path, const Options& options, bool& reported, bool mayBeFolder) {
   const char* image = d88cut::showPath(path, shownPath);
   std::array<char, platform::kErrorTextSize> reason{};
+  std::array<char, 64> diskName{};
   if (!reader.open(path)) {
     if (mayBeFolder && reader.openError() == platform::kFolderRefused) {
       return reportFolder(path, options, reported);
@@ -272,11 +276,12 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
                    d88info::describe(failure.error, reason, *texts), d88cut::diskNumber(failure.disk));
     return 1;
   }
+  const bool flux = reader.format() == d88::ImageFormat::scp;
   if (options.choice.disk > disks) {
-    console::print(console::Stream::err, texts->noSuchDisk, image, disks, disks == 1 ? "" : "s", options.choice.disk);
+    console::print(console::Stream::err, flux ? texts->noSuchRevolution : texts->noSuchDisk, image, disks,
+                   disks == 1 ? "" : "s", options.choice.disk);
     return 1;
   }
-  const bool flux = reader.format() == d88::ImageFormat::scp;
   console::print(console::Stream::out, "%s%s: %d %s%s\n", reported ? "\n" : "", image, disks,
                  flux ? "revolution" : "disk", disks == 1 ? "" : "s");
   reported = true;
@@ -315,10 +320,11 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
     // would show is of no one image.
     if (const platform::Error check = shown ? platform::Error{} : reader.checkUnchanged()) {
       if (check == platform::readFault(platform::ReadFault::changed)) {
-        console::print(console::Stream::err, texts->changed, image, d88cut::diskNumber(i));
+        console::print(console::Stream::err, texts->changed, image,
+                       d88cut::describeDump(diskName, {nullptr, 0, i, flux}, false, texts->dumps));
       } else {
         console::print(console::Stream::err, texts->cannotCheck, image, d88info::describe(check, reason, *texts),
-                       d88cut::diskNumber(i));
+                       d88cut::describeDump(diskName, {nullptr, 0, i, flux}, false, texts->dumps));
       }
       return 1;
     }
@@ -333,7 +339,7 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
     if (!d88info::countRevolutions(reader, transferBuffer, counts)) {
       const platform::Error check = reader.checkUnchanged() ? reader.checkUnchanged() : reader.readError();
       console::print(console::Stream::err, texts->cannotCheck, image, d88info::describe(check, reason, *texts),
-                     d88cut::diskNumber(0));
+                     d88cut::describeDump(diskName, {nullptr, 0, 0, flux}, false, texts->dumps));
       return 1;
     }
     d88info::printRevolutionCounts(console::Stream::out, counts);

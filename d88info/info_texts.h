@@ -41,19 +41,23 @@ struct Texts {
   const char* tryHelp;
   // An image that cannot be opened: the image, the system's reason.
   const char* cannotOpen;
-  // A --disk the image lacks: the image, its disks, "s" or "", the disk.
+  // A --disk the image lacks: the image, its disks, "s" or "", the disk;
+  // likewise of a flux image, whose disks are its revolutions.
   const char* noSuchDisk;
+  const char* noSuchRevolution;
   // A disk header that cannot be read: the image, the reason, the disk;
   // a note of the report, and with the program's name the error for a
   // --disk at or behind it.
   const char* headerNote;
   const char* cannotReadHeader;
-  // The image changed while a disk was read (the image, the disk), or its
-  // state could not be read (the image, the reason, the disk).
+  // The image changed while a disk was read (the image, the disk named as
+  // a dump alone), or its state could not be read (the image, the reason,
+  // the disk likewise).
   const char* changed;
   const char* cannotCheck;
   // Notes on an image as a whole: the image and why it is no D88 image;
-  // the image, its disks and "s" or ""; the bytes after the last disk, the
+  // the image, its disks (or revolutions) and "s" or ""; the bytes after
+  // the last disk, the
   // disk, and the most disks an image holds; the bytes and the last disk.
   const char* notD88;
   // A folder named as an image: one that cannot be listed (the folder, the
@@ -67,6 +71,7 @@ struct Texts {
   const char* passedOver;
   const char* noImageInFolder;
   const char* noDiskOfTheSet;
+  const char* noDiskOfTheSetInRevolutions;
   // An image of another format than D88: its format's name (rawFormat,
   // imdFormat, td0Format, hfeFormat, mfmFormat, scpFormat), read as the
   // D88 disk it holds.

@@ -144,8 +144,9 @@ class JsonRun {
     } else {
       json.null();
     }
+    const bool flux = reader.format() == d88::ImageFormat::scp;
     if (choice.disk > count) {
-      std::snprintf(text.data(), text.size(), "there is no disk %d", choice.disk);
+      std::snprintf(text.data(), text.size(), "there is no %s %d", flux ? "revolution" : "disk", choice.disk);
       json.member("error", text.data());
       return 1;
     }
@@ -178,7 +179,6 @@ class JsonRun {
     }
     json.member("bytes_after_disks", verdict.bytesAfterDisks);
     json.memberBool("past_most_disks", verdict.pastMostDisks);
-    const bool flux = reader.format() == d88::ImageFormat::scp;
     json.key("revolutions");
     if (flux) {
       json.number(count);
@@ -204,12 +204,12 @@ class JsonRun {
                     pool ? &d88cut::dumpPool : nullptr, true, facts)) {
         json.endArray();
         const platform::Error check = reader.checkUnchanged();
+        std::array<char, 64> disk{};
+        d88cut::describeDump(disk, {nullptr, 0, i, flux}, false);
         if (check == platform::readFault(platform::ReadFault::changed)) {
-          std::snprintf(text.data(), text.size(), "the image changed while it was read; disk %d not shown",
-                        d88cut::diskNumber(i));
+          std::snprintf(text.data(), text.size(), "the image changed while it was read; %s not shown", disk.data());
         } else {
-          std::snprintf(text.data(), text.size(), "%s; disk %d not shown", describeEnglish(check),
-                        d88cut::diskNumber(i));
+          std::snprintf(text.data(), text.size(), "%s; %s not shown", describeEnglish(check), disk.data());
         }
         json.member("error", text.data());
         return 1;
@@ -323,8 +323,9 @@ int reportSums(std::span<char* const> arguments, const d88cut::DiskChoice& choic
     if (reader.open(argument)) {
       if (choice.disk > reader.diskCount()) {
         const d88cut::ShownPath shown(argument);
-        console::print(console::Stream::err, texts.noSuchDisk, shown.text(), reader.diskCount(),
-                       reader.diskCount() == 1 ? "" : "s", choice.disk);
+        console::print(console::Stream::err,
+                       reader.format() == d88::ImageFormat::scp ? texts.noSuchRevolution : texts.noSuchDisk,
+                       shown.text(), reader.diskCount(), reader.diskCount() == 1 ? "" : "s", choice.disk);
         status = 1;
       }
       continue;
@@ -352,12 +353,14 @@ int reportSums(std::span<char* const> arguments, const d88cut::DiskChoice& choic
   pooled = {};
   poolImages(arguments, choice, true, pooled);
   if (pooled.changed) {
-    const d88cut::ShownPath shown(pooled.changedImage);
+    const d88cut::ShownPath shown(pooled.changedDump.image);
+    std::array<char, 64> disk{};
+    d88cut::describeDump(disk, pooled.changedDump, false, texts.dumps);
     if (pooled.changed == platform::readFault(platform::ReadFault::changed)) {
-      console::print(console::Stream::err, texts.changed, shown.text(), d88cut::diskNumber(pooled.changedDisk));
+      console::print(console::Stream::err, texts.changed, shown.text(), disk.data());
     } else {
       console::print(console::Stream::err, texts.cannotCheck, shown.text(), describe(pooled.changed, reason, texts),
-                     d88cut::diskNumber(pooled.changedDisk));
+                     disk.data());
     }
     return 1;
   }

@@ -76,8 +76,7 @@ void poolImages(std::span<char* const> arguments, const d88cut::DiskChoice& choi
       d88cut::runPlan(part, check);
       if (const platform::Error error = reader.checkUnchanged()) {
         run.changed = error;
-        run.changedImage = image;
-        run.changedDisk = i;
+        run.changedDump = dump;
         return false;
       }
       noteWritten(run.written, part, digests);

@@ -42,10 +42,9 @@ struct PooledRun {
   d88cut::ByPlannedPart<bool> severalImages;
   WrittenFiles written;
   // An image that changed while it was read (or whose state could not be
-  // read): nothing is put together, as in a cut. Its path and the disk.
+  // read): nothing is put together, as in a cut. The disk, as a dump.
   platform::Error changed;
-  const char* changedImage = nullptr;
-  int changedDisk = 0;
+  d88cut::Dump changedDump;
 };
 
 // Takes the disks of every image that `arguments` names (the images of a

@@ -13,6 +13,7 @@
 #include "disk_set.h"
 #include "fake_cut.h"
 #include "fake_system.h"
+#include "flux_writers.h"
 #include "test_support.h"
 
 namespace {
@@ -266,6 +267,33 @@ TEST_F(CutReadFaultTest, AStateThatCannotBeReadEndsTheImage) {
     }
     EXPECT_TRUE(testing_support::sameFiles(expected, cutFiles()));
     EXPECT_FALSE(readAfterTheLastCheck("image.d88"));
+  }
+}
+
+// An SCP image, read whole when it is opened, whose state is lost or which
+// changes in that read: its first revolution is not recognised, and named.
+TEST_F(CutReadFaultTest, AFluxImageThatFailsNamesItsRevolution) {
+  fixture::ScpOptions two;
+  two.revolutions = 2;
+  const Bytes scp = fixture::scpImage(fixture::signedDisk(fixture::kPart1Signature, 1), two);
+  const std::int64_t middle = static_cast<std::int64_t>(scp.size() / 2);
+  for (const bool lost : {true, false}) {
+    SCOPED_TRACE(lost ? "state lost" : "changed");
+    fake::reset();
+    fake::putFile("image.scp", scp);
+    if (lost) {
+      fake::loseStateAtRead("image.scp", middle, middle + 1, kEio);
+    } else {
+      fake::changeAtRead("image.scp", middle, middle + 1,
+                         fixture::scpImage(fixture::signedDisk(fixture::kPart1Signature, 2), two));
+    }
+    const fake_cut::Result result = fake_cut::cut({"image.scp"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, lost
+                              ? "d88cut: cannot read image.scp: Input/output error; revolution 1 cannot be recognised\n"
+                              : "d88cut: image.scp changed while it was read; revolution 1 cannot be recognised\n");
+    EXPECT_EQ(fake::filesIn("").size(), 1U);  // the image alone
   }
 }
 

@@ -38,19 +38,30 @@ class FluxImagesTest : public ::testing::Test {
   // Cuts the images, each named as given, in one run in a folder of its
   // own; their paths in what it prints are IMAGE1, ....
   Cut cut(const std::string& tag, const std::vector<std::pair<std::string, Bytes>>& images) {
+    return run(D88CUT_PATH, tag, images);
+  }
+
+  // Runs d88cut or d88info so, with `options` before the images and the
+  // `environment` set; what it writes is in "out".
+  Cut run(const std::string& program, const std::string& tag, const std::vector<std::pair<std::string, Bytes>>& images,
+          const std::vector<std::string>& options = {}, const std::vector<std::string>& environment = {}) {
     const std::filesystem::path folder = scratch / tag;
     std::filesystem::create_directories(folder / "out");
-    std::vector<std::string> args;
+    std::vector<std::string> args = options;
+    std::vector<std::string> paths;
     for (const auto& [name, bytes] : images) {
-      args.push_back(testing_support::utf8(folder / name));
+      paths.push_back(testing_support::utf8(folder / name));
       fixture::writeFile(folder / name, bytes);
     }
-    testing_support::RunOptions options;
-    options.workingDir = folder / "out";
-    Cut result{testing_support::run(D88CUT_PATH, "d88cut", args, options), {}};
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      result.run.out = replaced(result.run.out, args[i], "IMAGE" + std::to_string(i + 1));
-      result.run.err = replaced(result.run.err, args[i], "IMAGE" + std::to_string(i + 1));
+    args.insert(args.end(), paths.begin(), paths.end());
+    testing_support::RunOptions how;
+    how.workingDir = folder / "out";
+    how.environment = environment;
+    const std::string name = std::filesystem::path(program).stem().string();
+    Cut result{testing_support::run(program, name, args, how), {}};
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      result.run.out = replaced(result.run.out, paths[i], "IMAGE" + std::to_string(i + 1));
+      result.run.err = replaced(result.run.err, paths[i], "IMAGE" + std::to_string(i + 1));
     }
     result.files = testing_support::directoryContents(folder / "out");
     return result;
@@ -375,9 +386,165 @@ TEST_F(FluxImagesTest, MessagesNameTheRevolutions) {
     const Cut scp = cut("scp", "disk.scp", fixture::scpImage(disk, options));
     std::string expected = replaced(d88.run.err, "disk 1 ", "revolution 1 ");
     expected = replaced(expected, "disk 2 ", "revolution 2 ");
+    expected = replaced(expected, "(2 disks read: ", "(2 revolutions read: ");
     EXPECT_EQ(expected, scp.run.err);
     EXPECT_NE(scp.run.err.find("revolution 2 "), std::string::npos) << scp.run.err;
     EXPECT_EQ(d88.run.exitCode, scp.run.exitCode);
     EXPECT_TRUE(scp.files.empty());
+  }
+}
+
+// Every message that names a disk of an image names a revolution of an SCP
+// image, in the words the dumps' names use, in English and in Japanese: a
+// --disk past the last revolution, an image of no disk of the set, a
+// revolution whose signature cannot be read and the command that cuts it,
+// which cuts that revolution.
+TEST_F(FluxImagesTest, EveryMessageNamesTheRevolution) {
+  const Disk part1 = fixture::signedDisk(fixture::kPart1Signature, 36);
+  const Disk stranger = fixture::signedDisk(0x12, 37);
+  fixture::ScpOptions two;
+  two.revolutions = 2;
+  two.jitter = 0.02;
+  fixture::ScpOptions one = two;
+  one.revolutions = 1;
+  fixture::ScpOptions unsigned2 = two;  // revolution 2 without its signature sector and MA101's 65/3
+  unsigned2.spoilt = {overData(part1, 1, 2, 1), overData(part1, 1, 65, 3)};
+  const Bytes part1Image = fixture::scpImage(part1, two);
+  const Bytes oneRevolution = fixture::scpImage(part1, one);
+  const Bytes strangerImage = fixture::scpImage(stranger, two);
+  const Bytes unsignedImage = fixture::scpImage(part1, unsigned2);
+  const std::vector<std::string> english;
+  const std::vector<std::string> japanese = {"LANG=ja_JP.UTF-8"};
+  const std::string cutPart1 = disk_set::cuttingLines(disk_set::part1Files());
+  struct Case {
+    const char* name;
+    std::string program;
+    const Bytes& image;
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"cut-no-such",
+       D88CUT_PATH,
+       part1Image,
+       {"--disk", "3"},
+       english,
+       "",
+       "d88cut: IMAGE1 holds 2 revolutions; there is no revolution 3\n"},
+      {"cut-no-such-ja",
+       D88CUT_PATH,
+       part1Image,
+       {"--disk", "3"},
+       japanese,
+       "",
+       "d88cut: IMAGE1 は 2 周で、3 周目はありません\n"},
+      {"cut-no-such-one",
+       D88CUT_PATH,
+       oneRevolution,
+       {"--disk", "2"},
+       english,
+       "",
+       "d88cut: IMAGE1 holds 1 revolution; there is no revolution 2\n"},
+      {"cut-none",
+       D88CUT_PATH,
+       strangerImage,
+       {},
+       english,
+       "",
+       "d88cut: no disk of the set in IMAGE1 (2 revolutions read: revolution 1 has the signature byte 0x12, "
+       "revolution 2 has the signature byte 0x12)\n"},
+      {"cut-none-ja",
+       D88CUT_PATH,
+       strangerImage,
+       {},
+       japanese,
+       "",
+       "d88cut: IMAGE1 に PART-1/2/3 のセットのディスクはありません (読んだのは 2 周: 1 周目 の識別バイトは 0x12、"
+       "2 周目 の識別バイトは 0x12)\n"},
+      {"cut-none-second",
+       D88CUT_PATH,
+       strangerImage,
+       {"--disk", "2"},
+       english,
+       "",
+       "d88cut: no disk of the set in IMAGE1 (1 revolution read: revolution 2 has the signature byte 0x12)\n"},
+      {"cut-unsigned",
+       D88CUT_PATH,
+       unsignedImage,
+       {},
+       english,
+       disk_set::kPart1 + cutPart1,
+       "d88cut: warning: IMAGE1 revolution 2 cannot be recognised: its signature sector cannot be read (track 2 C 1 "
+       "H 0 R 1, no such sector on the track); to cut it as PART-1: d88cut --disk 2 --as 1 IMAGE1 (--as 2 for "
+       "PART-2)\n"},
+      {"cut-unsigned-ja",
+       D88CUT_PATH,
+       unsignedImage,
+       {},
+       japanese,
+       disk_set::kPart1Utf8 + cutPart1,
+       "d88cut: 警告: IMAGE1 の 2 周目 を認識できません: 識別用のセクタを読めません (トラック 2 C 1 H 0 R 1、トラックに"
+       "そのセクタがありません)。PART-1 として切り出すには: d88cut --disk 2 --as 1 IMAGE1 (PART-2 なら --as 2)\n"},
+      // The command cuts revolution 2, which lacks a sector of MA101.
+      {"cut-unsigned-alone",
+       D88CUT_PATH,
+       unsignedImage,
+       {"--disk", "2", "--as", "1"},
+       english,
+       disk_set::kPart1 + replaced(cutPart1, "cutting ... MA101\n", ""),
+       "d88cut: warning: MA101 not written: 18 of 19 sectors could be read whole; track 65 C 32 H 1 R 3, no such "
+       "sector on the track\nd88cut: 1 of 11 files not written: MA101\n"},
+      {"info-no-such",
+       D88INFO_PATH,
+       part1Image,
+       {"--disk", "3"},
+       english,
+       "",
+       "d88info: IMAGE1 holds 2 revolutions; there is no revolution 3\n"},
+      {"info-no-such-ja",
+       D88INFO_PATH,
+       part1Image,
+       {"--disk", "3"},
+       japanese,
+       "",
+       "d88info: IMAGE1 は 2 周で、3 周目はありません\n"},
+      {"info-sums-no-such",
+       D88INFO_PATH,
+       part1Image,
+       {"--sums", "--disk", "3"},
+       english,
+       "",
+       "d88info: IMAGE1 holds 2 revolutions; there is no revolution 3\n"},
+      {"info-json-no-such",
+       D88INFO_PATH,
+       part1Image,
+       {"--json", "--disk", "3"},
+       english,
+       std::string("{\"schema_version\":1,\"program\":\"d88info\",\"version\":\"") + D88CUT_VERSION +
+           "\",\"images\":[{\"path\":\"IMAGE1\",\"disk_count\":2,\"header_error\":null,\"error\":\"there is no "
+           "revolution 3\"}],\"folders\":[],\"pooled\":[],\"pooled_error\":null}\n",
+       ""},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const Cut result = run(each.program, each.name, {{"disk.scp", each.image}}, each.options, each.environment);
+    EXPECT_EQ(result.run.exitCode, 1);
+    EXPECT_EQ(result.run.out, each.out);
+    EXPECT_EQ(result.run.err, each.err);
+  }
+  // d88info's note of an image of no disk of the set, where the rest of its
+  // report is that of the revolutions' disks in a D88 image.
+  for (const auto& [language, environment, note] :
+       {std::tuple{"en", english, std::string("no disk of the set in IMAGE1 (2 revolutions read)\n")},
+        std::tuple{"ja", japanese,
+                   std::string("IMAGE1 に PART-1/2/3 のセットのディスクはありません (読んだのは 2 周)\n")}}) {
+    SCOPED_TRACE(language);
+    const Cut scp =
+        run(D88INFO_PATH, std::string("info-none-") + language, {{"disk.scp", strangerImage}}, {}, environment);
+    EXPECT_EQ(scp.run.exitCode, 0);
+    EXPECT_EQ(scp.run.err, "");
+    EXPECT_NE(scp.run.out.find("\n" + note + "\nrevolution 1  offset 0 "), std::string::npos) << scp.run.out;
   }
 }

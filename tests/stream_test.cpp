@@ -17,6 +17,7 @@
 #include "d88_image_builder.h"
 #include "disk_set.h"
 #include "faulty_file_system.h"
+#include "flux_writers.h"
 #include "test_support.h"
 
 namespace {
@@ -577,3 +578,53 @@ TEST_F(StreamTest, AnImageThatChangesWhileItIsReadIsNotCutFurther) {
 }
 
 }  // namespace
+
+// An SCP image that changes while it is read names the revolution it could
+// not recognise or show, in English and in Japanese.
+TEST_F(StreamTest, AFluxImageThatChangesNamesTheRevolution) {
+  if (const auto reason = FaultyFileSystem::unavailableReason()) {
+    GTEST_SKIP() << *reason;
+  }
+  fixture::ScpOptions two;
+  two.revolutions = 2;
+  const Bytes scp = fixture::scpImage(fixture::signedDisk(fixture::kPart1Signature, 38), two);
+  // Track 10's place, in the track list of 4 bytes a track from 0x10.
+  const std::uint64_t track10 =
+      std::uint64_t{scp[0x38]} | std::uint64_t{scp[0x39]} << 8 | std::uint64_t{scp[0x3A]} << 16;
+  fixture::writeFile(source() / "image.scp", scp);
+  fixture::writeFile(source() / "other.scp", fixture::scpImage(fixture::signedDisk(fixture::kPart1Signature, 39), two));
+  const std::string english =
+      "  format     SCP flux, 2 revolutions, each read as a D88 disk of its own: the offsets and sizes below are those "
+      "disks'\n\n";
+  const std::string japanese =
+      "  形式       SCP の磁束、2 周。各周を D88 のディスク 1 "
+      "枚ずつに読み替えたもので、以下のオフセットとサイズはそれらの"
+      "ディスクのものです\n\n";
+  struct Case {
+    const char* program;
+    std::vector<std::string> environment;
+    std::string out;  // after the image's line
+    std::string err;  // after the image
+  };
+  const Case cases[] = {
+      {D88CUT_PATH, {}, "", " changed while it was read; revolution 1 cannot be recognised\n"},
+      {D88CUT_PATH, {"LANG=ja_JP.UTF-8"}, "", " が読み込み中に変更されました。1 周目 を認識できません\n"},
+      {D88INFO_PATH, {}, english, " changed while it was read; revolution 1 not shown\n"},
+      {D88INFO_PATH, {"LANG=ja_JP.UTF-8"}, japanese, " が読み込み中に変更されました。1 周目 は表示しません\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + (c.environment.empty() ? "" : " in Japanese"));
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directory(work());
+    const FaultyFileSystem fs(source(), {}, {{"image.scp", track10, track10 + 1, "other.scp"}});
+    const std::string image = (fs / "image.scp").string();
+    testing_support::RunOptions options;
+    options.environment = c.environment;
+    const auto result = run(c.program, {image}, options);
+    const bool cut = std::string(c.program) == D88CUT_PATH;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, cut ? "" : image + ": 2 revolutions\n" + c.out);
+    EXPECT_EQ(result.err, (cut ? "d88cut: " : "d88info: ") + image + c.err);
+    EXPECT_TRUE(testing_support::directoryContents(work()).empty());
+  }
+}

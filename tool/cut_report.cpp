@@ -77,6 +77,10 @@ void CutRun::cannotWrite(const char* name, platform::Error error) {
   failure = true;
 }
 
+const char* CutRun::diskAlone(std::span<char> text, int index) const {
+  return describeDump(text, {nullptr, 0, index, reader.format() == d88::ImageFormat::scp}, false, texts.dumps);
+}
+
 // The image is no longer as it was when it was opened, or its state cannot
 // be read: nothing read since is of one image, so the file `name` is not
 // written, or (with no name) disk `disk` is not recognised.
@@ -89,9 +93,9 @@ void CutRun::complainOfImage(platform::Error check, const char* name, int disk) 
   } else if (name != nullptr) {
     D88CUT_PRINT(console::Stream::err, texts, cannotReadFile, shownImage, why, name);
   } else if (changed) {
-    D88CUT_PRINT(console::Stream::err, texts, changedDisk, shownImage, diskNumber(disk));
+    D88CUT_PRINT(console::Stream::err, texts, changedDisk, shownImage, diskAlone(dumpText, disk));
   } else {
-    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, shownImage, why, diskNumber(disk));
+    D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, shownImage, why, diskAlone(dumpText, disk));
   }
   failure = true;
   imageChanged = true;
@@ -108,7 +112,7 @@ void CutRun::unrecognised(const char* image, int index, bool selected, const Sig
   } else if (signature.readError && choice.as == DiskPart::none) {
     std::array<char, platform::kErrorTextSize> reason{};
     D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, shownImage,
-                 describe(signature.readError, reason, texts), diskNumber(index));
+                 describe(signature.readError, reason, texts), diskAlone(dumpText, index));
     failure = true;
     why.kind = DiskReason::Kind::unreadable;
   } else if (signature.byte == kNoSignature && !holdsATrack(reader)) {
@@ -146,12 +150,19 @@ void CutRun::reportImage(const ImageVerdict& verdict) {
       D88CUT_PRINT(console::Stream::err, texts, notD88, shownImage, why.data());
       failure = true;
       break;
-    case ImageVerdict::Kind::noDiskOfTheSet:
-      D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, shownImage, verdict.disksTaken,
-                   verdict.disksTaken == 1 ? "" : "s",
-                   describeReasons(reasonText, std::span(reasons).first(static_cast<std::size_t>(reasonCount)), texts));
+    case ImageVerdict::Kind::noDiskOfTheSet: {
+      const char* whyNot =
+          describeReasons(reasonText, std::span(reasons).first(static_cast<std::size_t>(reasonCount)), texts);
+      const char* plural = verdict.disksTaken == 1 ? "" : "s";
+      if (reader.format() == d88::ImageFormat::scp) {
+        D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSetInRevolutions, shownImage, verdict.disksTaken, plural,
+                     whyNot);
+      } else {
+        D88CUT_PRINT(console::Stream::err, texts, noDiskOfTheSet, shownImage, verdict.disksTaken, plural, whyNot);
+      }
       failure = true;
       break;
+    }
     case ImageVerdict::Kind::ofTheSet:
       break;
   }

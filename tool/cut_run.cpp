@@ -97,7 +97,7 @@ CutRun::Next CutRun::cutDisk(const char* image, int index, bool& recognised) {
   if (!selected) {
     std::array<char, platform::kErrorTextSize> reason{};
     D88CUT_PRINT(console::Stream::err, texts, cannotReadSignature, shownImage, describe(headerError, reason, texts),
-                 diskNumber(index));
+                 diskAlone(dumpText, index));
     failure = true;
   }
   if (const std::int64_t missing = reader.currentDiskMissing(); missing > 0) {
@@ -266,6 +266,9 @@ bool CutRun::cutFile(const char* image, bool named, bool mayBeFolder) {
       std::array<char, platform::kErrorTextSize> reason{};
       D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, shownImage, describe(unread.error, reason, texts),
                    diskNumber(unread.disk));
+    } else if (reader.format() == d88::ImageFormat::scp) {
+      D88CUT_PRINT(console::Stream::err, texts, noSuchRevolution, shownImage, disks, disks == 1 ? "" : "s",
+                   choice.disk);
     } else {
       D88CUT_PRINT(console::Stream::err, texts, noSuchDisk, shownImage, disks, disks == 1 ? "" : "s", choice.disk);
     }

@@ -84,6 +84,9 @@ class CutRun {
   void reportImage(const ImageVerdict& verdict);
   void putTogether();
   void complainOfImage(platform::Error check, const char* name, int disk);
+  // Disk `index` of the current image named alone, as the dumps are ("disk
+  // 2", "revolution 2"), in `text`. Returns text.data().
+  const char* diskAlone(std::span<char> text, int index) const;
   // The file `name` could not be written, for `error`.
   void cannotWrite(const char* name, platform::Error error);
   bool folderFailed(DiskPart part, int file);

@@ -41,8 +41,10 @@ struct CutTexts {
   const char* badDisk;
   const char* badPart;
   const char* tooManyMatches;
-  // A --disk the image lacks: the image, its disks, "s" or "", the disk.
+  // A --disk the image lacks: the image, its disks, "s" or "", the disk;
+  // likewise of a flux image, whose disks are its revolutions.
   const char* noSuchDisk;
+  const char* noSuchRevolution;
   // After the fixed message that the file cannot be opened: the image and
   // the system's reason.
   const char* cannotOpenReason;
@@ -72,8 +74,8 @@ struct CutTexts {
   // that cuts it alone.
   const char* diskDiffers;
   // The image failed to read: the image, the system's reason, and the file
-  // not written or the disk not recognised; a disk header that could not
-  // be read: the image, the reason and the disk.
+  // not written or the disk not recognised (named as a dump alone); a disk
+  // header that could not be read: the image, the reason and the disk.
   const char* cannotReadFile;
   const char* cannotReadSignature;
   const char* cannotReadHeader;
@@ -82,7 +84,7 @@ struct CutTexts {
   // read whole), and the command that cuts it as PART-1.
   const char* unrecognised;
   // The image changed while it was read: the image, and the file not
-  // written or the disk not recognised.
+  // written or the disk not recognised (named as a dump alone).
   const char* changedFile;
   const char* changedDisk;
   // Bytes after the last disk an image may hold: how many, the last disk
@@ -104,9 +106,10 @@ struct CutTexts {
   // dumps are named alone ("disk 1", "revolution 1").
   const char* blankDisk;
   // Closing lines when no disk was recognised: the image, the disks read,
-  // "s" or "" and why each is none of the set; or the image and why it is
-  // no D88 image at all.
+  // "s" or "" and why each is none of the set (of a flux image, its
+  // revolutions read); or the image and why it is no D88 image at all.
   const char* noDiskOfTheSet;
+  const char* noDiskOfTheSetInRevolutions;
   const char* notD88;
   // Why a disk is none of the set, for the first of those lines: the disk
   // (named as a dump alone) and its signature byte; the disk, each; then
@@ -195,6 +198,7 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .badPart = "d88cut: --as PART takes a disk of the set, 1-3: %s\n",
     .tooManyMatches = "d88cut: the wildcards of one command line may match %d paths and %d MiB of them in all\n",
     .noSuchDisk = "d88cut: %s holds %d disk%s; there is no disk %d\n",
+    .noSuchRevolution = "d88cut: %s holds %d revolution%s; there is no revolution %d\n",
     .cannotOpenReason = "d88cut: cannot open %s: %s\n",
     .notWritten = "d88cut: warning: %s not written: %d of %d sectors could be read whole; %s\n",
     .marked = "d88cut: warning: %s: %s\n",
@@ -208,12 +212,12 @@ inline constexpr CutTexts kEnglishCutTexts = {
                    "it is another disk, or another release, and none of its files was written; to take them, cut it "
                    "alone: %s\n",
     .cannotReadFile = "d88cut: cannot read %s: %s; %s not written\n",
-    .cannotReadSignature = "d88cut: cannot read %s: %s; disk %d cannot be recognised\n",
+    .cannotReadSignature = "d88cut: cannot read %s: %s; %s cannot be recognised\n",
     .cannotReadHeader = "d88cut: cannot read %s: %s; disk %d and any disk behind it cannot be found\n",
     .unrecognised = "d88cut: warning: %s cannot be recognised: its signature sector cannot be read (%s); to cut it as "
                     "PART-1: %s (--as 2 for PART-2)\n",
     .changedFile = "d88cut: %s changed while it was read; %s not written\n",
-    .changedDisk = "d88cut: %s changed while it was read; disk %d cannot be recognised\n",
+    .changedDisk = "d88cut: %s changed while it was read; %s cannot be recognised\n",
     .pastLastDisk = "d88cut: warning: %lld bytes after disk %d are not read: an image holds %d disks at most\n",
     .cutOff = "d88cut: warning: %s is cut off: the image ends %lld bytes before the disk does, and no disk behind it "
               "can be found\n",
@@ -223,6 +227,7 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .cannotSyncFolder = "d88cut: cannot flush the folder %s to the device: %s\n",
     .blankDisk = "d88cut: warning: %s is blank: its files hold only 0x00; no file written\n",
     .noDiskOfTheSet = "d88cut: no disk of the set in %s (%d disk%s read: %s)\n",
+    .noDiskOfTheSetInRevolutions = "d88cut: no disk of the set in %s (%d revolution%s read: %s)\n",
     .notD88 = "d88cut: %s does not look like a D88 image: %s\n",
     .becauseOfItsByte = "%s has the signature byte 0x%02X",
     .becauseUnreadable = "%s has no readable signature sector",
@@ -298,6 +303,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .badPart = "d88cut: --as PART には PART-1/2/3 のセットのディスク 1-3 を指定してください: %s\n",
     .tooManyMatches = "d88cut: 1 つのコマンドラインのワイルドカードに一致できるのは、全部で %d 個、パスで %d MiB までです\n",
     .noSuchDisk = "d88cut: %s のディスクは %d 枚%.0sで、ディスク %d はありません\n",
+    .noSuchRevolution = "d88cut: %s は %d 周%.0sで、%d 周目はありません\n",
     .cannotOpenReason = "d88cut: %s を開けません: %s\n",
     .notWritten = "d88cut: 警告: %s は書き出しません: 完全に読めたのは %d / %d セクタです。%s\n",
     .marked = "d88cut: 警告: %s: %s\n",
@@ -310,12 +316,12 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .diskDiffers = "d88cut: 警告: %s は、完全に読めたどのファイルも先に書き出したコピーとデータが違います: 別のディスクか別の版"
                    "なので、ファイルは 1 つも書き出しません。取り出すには、これだけを切り出してください: %s\n",
     .cannotReadFile = "d88cut: %s を読めません: %s。%s は書き出しません\n",
-    .cannotReadSignature = "d88cut: %s を読めません: %s。ディスク %d を認識できません\n",
+    .cannotReadSignature = "d88cut: %s を読めません: %s。%s を認識できません\n",
     .cannotReadHeader = "d88cut: %s を読めません: %s。ディスク %d とそれ以降のディスクは見つけられません\n",
     .unrecognised = "d88cut: 警告: %s を認識できません: 識別用のセクタを読めません (%s)。PART-1 として切り出すには: %s "
                     "(PART-2 なら --as 2)\n",
     .changedFile = "d88cut: %s が読み込み中に変更されました。%s は書き出しません\n",
-    .changedDisk = "d88cut: %s が読み込み中に変更されました。ディスク %d を認識できません\n",
+    .changedDisk = "d88cut: %s が読み込み中に変更されました。%s を認識できません\n",
     .pastLastDisk = "d88cut: 警告: %lld バイトがディスク %d の後ろにありますが、読みません: イメージに入るディスクは %d 枚までです\n",
     .cutOff = "d88cut: 警告: %s が途中で切れています: ディスクの終わりより %lld バイト手前でイメージが終わっています。"
               "それ以降のディスクは見つけられません\n",
@@ -325,6 +331,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .cannotSyncFolder = "d88cut: フォルダ %s をデバイスに書き込めません: %s\n",
     .blankDisk = "d88cut: 警告: %s は空のディスクです: どのファイルも 0x00 だけです。ファイルは書き出しません\n",
     .noDiskOfTheSet = "d88cut: %s に PART-1/2/3 のセットのディスクはありません (読んだディスクは %d 枚%.0s: %s)\n",
+    .noDiskOfTheSetInRevolutions = "d88cut: %s に PART-1/2/3 のセットのディスクはありません (読んだのは %d 周%.0s: %s)\n",
     .notD88 = "d88cut: %s は D88 イメージではないようです: %s\n",
     .becauseOfItsByte = "%s の識別バイトは 0x%02X",
     .becauseUnreadable = "%s は識別用のセクタを読めません",
