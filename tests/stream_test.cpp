@@ -579,8 +579,10 @@ TEST_F(StreamTest, AnImageThatChangesWhileItIsReadIsNotCutFurther) {
 
 }  // namespace
 
-// An SCP image that changes while it is read names the revolution it could
-// not recognise or show, in English and in Japanese.
+// An SCP image that changes while it is read (all of it, as it is opened)
+// names the revolution it could not recognise or show, in English and in
+// Japanese; d88info, which finds no disk of the set in what it read, says
+// so first.
 TEST_F(StreamTest, AFluxImageThatChangesNamesTheRevolution) {
   if (const auto reason = FaultyFileSystem::unavailableReason()) {
     GTEST_SKIP() << *reason;
@@ -591,31 +593,37 @@ TEST_F(StreamTest, AFluxImageThatChangesNamesTheRevolution) {
   // Track 10's place, in the track list of 4 bytes a track from 0x10.
   const std::uint64_t track10 =
       std::uint64_t{scp[0x38]} | std::uint64_t{scp[0x39]} << 8 | std::uint64_t{scp[0x3A]} << 16;
-  fixture::writeFile(source() / "image.scp", scp);
   fixture::writeFile(source() / "other.scp", fixture::scpImage(fixture::signedDisk(fixture::kPart1Signature, 39), two));
   const std::string english =
       "  format     SCP flux, 2 revolutions, each read as a D88 disk of its own: the offsets and sizes below are those "
-      "disks'\n\n";
+      "disks'\n";
   const std::string japanese =
-      "  形式       SCP の磁束、2 周。各周を D88 のディスク 1 "
-      "枚ずつに読み替えたもので、以下のオフセットとサイズはそれらの"
-      "ディスクのものです\n\n";
+      "  形式       SCP の磁束、2 周。各周を D88 のディスク 1 枚ずつに"
+      "読み替えたもので、以下のオフセットとサイズは"
+      "それらのディスクのものです\n";
   struct Case {
     const char* program;
     std::vector<std::string> environment;
-    std::string out;  // after the image's line
+    std::string out;  // after the image's line, IMAGE standing for it
     std::string err;  // after the image
   };
   const Case cases[] = {
       {D88CUT_PATH, {}, "", " changed while it was read; revolution 1 cannot be recognised\n"},
       {D88CUT_PATH, {"LANG=ja_JP.UTF-8"}, "", " が読み込み中に変更されました。1 周目 を認識できません\n"},
-      {D88INFO_PATH, {}, english, " changed while it was read; revolution 1 not shown\n"},
-      {D88INFO_PATH, {"LANG=ja_JP.UTF-8"}, japanese, " が読み込み中に変更されました。1 周目 は表示しません\n"},
+      {D88INFO_PATH,
+       {},
+       english + "no disk of the set in IMAGE (2 revolutions read)\n\n",
+       " changed while it was read; revolution 1 not shown\n"},
+      {D88INFO_PATH,
+       {"LANG=ja_JP.UTF-8"},
+       japanese + "IMAGE に PART-1/2/3 のセットのディスクはありません (読んだのは 2 周)\n\n",
+       " が読み込み中に変更されました。1 周目 は表示しません\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + (c.environment.empty() ? "" : " in Japanese"));
     std::filesystem::remove_all(work());
     std::filesystem::create_directory(work());
+    fixture::writeFile(source() / "image.scp", scp);  // as it was before the last change
     const FaultyFileSystem fs(source(), {}, {{"image.scp", track10, track10 + 1, "other.scp"}});
     const std::string image = (fs / "image.scp").string();
     testing_support::RunOptions options;
@@ -623,8 +631,16 @@ TEST_F(StreamTest, AFluxImageThatChangesNamesTheRevolution) {
     const auto result = run(c.program, {image}, options);
     const bool cut = std::string(c.program) == D88CUT_PATH;
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, cut ? "" : image + ": 2 revolutions\n" + c.out);
-    EXPECT_EQ(result.err, (cut ? "d88cut: " : "d88info: ") + image + c.err);
+    std::string out = cut ? "" : image + ": 2 revolutions\n";
+    out += c.out;
+    if (const std::size_t at = out.find("IMAGE"); at != std::string::npos) {
+      out.replace(at, 5, image);
+    }
+    std::string err = cut ? "d88cut: " : "d88info: ";
+    err += image;
+    err += c.err;
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, err);
     EXPECT_TRUE(testing_support::directoryContents(work()).empty());
   }
 }
