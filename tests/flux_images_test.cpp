@@ -415,6 +415,12 @@ TEST_F(FluxImagesTest, EveryMessageNamesTheRevolution) {
   const Bytes unsignedImage = fixture::scpImage(part1, unsigned2);
   const std::vector<std::string> english;
   const std::vector<std::string> japanese = {"LANG=ja_JP.UTF-8"};
+  // On Windows a program speaks the language the system reports, which no
+  // test sets for one program, and writes Shift_JIS to a file: the English
+  // cases alone are run there, where the system speaks English.
+  auto otherLanguage = [](const std::vector<std::string>& environment) {
+    return testing_support::onWindows() && (!environment.empty() || testing_support::uiLanguageIsJapanese());
+  };
   const std::string cutPart1 = disk_set::cuttingLines(disk_set::part1Files());
   struct Case {
     const char* name;
@@ -528,6 +534,9 @@ TEST_F(FluxImagesTest, EveryMessageNamesTheRevolution) {
        ""},
   };
   for (const Case& each : cases) {
+    if (otherLanguage(each.environment)) {
+      continue;
+    }
     SCOPED_TRACE(each.name);
     const Cut result = run(each.program, each.name, {{"disk.scp", each.image}}, each.options, each.environment);
     EXPECT_EQ(result.run.exitCode, 1);
@@ -540,6 +549,9 @@ TEST_F(FluxImagesTest, EveryMessageNamesTheRevolution) {
        {std::tuple{"en", english, std::string("no disk of the set in IMAGE1 (2 revolutions read)\n")},
         std::tuple{"ja", japanese,
                    std::string("IMAGE1 に PART-1/2/3 のセットのディスクはありません (読んだのは 2 周)\n")}}) {
+    if (otherLanguage(environment)) {
+      continue;
+    }
     SCOPED_TRACE(language);
     const Cut scp =
         run(D88INFO_PATH, std::string("info-none-") + language, {{"disk.scp", strangerImage}}, {}, environment);
