@@ -57,8 +57,8 @@ struct Texts {
   const char* cannotCheck;
   // Notes on an image as a whole: the image and why it is no D88 image;
   // the image, its disks (or revolutions) and "s" or ""; the bytes after
-  // the last disk, the
-  // disk, and the most disks an image holds; the bytes and the last disk.
+  // the last disk, the disk, and the most disks an image holds; the bytes
+  // and the last disk.
   const char* notD88;
   // A folder named as an image: one that cannot be listed (the folder, the
   // system's reason); whose items do not fit (the folder, the items and
