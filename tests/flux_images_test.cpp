@@ -60,8 +60,11 @@ class FluxImagesTest : public ::testing::Test {
     const std::string name = std::filesystem::path(program).stem().string();
     Cut result{testing_support::run(program, name, args, how), {}};
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      result.run.out = replaced(result.run.out, paths[i], "IMAGE" + std::to_string(i + 1));
-      result.run.err = replaced(result.run.err, paths[i], "IMAGE" + std::to_string(i + 1));
+      // As printed, and as a JSON string (a Windows path's backslashes escaped).
+      for (const std::string& path : {paths[i], replaced(paths[i], "\\", "\\\\")}) {
+        result.run.out = replaced(result.run.out, path, "IMAGE" + std::to_string(i + 1));
+        result.run.err = replaced(result.run.err, path, "IMAGE" + std::to_string(i + 1));
+      }
     }
     result.files = testing_support::directoryContents(folder / "out");
     return result;
