@@ -76,15 +76,23 @@ std::array<std::uint8_t, std::size_t{96} << 10> cellRoom;
 std::array<std::uint8_t, std::size_t{1} << 20> diskRoom;
 constexpr std::uint32_t kCellTicks = 80;  // 2 us at 25 ns
 
-// The least work on the intervals: each one read and summed.
+// The least work on the intervals: each one read as the clock must read
+// it (16 bits, big-endian; 0: 65,536 ticks and the next one's on top), its
+// time carried to the next transition, and the times summed.
 void BM_FluxReadOnlyBaseline(benchmark::State& state) {
   std::int64_t intervals = 0;
   fluxImages();  // made before the timing
   for (auto _ : state) {
     std::uint64_t sum = 0;
     for (const auto& track : fluxImages().tracks) {
+      std::uint64_t carried = 0;
       for (std::size_t k = 0; k + 1 < track.size(); k += 2) {
-        sum += d88::readBe16(track.data() + k);
+        const std::uint16_t ticks = d88::readBe16(track.data() + k);
+        carried += ticks == 0 ? 65536 : ticks;
+        if (ticks != 0) {
+          sum += carried;
+          carried = 0;
+        }
       }
       intervals += static_cast<std::int64_t>(track.size() / 2);
     }
