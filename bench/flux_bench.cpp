@@ -109,9 +109,7 @@ void BM_FluxCells(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& track : fluxImages().tracks) {
       d88::CellClock clock(cellRoom, kCellTicks);
-      for (std::size_t k = 0; k + 1 < track.size(); k += 2) {
-        clock.interval(d88::readBe16(track.data() + k));
-      }
+      clock.intervals16(track, cellRoom.size() * 8);
       benchmark::DoNotOptimize(clock.cells());
       intervals += static_cast<std::int64_t>(track.size() / 2);
     }
@@ -129,9 +127,7 @@ void BM_FluxDecode(benchmark::State& state) {
     int index = 0;
     for (const auto& track : fluxImages().tracks) {
       d88::CellClock clock(cellRoom, kCellTicks);
-      for (std::size_t k = 0; k + 1 < track.size(); k += 2) {
-        clock.interval(d88::readBe16(track.data() + k));
-      }
+      clock.intervals16(track, cellRoom.size() * 8);
       d88::decodeTrackCells({clock.bits(), clock.cells(), clock.cells()}, index++, disk);
       intervals += static_cast<std::int64_t>(track.size() / 2);
     }

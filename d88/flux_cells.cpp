@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "d88_format.h"
+
 namespace d88 {
 
 namespace {
@@ -22,48 +24,90 @@ constexpr std::int64_t kCountedOff = 8;
 // The cells pushed at a time, at most.
 constexpr unsigned kStep = 24;
 constexpr std::uint64_t kLongestTicks = std::uint64_t{1} << 30;
+constexpr std::uint64_t kIntervalCarry = 65536;
+constexpr int kFraction = 16;
+// The guess of a count of cells: an interval times 2^32 / the nominal cell.
+constexpr int kGuessFraction = 32;
+constexpr std::uint64_t kGuessHalf = std::uint64_t{1} << (kGuessFraction - 1);
 // Too few intervals, or a cell shorter than this, measure nothing.
 constexpr std::uint32_t kFewest = 256;
 constexpr std::uint32_t kShortestCell = 4;
 
 }  // namespace
 
-CellClock::CellClock(std::span<std::uint8_t> room, std::uint32_t cellTicks)
-    : room(room),
-      nominal(std::int64_t{std::max(cellTicks, kShortestCell)} << kFraction),
-      clock(nominal),
-      lowest(nominal - nominal / kPeriodReach),
-      highest(nominal + nominal / kPeriodReach) {}
-
-std::span<const std::uint8_t> CellClock::bits() {
-  if (bytes < room.size() && held > 0) {
-    room[bytes] = static_cast<std::uint8_t>(pending << (8 - held));
-    return room.first(bytes + 1);
-  }
-  return room.first(bytes);
+CellClock::CellClock(std::span<std::uint8_t> room, std::uint32_t cellTicks) {
+  const std::int64_t nominal = std::int64_t{std::max(cellTicks, kShortestCell)} << kFraction;
+  const std::uint64_t cell = std::max(cellTicks, kShortestCell);
+  state = {room.data(),
+           room.size(),
+           0,
+           0,
+           0,
+           nominal,
+           nominal - nominal / kPeriodReach,
+           nominal + nominal / kPeriodReach,
+           0,
+           ((std::uint64_t{1} << kGuessFraction) + cell / 2) / cell};
 }
 
-void CellClock::emit(std::uint64_t zeros) {
+std::span<const std::uint8_t> CellClock::bits() {
+  const std::size_t count = state.cells();
+  // The cells not yet stored, the last byte begun filled with 0s.
+  const std::uint64_t rest = state.held == 0 ? 0 : state.pending << (64 - state.held);
+  for (std::size_t at = state.bytes, shift = 56; at * 8 < count; ++at, shift -= 8) {
+    state.room[at] = static_cast<std::uint8_t>(rest >> shift);
+  }
+  return {state.room, (count + 7) / 8};
+}
+
+inline void CellClock::Loop::push(unsigned count, std::uint32_t value) {
+  pending = (pending << count) | value;
+  held += count;
+  if (held >= 32) {
+    held -= 32;
+    const auto word = static_cast<std::uint32_t>(pending >> held);
+    for (int shift = 24; shift >= 0; shift -= 8, ++bytes) {
+      if (bytes < roomSize) {
+        room[bytes] = static_cast<std::uint8_t>(word >> shift);
+      }
+    }
+  }
+}
+
+inline void CellClock::Loop::emit(std::uint64_t zeros) {
   for (; zeros > kStep; zeros -= kStep) {
     push(kStep, 0);
   }
   push(static_cast<unsigned>(zeros) + 1, 1);
 }
 
-void CellClock::interval(std::uint64_t ticks) {
-  flux += static_cast<std::int64_t>(std::min(ticks, kLongestTicks)) << kFraction;
-  if (flux < clock / 2) {
-    return;  // too early for a cell of its own: noise, taken with the next
-  }
-  // The cells up to this transition: counted off, as there are a few
-  // (2 to 4 in MFM), but for a long stretch without flux.
+inline void CellClock::Loop::interval(std::uint64_t ticks) {
+  const std::uint64_t taken = std::min(ticks, kLongestTicks);
+  flux += static_cast<std::int64_t>(taken) << kFraction;
+  const std::int64_t half = clock >> 1;  // the clock is above 0
+  // The cells up to this transition: the boundaries it passes, where there
+  // are a few (2 to 4 in MFM; one unsigned comparison tells), from a guess
+  // by the interval alone and the nominal cell, put right where it is
+  // wrong. The guess waits on nothing the transition before leaves, and is
+  // rarely wrong: the branches that check it are foreseen.
   std::int64_t passed = 0;
-  if (flux < kCountedOff * clock) {
-    for (const std::int64_t half = clock / 2; flux >= half; flux -= clock) {
-      ++passed;
+  if (static_cast<std::uint64_t>(flux - half) < static_cast<std::uint64_t>(kCountedOff * clock - half)) {
+    passed = static_cast<std::int64_t>((taken * guessScale + kGuessHalf) >> kGuessFraction);
+    std::int64_t below = half + (passed - 1) * clock;  // where the cell counted last begins
+    while (flux < below) {
+      --passed;
+      below -= clock;
     }
+    while (flux >= below + clock) {
+      ++passed;
+      below += clock;
+    }
+    flux -= below + clock - half;
+  } else if (flux < half) {
+    return;  // too early for a cell of its own: noise, taken with the next
   } else {
-    passed = (flux + clock / 2) / clock;
+    // A long stretch without flux.
+    passed = (flux + half) / clock;
     if (passed > kLongestRun) {
       emit(kLongestRun - 1);
       flux = 0;  // no phase to keep after so long
@@ -78,8 +122,37 @@ void CellClock::interval(std::uint64_t ticks) {
   }
   // flux is now the phase error: late when above 0.
   clock += (flux * kPeriodShare) >> 8;
-  clock = std::clamp(clock, lowest, highest);
+  if (clock < lowest || clock > highest) {
+    clock = std::clamp(clock, lowest, highest);  // rare: a branch, not a wait
+  }
   flux -= (flux * kPhaseShare) >> 8;
+}
+
+void CellClock::interval(std::uint64_t ticks) { state.interval(ticks); }
+
+void CellClock::intervals16(std::span<const std::uint8_t> flux, std::size_t until) {
+  Loop loop = state;
+  std::uint64_t carried = 0;
+  const std::size_t count = flux.size() / 2;
+  for (std::size_t k = 0; k < count;) {
+    const std::size_t have = loop.cells();
+    if (have >= until) {
+      break;
+    }
+    // No interval gives more than kLongestRun cells: so many intervals
+    // cannot reach `until`, and are taken without a look at it.
+    const std::size_t unchecked =
+        std::min(count, k + std::max<std::size_t>((until - have) / std::size_t{kLongestRun}, 1));
+    for (; k < unchecked; ++k) {
+      const std::uint16_t ticks = readBe16(flux.data() + 2 * k);
+      carried += ticks == 0 ? kIntervalCarry : ticks;
+      if (ticks != 0) {
+        loop.interval(carried);
+        carried = 0;
+      }
+    }
+  }
+  state = loop;
 }
 
 void CellMeasure::add(std::uint32_t ticks) {

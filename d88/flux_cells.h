@@ -3,6 +3,7 @@
 // for the one decoder of a track's cells.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,36 +20,40 @@ class CellClock {
 
   // A transition `ticks` after the one before.
   void interval(std::uint64_t ticks);
+  // Intervals of 16 bits, big-endian, one after another (0: 65,536 ticks
+  // and the next one's on top), until there are `until` cells; an interval
+  // carried past the last is left out.
+  void intervals16(std::span<const std::uint8_t> flux, std::size_t until);
 
-  [[nodiscard]] std::size_t cells() const { return bytes * 8 + (bytes < room.size() ? held : 0); }
+  [[nodiscard]] std::size_t cells() const { return state.cells(); }
   // The cells so far, the last byte begun written out.
   std::span<const std::uint8_t> bits();
 
  private:
-  static constexpr int kFraction = 16;
-  // `zeros` cells without a transition, then one with.
-  void emit(std::uint64_t zeros);
-  // The `count` (at most 32) lowest bits of `value` as the next cells.
-  void push(unsigned count, std::uint32_t value) {
-    pending = (pending << count) | value;
-    held += count;
-    while (held >= 8) {
-      held -= 8;
-      if (bytes < room.size()) {
-        room[bytes++] = static_cast<std::uint8_t>(pending >> held);
-      }
-    }
-  }
+  // All the clock works on, copied into a local one by a run of intervals
+  // so that it stays in registers.
+  struct Loop {
+    std::uint8_t* room;
+    std::size_t roomSize;
+    std::size_t bytes;      // whole bytes of cells stored, counted on past the room
+    std::uint64_t pending;  // the cells after them, `held` (below 57) of them, lowest last
+    unsigned held;
+    std::int64_t clock;
+    std::int64_t lowest;  // the bounds of the clock: a spindle 6 % off either way
+    std::int64_t highest;
+    std::int64_t flux;         // the time since the last cell boundary the clock placed
+    std::uint64_t guessScale;  // 2^32 / the nominal cell in ticks
 
-  std::span<std::uint8_t> room;
-  std::size_t bytes = 0;      // whole bytes of cells in the room
-  std::uint64_t pending = 0;  // the cells after them, `held` of them, lowest last
-  unsigned held = 0;
-  std::int64_t nominal;
-  std::int64_t clock;
-  std::int64_t lowest;  // the bounds of the clock: a spindle 6 % off either way
-  std::int64_t highest;
-  std::int64_t flux = 0;  // the time since the last cell boundary the clock placed
+    [[nodiscard]] std::size_t cells() const { return std::min(bytes * 8 + held, roomSize * 8); }
+    void interval(std::uint64_t ticks);
+    // `zeros` cells without a transition, then one with.
+    void emit(std::uint64_t zeros);
+    // The `count` (at most 25) lowest bits of `value` as the next cells,
+    // stored 32 at a time.
+    void push(unsigned count, std::uint32_t value);
+  };
+
+  Loop state;
 };
 
 // Measures the cell of the intervals added: the mean of the shortest intervals that occur often (those of

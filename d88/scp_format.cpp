@@ -52,7 +52,6 @@ constexpr std::size_t kRevolutionEntrySize = 12;
 constexpr std::size_t kRevolutionCountOffset = 4;
 constexpr std::size_t kRevolutionStartOffset = 8;
 constexpr std::size_t kIntervalSize = 2;
-constexpr std::uint64_t kIntervalCarry = 65536;
 constexpr std::uint32_t kTickNanoseconds = 25;
 // A cell shorter than this is a 2HD disk's (1 us), longer a 2D disk's (2 us).
 constexpr std::uint32_t kHighRateCell = 1500;
@@ -130,16 +129,7 @@ bool Decoder::checksumHolds(std::uint32_t expected) {
 
 // Feeds `revolution`'s intervals to `clock`, until it has `until` cells.
 void Decoder::feed(CellClock& clock, const Revolution& revolution, std::size_t until) const {
-  std::uint64_t carried = 0;
-  const std::uint8_t* intervals = rooms.flux.data() + revolution.at;
-  for (std::size_t k = 0; k < revolution.count && clock.cells() < until; ++k) {
-    const std::uint16_t ticks = readBe16(intervals + k * kIntervalSize);
-    carried += ticks == 0 ? kIntervalCarry : ticks;
-    if (ticks != 0) {
-      clock.interval(carried);
-      carried = 0;
-    }
-  }
+  clock.intervals16(rooms.flux.subspan(revolution.at, revolution.count * kIntervalSize), until);
 }
 
 // Reads the flux of every revolution taken of the track at `offset` into
