@@ -57,10 +57,10 @@ constexpr std::uint32_t kTickNanoseconds = 25;
 constexpr std::uint32_t kHighRateCell = 1500;
 constexpr std::uint8_t kMedia2D = 0x00;
 constexpr std::uint8_t kMedia2HD = 0x20;
-// The cells of the next revolution a revolution is decoded with: enough for
-// a 1024-byte sector begun before the index.
 // The checksum is summed a stretch at a time: memory as for a track's flux.
 constexpr std::size_t kChecksumChunk = std::size_t{256} << 10;
+// The cells of the next revolution a revolution is decoded with: enough for
+// a 1024-byte sector begun before the index.
 constexpr std::size_t kRepeatedCells = std::size_t{2304} * 8;
 
 struct Revolution {
