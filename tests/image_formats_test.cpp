@@ -75,12 +75,7 @@ struct Cut {
   std::map<std::string, Bytes> files;
 };
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
+using testing_support::replaced;
 
 class ImageFormatsTest : public ::testing::Test {
  protected:

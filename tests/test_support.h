@@ -161,4 +161,7 @@ std::map<std::string, fixture::Bytes> directoryContents(const std::filesystem::p
 // characters ("d", "lld", "s"): what the arguments must be, in order.
 std::vector<std::string> printfConversions(const char* format);
 
+// `text` with every `from` in it replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 }  // namespace testing_support
