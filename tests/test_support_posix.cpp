@@ -87,11 +87,11 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('=') + 1);
-    bool replaced = isLocaleVariable(name);
+    bool overridden = isLocaleVariable(name);
     for (const std::string& setting : settings) {
-      replaced = replaced || setting.compare(0, name.size(), name) == 0;
+      overridden = overridden || setting.compare(0, name.size(), name) == 0;
     }
-    if (!replaced) {
+    if (!overridden) {
       result.push_back(text);
     }
   }

@@ -86,12 +86,12 @@ std::wstring environmentWith(const std::vector<std::string>& settings) {
   for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
     const std::wstring text = entry;
     const std::wstring name = text.substr(0, text.find(L'=', 1) + 1);
-    bool replaced = name == L"LC_ALL=" || name == L"LC_CTYPE=" || name == L"LC_MESSAGES=" || name == L"LANG=" ||
-                    name == L"LANGUAGE=";
+    bool overridden = name == L"LC_ALL=" || name == L"LC_CTYPE=" || name == L"LC_MESSAGES=" || name == L"LANG=" ||
+                      name == L"LANGUAGE=";
     for (const std::string& setting : settings) {
-      replaced = replaced || widen(setting).compare(0, name.size(), name) == 0;
+      overridden = overridden || widen(setting).compare(0, name.size(), name) == 0;
     }
-    if (!replaced) {
+    if (!overridden) {
       block += text + L'\0';
     }
   }
