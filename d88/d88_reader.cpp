@@ -58,7 +58,16 @@ bool D88Reader::open(const char* path) {
   const std::size_t firstGot = firstWanted > 0 ? file.readAt(0, header.data(), firstWanted, firstError) : 0;
   imageFormat = firstError ? ImageFormat::d88 : formatOf(path, {header.data(), firstGot}, file.size());
   if (imageFormat != ImageFormat::d88) {
-    window.serve(convertImage(imageFormat, file));
+    const ConvertedImage converted = convertImage(imageFormat, file);
+    window.serve(converted);
+    // Of an image that could not be read whole nothing decoded is served:
+    // what the failure cut short is not known (nor, of an SCP image, its
+    // checksum), and the failure is the first header's. One that changed
+    // while it was decoded is served: the first check names the change.
+    if (converted.readError && converted.readError != platform::readFault(platform::ReadFault::changed)) {
+      unreadHeader = {0, 0, converted.readError};
+      return true;
+    }
   }
   // The headers lie a disk apart, so they are read straight from the file:
   // filling the window for each would copy all of it to use 688 bytes. Only

@@ -191,7 +191,8 @@ void printImageNotes(const char* image, bool recognised) {
   const int disks = verdict.disks;
   switch (verdict.kind) {
     case d88cut::ImageVerdict::Kind::headerUnreadable:
-      console::print(console::Stream::out, texts->headerNote, image,
+      console::print(console::Stream::out,
+                     reader.format() == d88::ImageFormat::scp ? texts->revolutionNote : texts->headerNote, image,
                      d88info::describe(verdict.header.error, reason, *texts), d88cut::diskNumber(verdict.header.disk));
       return;
     case d88cut::ImageVerdict::Kind::notD88:
@@ -271,12 +272,12 @@ int reportImage(const char* path, const Options& options, bool& reported, bool m
   d88cut::dumpPool.clear();
   const int disks = reader.diskCount();
   const d88::HeaderFailure& failure = reader.headerFailure();
+  const bool flux = reader.format() == d88::ImageFormat::scp;
   if (options.choice.disk > disks && failure) {
-    console::print(console::Stream::err, texts->cannotReadHeader, image,
+    console::print(console::Stream::err, flux ? texts->cannotReadRevolution : texts->cannotReadHeader, image,
                    d88info::describe(failure.error, reason, *texts), d88cut::diskNumber(failure.disk));
     return 1;
   }
-  const bool flux = reader.format() == d88::ImageFormat::scp;
   if (options.choice.disk > disks) {
     console::print(console::Stream::err, flux ? texts->noSuchRevolution : texts->noSuchDisk, image, disks,
                    disks == 1 ? "" : "s", options.choice.disk);

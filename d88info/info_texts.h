@@ -50,6 +50,9 @@ struct Texts {
   // --disk at or behind it.
   const char* headerNote;
   const char* cannotReadHeader;
+  // The same two, of an SCP image.
+  const char* revolutionNote;
+  const char* cannotReadRevolution;
   // The image changed while a disk was read (the image, the disk named as
   // a dump alone), or its state could not be read (the image, the reason,
   // the disk likewise).

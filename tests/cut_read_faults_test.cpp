@@ -14,6 +14,7 @@
 #include "fake_cut.h"
 #include "fake_system.h"
 #include "flux_writers.h"
+#include "image_writers.h"
 #include "test_support.h"
 
 namespace {
@@ -294,6 +295,42 @@ TEST_F(CutReadFaultTest, AFluxImageThatFailsNamesItsRevolution) {
                               ? "d88cut: cannot read image.scp: Input/output error; revolution 1 cannot be recognised\n"
                               : "d88cut: image.scp changed while it was read; revolution 1 cannot be recognised\n");
     EXPECT_EQ(fake::filesIn("").size(), 1U);  // the image alone
+  }
+}
+
+// An image of another format whose read fails in the middle, where it is
+// decoded whole when it is opened, serves no disk: what it would give is
+// not known (of an SCP image, not even checked by its checksum). The
+// failure is named as one of its first header, exit 1, and the next image
+// is cut as ever.
+TEST_F(CutReadFaultTest, AnImageDecodedWholeThatCannotBeReadServesNoDisk) {
+  fixture::ScpOptions two;
+  two.revolutions = 2;
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 1);
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"bad.scp", fixture::scpImage(disk, two), "revolution 1 and any revolution behind it cannot be found"},
+      {"bad.imd", fixture::imdImage(disk), "disk 1 and any disk behind it cannot be found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::reset();
+    fake::putFile(c.name, c.bytes);
+    const auto middle = static_cast<std::int64_t>(c.bytes.size() / 2);
+    fake::failReads(c.name, middle, middle + 64, kEio);
+    const Disk part3 = fixture::signedDisk(fixture::kPart3Signature, 3);
+    fake::putFile("next.d88", fixture::image({part3}));
+
+    const fake_cut::Result result = fake_cut::cut({c.name, "next.d88"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "==> " + c.name + " <==\n\n==> next.d88 <==\n" + disk_set::kPart3Utf8);
+    EXPECT_EQ(result.err, "d88cut: cannot read " + c.name + ": Input/output error; " + c.failure + "\n");
+    EXPECT_TRUE(
+        testing_support::sameFiles({{c.name, c.bytes}, {"next.d88", fixture::image({part3})}}, fake::filesIn("")));
   }
 }
 

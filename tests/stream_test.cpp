@@ -360,6 +360,42 @@ TEST_F(StreamTest, AHeaderThatCannotBeReadEndsTheDisksThere) {
   }
 }
 
+// An SCP image that fails to read in the middle, where it is read whole
+// when it is opened: neither program serves a revolution of it, each names
+// the failure, exit 1.
+TEST_F(StreamTest, AFluxImageThatCannotBeReadShowsNoRevolution) {
+  if (const auto reason = FaultyFileSystem::unavailableReason()) {
+    GTEST_SKIP() << *reason;
+  }
+  fixture::ScpOptions two;
+  two.revolutions = 2;
+  const Bytes scp = fixture::scpImage(fixture::signedDisk(fixture::kPart1Signature, 1), two);
+  fixture::writeFile(source() / "image.scp", scp);
+  const std::uint64_t middle = scp.size() / 2;
+  const FaultyFileSystem fs(source(), {{"image.scp", middle, middle + 4096}});
+  const std::string image = (fs / "image.scp").string();
+  const std::string failure =
+      "cannot read " + image + ": Input/output error; revolution 1 and any revolution behind it cannot be found\n";
+
+  const auto result = run(D88CUT_PATH, {image});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "d88cut: " + failure);
+  EXPECT_TRUE(testing_support::directoryContents(work()).empty());
+
+  const auto info = run(D88INFO_PATH, {image});
+  EXPECT_EQ(info.exitCode, 1);
+  EXPECT_EQ(info.err, "");
+  EXPECT_EQ(info.out, image +
+                          ": 0 revolutions\n  format     SCP flux, 0 revolutions, each read as a D88 disk of its own: "
+                          "the offsets and sizes below are those disks'\n" +
+                          failure);
+  const auto asked = run(D88INFO_PATH, {"--disk", "1", image});
+  EXPECT_EQ(asked.exitCode, 1);
+  EXPECT_EQ(asked.out, "");
+  EXPECT_EQ(asked.err, "d88info: " + failure);
+}
+
 // Whether strace can inject faults here: it is installed and may trace.
 std::optional<std::string> straceUnavailable() {
   if (!std::filesystem::exists("/usr/bin/strace") ||

@@ -141,8 +141,13 @@ void CutRun::reportImage(const ImageVerdict& verdict) {
   std::array<char, 160> why{};
   switch (verdict.kind) {
     case ImageVerdict::Kind::headerUnreadable:
-      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, shownImage,
-                   describe(verdict.header.error, reason, texts), diskNumber(verdict.header.disk));
+      if (reader.format() == d88::ImageFormat::scp) {
+        D88CUT_PRINT(console::Stream::err, texts, cannotReadRevolution, shownImage,
+                     describe(verdict.header.error, reason, texts), diskNumber(verdict.header.disk));
+      } else {
+        D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, shownImage,
+                     describe(verdict.header.error, reason, texts), diskNumber(verdict.header.disk));
+      }
       failure = true;
       return;
     case ImageVerdict::Kind::notD88:

@@ -264,8 +264,13 @@ bool CutRun::cutFile(const char* image, bool named, bool mayBeFolder) {
     // Behind a header that cannot be read, the disk may be there.
     if (const d88::HeaderFailure& unread = reader.headerFailure()) {
       std::array<char, platform::kErrorTextSize> reason{};
-      D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, shownImage, describe(unread.error, reason, texts),
-                   diskNumber(unread.disk));
+      if (reader.format() == d88::ImageFormat::scp) {
+        D88CUT_PRINT(console::Stream::err, texts, cannotReadRevolution, shownImage,
+                     describe(unread.error, reason, texts), diskNumber(unread.disk));
+      } else {
+        D88CUT_PRINT(console::Stream::err, texts, cannotReadHeader, shownImage, describe(unread.error, reason, texts),
+                     diskNumber(unread.disk));
+      }
     } else if (reader.format() == d88::ImageFormat::scp) {
       D88CUT_PRINT(console::Stream::err, texts, noSuchRevolution, shownImage, disks, disks == 1 ? "" : "s",
                    choice.disk);

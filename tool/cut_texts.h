@@ -79,6 +79,7 @@ struct CutTexts {
   const char* cannotReadFile;
   const char* cannotReadSignature;
   const char* cannotReadHeader;
+  const char* cannotReadRevolution;  // the same, of an SCP image
   // A disk whose signature sector cannot be read, so that it is not
   // recognised: the disk (as a dump), why (as a file's first sector not
   // read whole), and the command that cuts it as PART-1.
@@ -214,6 +215,7 @@ inline constexpr CutTexts kEnglishCutTexts = {
     .cannotReadFile = "d88cut: cannot read %s: %s; %s not written\n",
     .cannotReadSignature = "d88cut: cannot read %s: %s; %s cannot be recognised\n",
     .cannotReadHeader = "d88cut: cannot read %s: %s; disk %d and any disk behind it cannot be found\n",
+    .cannotReadRevolution = "d88cut: cannot read %s: %s; revolution %d and any revolution behind it cannot be found\n",
     .unrecognised = "d88cut: warning: %s cannot be recognised: its signature sector cannot be read (%s); to cut it as "
                     "PART-1: %s (--as 2 for PART-2)\n",
     .changedFile = "d88cut: %s changed while it was read; %s not written\n",
@@ -318,6 +320,7 @@ inline constexpr CutTexts kJapaneseCutTexts = {
     .cannotReadFile = "d88cut: %s を読めません: %s。%s は書き出しません\n",
     .cannotReadSignature = "d88cut: %s を読めません: %s。%s を認識できません\n",
     .cannotReadHeader = "d88cut: %s を読めません: %s。ディスク %d とそれ以降のディスクは見つけられません\n",
+    .cannotReadRevolution = "d88cut: %s を読めません: %s。%d 周目とそれ以降の周は見つけられません\n",
     .unrecognised = "d88cut: 警告: %s を認識できません: 識別用のセクタを読めません (%s)。PART-1 として切り出すには: %s "
                     "(PART-2 なら --as 2)\n",
     .changedFile = "d88cut: %s が読み込み中に変更されました。%s は書き出しません\n",
