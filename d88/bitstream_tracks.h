@@ -14,12 +14,23 @@ namespace d88 {
 
 class BitstreamTrack {
  public:
-  explicit BitstreamTrack(std::span<std::uint8_t> room) : room(room) {}
+  // `weakRoom`, as large as `room` where given, marks the cells that read
+  // as noise; a track without it has none.
+  explicit BitstreamTrack(std::span<std::uint8_t> room, std::span<std::uint8_t> weakRoom = {})
+      : room(room), weakRoom(weakRoom) {}
 
   // Adds eight cells, the first the byte's highest bit (add) or its lowest
   // (addLowFirst); false when the room is full.
   bool add(std::uint8_t byte);
   bool addLowFirst(std::uint8_t byte);
+  // Adds the first `count` (1 to 8) cells of `byte`, its highest bit first.
+  bool addCells(std::uint8_t byte, unsigned count);
+
+  // Marks cells [from, to) as noise (false without a weak room): no field
+  // across them reads as good. They may be added after.
+  bool markWeak(std::size_t from, std::size_t to);
+
+  [[nodiscard]] std::size_t cells() const { return count; }
 
   // Decodes the cells as track `index` of `disk`; false when the room
   // could not hold them with their repeated start.
@@ -27,8 +38,10 @@ class BitstreamTrack {
 
  private:
   std::span<std::uint8_t> room;
-  std::size_t used = 0;
+  std::span<std::uint8_t> weakRoom;
+  std::size_t count = 0;  // cells
   bool full = false;
+  bool weak = false;  // weakRoom cleared and marked
 };
 
 // The D88 media type of a disk whose cells come at `kbitsPerSecond` of

@@ -17,6 +17,7 @@ constexpr std::string_view kTd0Compressed = "td";
 constexpr std::size_t kTd0HeaderSize = 12;
 constexpr std::size_t kTd0CrcOffset = 10;
 constexpr std::string_view kHfeSignature = "HXCPICFE";
+constexpr std::string_view kHfe3Signature = "HXCHFEV3";
 constexpr std::string_view kHxcMfmSignature{"HXCMFM\0", 7};
 constexpr std::string_view kScpSignature = "SCP";
 
@@ -40,6 +41,7 @@ std::array<std::uint8_t, kRoom> diskRoom;
 // a 2HD disk's.
 constexpr std::size_t kCellRoom = std::size_t{96} << 10;
 std::array<std::uint8_t, kCellRoom> cellRoom;
+std::array<std::uint8_t, kCellRoom> weakRoom;
 std::uint64_t conversions = 0;
 
 }  // namespace
@@ -53,6 +55,7 @@ const char* formatName(ImageFormat format) {
     case ImageFormat::td0:
       return "td0";
     case ImageFormat::hfe:
+    case ImageFormat::hfe3:
       return "hfe";
     case ImageFormat::mfm:
       return "mfm";
@@ -81,6 +84,9 @@ ImageFormat formatOf(const char* path, std::span<const std::uint8_t> first, std:
   }
   if (startsWith(first, kHfeSignature)) {
     return sizedAsD88() ? ImageFormat::d88 : ImageFormat::hfe;
+  }
+  if (startsWith(first, kHfe3Signature)) {
+    return sizedAsD88() ? ImageFormat::d88 : ImageFormat::hfe3;
   }
   if (startsWith(first, kHxcMfmSignature)) {
     return sizedAsD88() ? ImageFormat::d88 : ImageFormat::mfm;
@@ -129,7 +135,9 @@ ConvertedImage convertImage(ImageFormat format, platform::ImageFile& file) {
       media = decodeTd0(image, disk);
       break;
     case ImageFormat::hfe:
-      media = decodeHfe(image, cellRoom, disk);
+    case ImageFormat::hfe3:
+      // The room of a plain Teledisk image, free here, for cells a clock places.
+      media = decodeHfe(image, {cellRoom, weakRoom, {plainRoom.data(), kCellRoom}}, disk);
       break;
     case ImageFormat::mfm:
       media = decodeHxcMfm(image, cellRoom, disk);

@@ -19,6 +19,7 @@ enum class ImageFormat : std::uint8_t {
   imd,    // ImageDisk
   td0,    // Teledisk, plain ("TD") or with advanced compression ("td")
   hfe,    // HFE: a floppy emulator's cells of each track
+  hfe3,   // HFE version 3: the same, with opcodes among the cells
   mfm,    // HxC MFM: the cells of each track and side
   scp,    // SCP: the flux of each track, several revolutions of it
 };
@@ -27,7 +28,7 @@ enum class ImageFormat : std::uint8_t {
 inline constexpr std::int64_t kRaw2dSize = std::int64_t{80} * 16 * 256;
 
 // The format's short name, as d88info shows it: "d88", "2d", "imd", "td0",
-// "hfe", "mfm", "scp".
+// "hfe" (of both versions), "mfm", "scp".
 const char* formatName(ImageFormat format);
 
 // The format of the file `path` of `fileSize` bytes whose first bytes are
@@ -58,8 +59,15 @@ bool isCurrent(const ConvertedImage& converted);
 std::uint8_t decodeRaw2d(std::span<const std::uint8_t> image, DiskBuilder& disk);
 std::uint8_t decodeImd(std::span<const std::uint8_t> image, DiskBuilder& disk);
 std::uint8_t decodeTd0(std::span<const std::uint8_t> image, DiskBuilder& disk);
-// The bitstream images gather each track's cells in `cells` first.
-std::uint8_t decodeHfe(std::span<const std::uint8_t> image, std::span<std::uint8_t> cells, DiskBuilder& disk);
+// The bitstream images gather each track's cells in `cells` first; an HFE
+// image marks its weak cells in `weak` (as large), and has cells at a rate
+// of their own placed by a clock in `clocked`.
+struct BitstreamRooms {
+  std::span<std::uint8_t> cells;
+  std::span<std::uint8_t> weak;
+  std::span<std::uint8_t> clocked;
+};
+std::uint8_t decodeHfe(std::span<const std::uint8_t> image, const BitstreamRooms& rooms, DiskBuilder& disk);
 std::uint8_t decodeHxcMfm(std::span<const std::uint8_t> image, std::span<std::uint8_t> cells, DiskBuilder& disk);
 
 // The revolutions of an SCP image read: those after them are left out,

@@ -67,9 +67,38 @@ constexpr std::array<std::uint16_t, 256> kCrcTable = [] {
   return table;
 }();
 
+// Whether any bit of `mask` (highest of each byte first) in [from, to) is set.
+bool anySet(std::span<const std::uint8_t> mask, std::size_t from, std::size_t to) {
+  const std::size_t end = std::min(to, mask.size() * 8);
+  auto set = [&](std::size_t bit) { return (mask[bit >> 3] & (0x80U >> (bit & 7))) != 0; };
+  for (; from < end && (from & 7) != 0; ++from) {
+    if (set(from)) {
+      return true;
+    }
+  }
+  for (; from + 8 <= end; from += 8) {
+    if (mask[from >> 3] != 0) {
+      return true;
+    }
+  }
+  for (; from < end; ++from) {
+    if (set(from)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 class Cells {
  public:
-  explicit Cells(const TrackCells& cells) : bits(cells.bits), count(std::min(cells.count, cells.bits.size() * 8)) {}
+  // Each of these cells stands for `weakScale` of the weak mask's, from
+  // `weakPhase` on (the FM cells taken two at a time).
+  explicit Cells(const TrackCells& cells, std::size_t weakPhase = 0, std::size_t weakScale = 1)
+      : bits(cells.bits),
+        weak(cells.weak),
+        count(std::min(cells.count, cells.bits.size() * 8)),
+        weakPhase(weakPhase),
+        weakScale(weakScale) {}
 
   [[nodiscard]] std::size_t size() const { return count; }
 
@@ -88,9 +117,17 @@ class Cells {
     return static_cast<std::uint8_t>((kDataBits[cells16 >> 8] << 4) | kDataBits[cells16 & 0xFF]);
   }
 
+  // Whether any of the cells [from, to) reads as noise.
+  [[nodiscard]] bool weakBetween(std::size_t from, std::size_t to) const {
+    return !weak.empty() && anySet(weak, weakPhase + from * weakScale, weakPhase + to * weakScale);
+  }
+
  private:
   std::span<const std::uint8_t> bits;
+  std::span<const std::uint8_t> weak;
   std::size_t count;
+  std::size_t weakPhase;
+  std::size_t weakScale;
 };
 
 struct Mark {
@@ -193,8 +230,9 @@ TrackYield decodeCells(const Cells& cells, std::size_t syncEnd, bool fm, int ind
     if (mark.mark == kIdMark) {
       std::array<std::uint8_t, kIdBytes> field{};
       waiting = false;
-      if (mark.end - kByteCells * (fm ? 1 : 4) >= syncEnd || !readBytes(cells, cell, field) ||
-          crc16Ccitt(field, mark.crc) != 0) {
+      const std::size_t sync = mark.end - kByteCells * (fm ? 1 : 4);
+      if (sync >= syncEnd || !readBytes(cells, cell, field) || crc16Ccitt(field, mark.crc) != 0 ||
+          cells.weakBetween(sync, cell + kIdBytes * kByteCells)) {
         continue;
       }
       id = {field[0], field[1], field[2], field[3]};
@@ -216,7 +254,8 @@ TrackYield decodeCells(const Cells& cells, std::size_t syncEnd, bool fm, int ind
       continue;
     }
     cell += field.size() * kByteCells;
-    const bool error = crc16Ccitt(field, mark.crc) != 0;
+    const bool error =
+        crc16Ccitt(field, mark.crc) != 0 || cells.weakBetween(mark.end - kByteCells * (fm ? 1 : 4), cell);
     if (!begun) {
       disk.beginTrack(index, 0, 0);
       begun = true;
@@ -254,8 +293,9 @@ TrackYield decodeTrackCells(const TrackCells& cells, int index, DiskBuilder& dis
       const unsigned cell = all.at(phase + 2 * k) | all.at(phase + 2 * k + 1);
       fmCells[k >> 3] = static_cast<std::uint8_t>(fmCells[k >> 3] | (cell << (7 - (k & 7))));
     }
-    const TrackCells half{std::span<const std::uint8_t>(fmCells.data(), (count + 7) / 8), count, cells.syncEnd / 2};
-    const TrackYield fm = decodeCells(Cells(half), half.syncEnd, true, index, disk);
+    const TrackCells half{std::span<const std::uint8_t>(fmCells.data(), (count + 7) / 8), count, cells.syncEnd / 2,
+                          cells.weak};
+    const TrackYield fm = decodeCells(Cells(half, phase, 2), half.syncEnd, true, index, disk);
     if (fm.sectors > 0) {
       return fm;
     }

@@ -15,10 +15,13 @@ namespace d88 {
 // bit of each byte first. A sector is sought only where its ID's sync
 // starts before `syncEnd`; the cells after it, up to `count`, only finish
 // a sector begun before (the start of the revolution again, or of the next).
+// `weak`, where given, marks in the same layout the cells that read as
+// noise: an ID or data field across one of them never reads as good.
 struct TrackCells {
   std::span<const std::uint8_t> bits;
   std::size_t count = 0;
   std::size_t syncEnd = 0;
+  std::span<const std::uint8_t> weak{};
 };
 
 // What a revolution gave of a track.
@@ -29,9 +32,11 @@ struct TrackYield {
 
 // Decodes `cells` as track `index` (cylinder * 2 + head) of `disk`, the
 // track begun only when it holds a sector: MFM, and FM (at its own cell
-// rate or at MFM's) where no MFM sector is found. A sector whose ID CRC is wrong is not found; one whose ID has
-// no data mark after it holds no data (no record); one whose data CRC is
-// wrong is a record with the bytes as read and the marks of a data error.
+// rate or at MFM's) where no MFM sector is found. A sector whose ID CRC is
+// wrong (or whose ID holds weak cells) is not found; one whose ID has no
+// data mark after it holds no data (no record); one whose data CRC is wrong
+// (or whose data field holds weak cells) is a record with the bytes as read
+// and the marks of a data error.
 TrackYield decodeTrackCells(const TrackCells& cells, int index, DiskBuilder& disk);
 
 // CRC-16/CCITT (polynomial 0x1021, highest bit first) of `bytes` after `crc`,

@@ -237,6 +237,9 @@ void printFormat(d88::ImageFormat format, int disks) {
     case d88::ImageFormat::hfe:
       name = texts->hfeFormat;
       break;
+    case d88::ImageFormat::hfe3:
+      name = texts->hfe3Format;
+      break;
     case d88::ImageFormat::mfm:
       name = texts->mfmFormat;
       break;

@@ -76,7 +76,7 @@ struct Texts {
   const char* noDiskOfTheSet;
   const char* noDiskOfTheSetInRevolutions;
   // An image of another format than D88: its format's name (rawFormat,
-  // imdFormat, td0Format, hfeFormat, mfmFormat, scpFormat), read as the
+  // imdFormat, td0Format, hfeFormat, hfe3Format, mfmFormat, scpFormat), read as the
   // D88 disk it holds.
   const char* readAsD88;
   // A flux image: its format's name, its revolutions ("s" or ""), each a disk.
@@ -85,6 +85,7 @@ struct Texts {
   const char* imdFormat;
   const char* td0Format;
   const char* hfeFormat;
+  const char* hfe3Format;
   const char* mfmFormat;
   const char* scpFormat;
   const char* pastMostDisks;
