@@ -1,8 +1,9 @@
-// The image builder's disks as MFM cells, HFE and HxC MFM bitstreams and
-// SCP flux, written apart from the reader's decoders.
+// The image builder's disks as MFM cells, HFE (versions 1 and 3) and HxC
+// MFM bitstreams and SCP flux, written apart from the reader's decoders.
 #include "flux_writers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -159,6 +160,48 @@ Bytes packed(const Cells& cells, bool lowFirst) {
 
 constexpr std::size_t kBlock = 512;
 
+std::uint8_t reversed(std::uint8_t byte) {
+  unsigned out = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    out = (out << 1) | ((byte >> bit) & 1U);
+  }
+  return static_cast<std::uint8_t>(out);
+}
+
+// An HFE file of `signature` (of 8 bytes) at 250 kbit/s and 300 rpm: the
+// header, the track list, each cylinder's two sides (as long as each other,
+// as stored) after it in blocks, 256 bytes of each side a block in turn.
+Bytes hfeFile(const char* signature, const std::vector<std::array<Bytes, 2>>& cylinders) {
+  Bytes out(kBlock, 0xFF);
+  std::copy(signature, signature + 8, out.begin());
+  const Bytes fields = {0,   static_cast<std::uint8_t>(cylinders.size()), 2, 0, 250, 0, 44, 1, 7, 1, 1, 0, 0xFF,
+                        0xFF};  // to the track list's block
+  std::copy(fields.begin(), fields.end(), out.begin() + 8);
+  Bytes list(kBlock, 0xFF);
+  std::size_t block = 2;
+  Bytes tracks;
+  for (std::size_t cylinder = 0; cylinder < cylinders.size(); ++cylinder) {
+    const std::size_t sideBytes = cylinders[cylinder][0].size();
+    const std::size_t blocks = (2 * sideBytes + kBlock - 1) / kBlock;
+    list[cylinder * 4] = static_cast<std::uint8_t>(block & 0xFF);
+    list[cylinder * 4 + 1] = static_cast<std::uint8_t>(block >> 8);
+    list[cylinder * 4 + 2] = static_cast<std::uint8_t>((2 * sideBytes) & 0xFF);
+    list[cylinder * 4 + 3] = static_cast<std::uint8_t>((2 * sideBytes) >> 8);
+    Bytes track(blocks * kBlock, 0);
+    for (std::size_t side = 0; side < 2; ++side) {
+      const Bytes& bits = cylinders[cylinder][side];
+      for (std::size_t k = 0; k < bits.size(); ++k) {
+        track[(k / 256) * kBlock + side * 256 + k % 256] = bits[k];
+      }
+    }
+    tracks.insert(tracks.end(), track.begin(), track.end());
+    block += blocks;
+  }
+  out.insert(out.end(), list.begin(), list.end());
+  out.insert(out.end(), tracks.begin(), tracks.end());
+  return out;
+}
+
 }  // namespace
 
 Cells trackCells(const Disk& disk, int index, bool fm) { return layTrack(disk, index, fm).cells; }
@@ -173,36 +216,81 @@ std::size_t dataFieldCell(const Disk& disk, int index, int r) {
 }
 
 Bytes hfeImage(const Disk& disk, const BitstreamOptions& options) {
-  const int tracks = options.tracks;
-  Bytes out(kBlock, 0xFF);
-  const Bytes signature = {'H', 'X', 'C', 'P', 'I', 'C', 'F', 'E'};
-  std::copy(signature.begin(), signature.end(), out.begin());
-  const Bytes fields = {0,   static_cast<std::uint8_t>(tracks / 2), 2, 0, 250, 0, 44, 1, 7, 1, 1, 0, 0xFF,
-                        0xFF};  // to the track list's block
-  std::copy(fields.begin(), fields.end(), out.begin() + 8);
-  const std::size_t sideBytes = kTrackCells / 8;
-  const std::size_t blocks = (2 * sideBytes + kBlock - 1) / kBlock;
-  Bytes list(kBlock, 0xFF);
-  for (int cylinder = 0; cylinder < tracks / 2; ++cylinder) {
-    const std::size_t block = 2 + static_cast<std::size_t>(cylinder) * blocks;
-    list[static_cast<std::size_t>(cylinder) * 4] = static_cast<std::uint8_t>(block & 0xFF);
-    list[static_cast<std::size_t>(cylinder) * 4 + 1] = static_cast<std::uint8_t>(block >> 8);
-    list[static_cast<std::size_t>(cylinder) * 4 + 2] = static_cast<std::uint8_t>((2 * sideBytes) & 0xFF);
-    list[static_cast<std::size_t>(cylinder) * 4 + 3] = static_cast<std::uint8_t>((2 * sideBytes) >> 8);
-  }
-  out.insert(out.end(), list.begin(), list.end());
-  for (int cylinder = 0; cylinder < tracks / 2; ++cylinder) {
-    Bytes track(blocks * kBlock, 0);
+  std::vector<std::array<Bytes, 2>> cylinders;
+  for (int cylinder = 0; cylinder < options.tracks / 2; ++cylinder) {
+    std::array<Bytes, 2>& sides = cylinders.emplace_back();
     for (int side = 0; side < 2; ++side) {
       const int index = cylinder * 2 + side;
-      const Bytes bits = packed(trackCells(disk, index, isFm(options.fmTracks, index)), true);
-      for (std::size_t k = 0; k < bits.size(); ++k) {
-        track[(k / 256) * kBlock + static_cast<std::size_t>(side) * 256 + k % 256] = bits[k];
-      }
+      sides[static_cast<std::size_t>(side)] = packed(trackCells(disk, index, isFm(options.fmTracks, index)), true);
     }
-    out.insert(out.end(), track.begin(), track.end());
   }
-  return out;
+  return hfeFile("HXCPICFE", cylinders);
+}
+
+Bytes hfe3Image(const Disk& disk, const Hfe3Options& options) {
+  constexpr std::uint8_t kNop = 0xF0;
+  constexpr std::uint8_t kSetIndex = 0xF1;
+  constexpr std::uint8_t kSetBitRate = 0xF2;
+  constexpr std::uint8_t kSkipBits = 0xF3;
+  constexpr std::uint8_t kRand = 0xF4;
+  std::vector<std::array<Bytes, 2>> cylinders;
+  for (int cylinder = 0; cylinder < options.tracks / 2; ++cylinder) {
+    std::array<Bytes, 2>& sides = cylinders.emplace_back();
+    for (int side = 0; side < 2; ++side) {
+      const int index = cylinder * 2 + side;
+      const Cells cells = trackCells(disk, index, isFm(options.fmTracks, index));
+      std::vector<bool> random(cells.size(), false);
+      for (const Stretch& stretch : options.random) {
+        for (std::size_t c = stretch.fromCell; stretch.track == index && c < stretch.fromCell + stretch.cells; ++c) {
+          random[c % cells.size()] = true;
+        }
+      }
+      // Built a byte a time as the cells come, first the highest bit; each
+      // stored with its bits reversed.
+      Bytes stream = {kSetBitRate, static_cast<std::uint8_t>(options.divisor)};
+      std::size_t sinceNop = 0;
+      auto put = [&](std::size_t from, std::size_t count) {
+        unsigned byte = 0;
+        bool noise = false;
+        for (std::size_t c = from; c < from + count; ++c) {
+          byte = (byte << 1) | cells[c];
+          noise = noise || random[c];
+        }
+        if (count < 8) {
+          stream.insert(stream.end(), {kSkipBits, static_cast<std::uint8_t>(8 - count)});
+        }
+        stream.push_back(noise ? kRand : static_cast<std::uint8_t>(byte));
+        if (options.nopEvery != 0 && ++sinceNop == options.nopEvery) {
+          stream.push_back(kNop);
+          sinceNop = 0;
+        }
+      };
+      auto stretch = [&](std::size_t from, std::size_t to) {
+        for (std::size_t c = from; c < to; c += 8) {
+          put(c, std::min<std::size_t>(8, to - c));
+        }
+      };
+      const std::size_t start = options.startCell % cells.size();
+      if (start == 0) {
+        stream.push_back(kSetIndex);
+      }
+      stretch(start, cells.size());
+      if (start != 0) {
+        stream.push_back(kSetIndex);
+        stretch(0, start);
+      }
+      for (std::uint8_t& byte : stream) {
+        byte = reversed(byte);
+      }
+      sides[static_cast<std::size_t>(side)] = stream;
+    }
+    // Both sides as long, to the end of their last block.
+    const std::size_t length = (std::max(sides[0].size(), sides[1].size()) + 255) / 256 * 256;
+    for (Bytes& stream : sides) {
+      stream.resize(length, reversed(kNop));
+    }
+  }
+  return hfeFile("HXCHFEV3", cylinders);
 }
 
 Bytes hxcMfmImage(const Disk& disk, const BitstreamOptions& options) {

@@ -35,6 +35,15 @@ const Format kTd0{"td0", "disk.td0", [](const Disk& d) { return fixture::td0Imag
 const Format kTd0Advanced{"td0-advanced", "disk.td0", [](const Disk& d) { return fixture::td0Image(d, {true}); }};
 const Format kHfe{"hfe", "disk.hfe", [](const Disk& d) { return fixture::hfeImage(d); }};
 const Format kMfm{"mfm", "disk.mfm", [](const Disk& d) { return fixture::hxcMfmImage(d); }};
+// Version 3 with its opcodes: each side stored from within its revolution
+// (SETINDEX where it begins, SKIPBITS where that is within a byte), NOPs
+// among the cells.
+const Format kHfe3{"hfe3", "disk.hfe", [](const Disk& d) {
+                     fixture::Hfe3Options options;
+                     options.startCell = 12345;
+                     options.nopEvery = 97;
+                     return fixture::hfe3Image(d, options);
+                   }};
 
 // The formats that can hold a sector without data, a data error and
 // deleted data; a raw 2D image holds none of them.
@@ -56,6 +65,7 @@ const std::vector<Format>& markingFormats() {
          return fixture::td0Image(d, {true, true, fixture::Td0Data::runLength});
        }},
       kHfe,
+      kHfe3,
       kMfm,
   };
   return formats;
@@ -282,7 +292,8 @@ TEST_F(ImageFormatsTest, D88infoNamesTheFormat) {
   for (const Shown& shown :
        {Shown{kD88, "", "d88"}, Shown{allFormats()[0], "raw 2D sectors", "2d"}, Shown{kImd, "ImageDisk (IMD)", "imd"},
         Shown{kTd0, "Teledisk (TD0)", "td0"}, Shown{kTd0Advanced, "Teledisk (TD0)", "td0"},
-        Shown{kHfe, "HFE bitstream", "hfe"}, Shown{kMfm, "HxC MFM bitstream", "mfm"}}) {
+        Shown{kHfe, "HFE bitstream", "hfe"}, Shown{kHfe3, "HFE bitstream (version 3)", "hfe"},
+        Shown{kMfm, "HxC MFM bitstream", "mfm"}}) {
     SCOPED_TRACE(shown.format.name);
     const std::filesystem::path path = scratch / (std::string("info-") + shown.format.name) / shown.format.file;
     std::filesystem::create_directories(path.parent_path());
