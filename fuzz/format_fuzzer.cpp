@@ -1,10 +1,10 @@
 // Fuzzes the decoders of the other image formats (ImageDisk, Teledisk plain
-// and with advanced compression, HFE and HxC MFM bitstreams, SCP flux): any
-// input of one of them is decoded without a crash, a hang or a read outside
-// it (ASan, UBSan), into D88 disks (one; of SCP flux one a revolution, at
-// most kMaxRevolutions) that the reader serves exactly as the plain model
-// reads them, with every record's data within the largest sector a format
-// holds.
+// and with advanced compression, HFE (versions 1 and 3) and HxC MFM
+// bitstreams, SCP flux): any input of one of them is decoded without a
+// crash, a hang or a read outside it (ASan, UBSan), into D88 disks (one; of
+// SCP flux one a revolution, at most kMaxRevolutions) that the reader serves
+// exactly as the plain model reads them, with every record's data within the
+// largest sector a format holds.
 #include <algorithm>
 #include <array>
 #include <cstdint>

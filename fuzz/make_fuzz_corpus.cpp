@@ -135,6 +135,17 @@ std::vector<Seed> seeds() {
     add("hfe-small", fixture::hfeImage(disk, bitstream));
     add("mfm-small", fixture::hxcMfmImage(disk, bitstream));
     add("mfm-cut", cut(fixture::hxcMfmImage(disk, bitstream), 9000));
+    // Version 3: the index within the cells, NOPs, a stretch of RAND, and
+    // then cells a little slow, which go through the clock.
+    fixture::Hfe3Options opcodes;
+    opcodes.tracks = 2;
+    opcodes.fmTracks = {1};
+    opcodes.startCell = 333;
+    opcodes.nopEvery = 50;
+    opcodes.random = {{0, 20000, 100}};
+    add("hfe3-small", fixture::hfe3Image(disk, opcodes));
+    opcodes.divisor = 74;
+    add("hfe3-slow", fixture::hfe3Image(disk, opcodes));
     fixture::ScpOptions flux;
     flux.tracks = 1;
     flux.revolutions = 2;
