@@ -104,8 +104,8 @@ bool BitstreamTrack::decode(int index, DiskBuilder& disk, TrackYield* yield) {
     repeatStart(weakRoom, count, copied);
     weakCells = weakRoom.first(bytes);
   }
-  const TrackCells cells{room.first(bytes), count + copied, count, weakCells};
-  const TrackYield got = decodeTrackCells(cells, index, disk);
+  const TrackCells gathered{room.first(bytes), count + copied, count, weakCells};
+  const TrackYield got = decodeTrackCells(gathered, index, disk);
   if (yield != nullptr) {
     *yield = got;
   }

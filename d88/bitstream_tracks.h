@@ -23,8 +23,8 @@ class BitstreamTrack {
   // (addLowFirst); false when the room is full.
   bool add(std::uint8_t byte);
   bool addLowFirst(std::uint8_t byte);
-  // Adds the first `count` (1 to 8) cells of `byte`, its highest bit first.
-  bool addCells(std::uint8_t byte, unsigned count);
+  // Adds the first `cells` (1 to 8) cells of `byte`, its highest bit first.
+  bool addCells(std::uint8_t byte, unsigned cells);
 
   // Marks cells [from, to) as noise (false without a weak room): no field
   // across them reads as good. They may be added after.

@@ -202,7 +202,9 @@ struct Scan {
   bool offRate = false;  // cells at another rate than the header's
 
   bool cells(std::uint8_t /*byte*/, unsigned /*skipped*/, unsigned divisor) {
-    offRate = offRate || (divisor != 0 && bitRate != 0 && std::uint64_t{divisor} * bitRate != kHeaderCell);
+    if (divisor != 0 && bitRate != 0 && std::uint64_t{divisor} * bitRate != kHeaderCell) {
+      offRate = true;
+    }
     return true;
   }
   bool weak(unsigned count, unsigned divisor) { return cells(0, kByteCells - count, divisor); }

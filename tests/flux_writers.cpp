@@ -218,11 +218,12 @@ std::size_t dataFieldCell(const Disk& disk, int index, int r) {
 Bytes hfeImage(const Disk& disk, const BitstreamOptions& options) {
   std::vector<std::array<Bytes, 2>> cylinders;
   for (int cylinder = 0; cylinder < options.tracks / 2; ++cylinder) {
-    std::array<Bytes, 2>& sides = cylinders.emplace_back();
+    std::array<Bytes, 2> sides;
     for (int side = 0; side < 2; ++side) {
       const int index = cylinder * 2 + side;
       sides[static_cast<std::size_t>(side)] = packed(trackCells(disk, index, isFm(options.fmTracks, index)), true);
     }
+    cylinders.push_back(sides);
   }
   return hfeFile("HXCPICFE", cylinders);
 }
@@ -235,7 +236,7 @@ Bytes hfe3Image(const Disk& disk, const Hfe3Options& options) {
   constexpr std::uint8_t kRand = 0xF4;
   std::vector<std::array<Bytes, 2>> cylinders;
   for (int cylinder = 0; cylinder < options.tracks / 2; ++cylinder) {
-    std::array<Bytes, 2>& sides = cylinders.emplace_back();
+    std::array<Bytes, 2> sides;
     for (int side = 0; side < 2; ++side) {
       const int index = cylinder * 2 + side;
       const Cells cells = trackCells(disk, index, isFm(options.fmTracks, index));
@@ -289,6 +290,7 @@ Bytes hfe3Image(const Disk& disk, const Hfe3Options& options) {
     for (Bytes& stream : sides) {
       stream.resize(length, reversed(kNop));
     }
+    cylinders.push_back(sides);
   }
   return hfeFile("HXCHFEV3", cylinders);
 }

@@ -167,21 +167,24 @@ TEST_F(Hfe3ImagesTest, RandomCellsNeverReadAsAGoodSector) {
   Disk zeros = disk;
   std::fill(zeros.sector(65, 3)->data.begin(), zeros.sector(65, 3)->data.end(), std::uint8_t{0});
   // MA101 lies on 64/15-16, 65/1-16 and 66/1; the data field of 65/3 (its
-  // sync, three A1 bytes, then the mark) and its ID before it.
-  const std::size_t sync = fixture::dataFieldCell(disk, 65, 3);
-  const std::size_t idSync = sync - std::size_t{22 + 12 + 7} * 16 - 48;
-  const std::size_t firstData = sync + 64;
+  // sync, three A1 bytes, then the mark) and its ID's sync before it (the
+  // ID's sync and 7 bytes, the gap of 22, the data field's 12 zeros).
+  constexpr std::size_t kByteCells = 16;
+  constexpr std::size_t kIdToData = 48 + (7 + 22 + 12) * kByteCells;
+  const std::size_t dataSync = fixture::dataFieldCell(disk, 65, 3);
+  const std::size_t idSync = dataSync - kIdToData;
+  const std::size_t firstData = dataSync + 4 * kByteCells;
   // Data bytes 40 to 43 of 65/3, from the stored byte that holds their
   // first cell to the one that holds their last (as the stored cells
   // begin on a byte at the index).
-  const fixture::Stretch inData{65, firstData + 40 * 16, 4 * 16};
+  const fixture::Stretch inData{65, firstData + 40 * kByteCells, 4 * kByteCells};
   const std::size_t randomFrom = inData.fromCell / 8 * 8;
   const std::size_t randomTo = (inData.fromCell + inData.cells + 7) / 8 * 8;
   auto asRead = [&](Disk read) {
     fixture::Sector& sector = *read.sector(65, 3);
     for (std::size_t i = 0; i < sector.data.size(); ++i) {
       for (int bit = 0; bit < 8; ++bit) {
-        const std::size_t cell = firstData + i * 16 + static_cast<std::size_t>(bit) * 2 + 1;
+        const std::size_t cell = firstData + i * kByteCells + static_cast<std::size_t>(bit) * 2 + 1;
         if (cell >= randomFrom && cell < randomTo) {
           sector.data[i] = static_cast<std::uint8_t>(sector.data[i] & ~(0x80U >> bit));
         }
@@ -201,10 +204,10 @@ TEST_F(Hfe3ImagesTest, RandomCellsNeverReadAsAGoodSector) {
     Disk read;  // what a D88 dump of it holds
   };
   const std::vector<Case> cases = {
-      {"over-the-data-mark", disk, {65, sync, 800}, 0, 72, lacking},
-      {"over-the-data-mark-rotated-slow", disk, {65, sync, 800}, 33333, 74, lacking},
-      {"over-the-id", disk, {65, idSync + 64, 64}, 0, 72, lacking},
-      {"over-the-id-rotated-slow", disk, {65, idSync + 64, 64}, 5, 74, lacking},
+      {"over-the-data-mark", disk, {65, dataSync, 800}, 0, 72, lacking},
+      {"over-the-data-mark-rotated-slow", disk, {65, dataSync, 800}, 33333, 74, lacking},
+      {"over-the-id", disk, {65, idSync + 4 * kByteCells, 4 * kByteCells}, 0, 72, lacking},
+      {"over-the-id-rotated-slow", disk, {65, idSync + 4 * kByteCells, 4 * kByteCells}, 5, 74, lacking},
       {"over-data-bytes", disk, inData, 0, 72, asRead(disk)},
       {"over-data-bytes-of-zeros", zeros, inData, 0, 72, asRead(zeros)},
   };
@@ -261,7 +264,7 @@ TEST_F(Hfe3ImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
   ASSERT_TRUE(testing_support::sameFiles(before, expected.files));
   const Bytes image = fixture::hfe3Image(disk);
   // Bytes of track 10 set as the cells come (stored the other way round).
-  auto with = [&](std::vector<std::pair<std::size_t, std::uint8_t>> bytes) {
+  auto with = [&](const std::vector<std::pair<std::size_t, std::uint8_t>>& bytes) {
     Bytes changed = image;
     for (const auto& [k, value] : bytes) {
       std::uint8_t stored = 0;
