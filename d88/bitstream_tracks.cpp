@@ -61,14 +61,6 @@ bool BitstreamTrack::add(std::uint8_t byte) {
   return true;
 }
 
-bool BitstreamTrack::addLowFirst(std::uint8_t byte) {
-  unsigned reversed = 0;
-  for (int bit = 0; bit < 8; ++bit) {
-    reversed = (reversed << 1) | ((byte >> bit) & 1U);
-  }
-  return add(static_cast<std::uint8_t>(reversed));
-}
-
 bool BitstreamTrack::addCells(std::uint8_t byte, unsigned cells) {
   if (bytesOf(count + cells) > room.size()) {
     full = true;

@@ -19,10 +19,9 @@ class BitstreamTrack {
   explicit BitstreamTrack(std::span<std::uint8_t> room, std::span<std::uint8_t> weakRoom = {})
       : room(room), weakRoom(weakRoom) {}
 
-  // Adds eight cells, the first the byte's highest bit (add) or its lowest
-  // (addLowFirst); false when the room is full.
+  // Adds eight cells, the first the byte's highest bit; false when the
+  // room is full.
   bool add(std::uint8_t byte);
-  bool addLowFirst(std::uint8_t byte);
   // Adds the first `cells` (1 to 8) cells of `byte`, its highest bit first.
   bool addCells(std::uint8_t byte, unsigned cells);
 

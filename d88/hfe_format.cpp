@@ -294,6 +294,28 @@ Walked walkAround(const SideBytes& bytes, const Scan& scan, std::size_t limit, O
   return walkOpcodes(bytes, 0, limit, divisor, out, stopped);
 }
 
+// Gathers bytes [0, limit) of a side whose cells are not all at the
+// header's rate into `track`, through the clock.
+Walked gatherClocked(const SideBytes& bytes, const Scan& scan, std::size_t limit, const Version3& how,
+                     BitstreamTrack& track) {
+  const std::span<std::uint8_t> room = how.rooms.clocked;
+  CellClock clock(room, static_cast<std::uint32_t>(kHeaderCell));
+  Clocked clocked{clock, track, how.bitRate};
+  Walked gathered = walkAround(bytes, scan, limit, clocked);  // the clock takes every cell
+  if (clocked.weakFrom != kNone) {
+    track.markWeak(clocked.weakFrom, clock.cells());
+  }
+  const std::span<const std::uint8_t> placed = clock.bits();
+  const std::size_t cells = clock.cells();
+  for (std::size_t k = 0; k < cells / 8 && gathered == Walked::whole; ++k) {
+    gathered = track.add(placed[k]) ? Walked::whole : Walked::full;
+  }
+  if (cells % 8 != 0 && gathered == Walked::whole) {
+    gathered = track.addCells(placed[cells / 8], cells % 8) ? Walked::whole : Walked::full;
+  }
+  return cells >= room.size() * 8 ? Walked::full : gathered;  // full: the clock's room held no more
+}
+
 // Gathers a version 3 side into `track`: the whole of it when its opcodes
 // hold, else the cells before the first that does not (and the walk's
 // verdict on it).
@@ -305,30 +327,9 @@ Walked gatherVersion3(const SideBytes& bytes, const Version3& how, BitstreamTrac
   if (checked != Walked::whole) {
     scan.found = kNone;  // what comes before the fault, from the first cell
   }
-  Walked gathered = Walked::whole;
-  if (!scan.offRate) {
-    Direct direct{track};
-    gathered = walkAround(bytes, scan, stopped, direct);
-  } else {
-    const std::span<std::uint8_t> room = how.rooms.clocked;
-    CellClock clock(room, static_cast<std::uint32_t>(kHeaderCell));
-    Clocked clocked{clock, track, how.bitRate};
-    walkAround(bytes, scan, stopped, clocked);
-    if (clocked.weakFrom != kNone) {
-      track.markWeak(clocked.weakFrom, clock.cells());
-    }
-    const std::span<const std::uint8_t> placed = clock.bits();
-    const std::size_t cells = clock.cells();
-    for (std::size_t k = 0; k < cells / 8 && gathered == Walked::whole; ++k) {
-      gathered = track.add(placed[k]) ? Walked::whole : Walked::full;
-    }
-    if (cells % 8 != 0 && gathered == Walked::whole) {
-      gathered = track.addCells(placed[cells / 8], cells % 8) ? Walked::whole : Walked::full;
-    }
-    if (cells >= room.size() * 8) {
-      gathered = Walked::full;  // the clock's room held no more
-    }
-  }
+  Direct direct{track};
+  const Walked gathered =
+      scan.offRate ? gatherClocked(bytes, scan, stopped, how, track) : walkAround(bytes, scan, stopped, direct);
   return checked != Walked::whole ? checked : gathered;
 }
 

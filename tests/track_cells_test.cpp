@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -100,6 +101,49 @@ TEST(TrackCellsTest, ReadsASectorAcrossTheIndex) {
   // Stored from R 8 on, R 7 last: where each one's ID lies in the revolution.
   std::rotate(sectors.begin(), sectors.begin() + 7, sectors.end());
   EXPECT_TRUE(testing_support::sameBytes(fixture::image({expected}), decoded(rotated, t)));
+}
+
+// The same, of a revolution whose cells do not fill its last byte, added a
+// few at a time as a bitstream's opcodes give them: the start is repeated
+// after the end cell for cell, and so are the marks of weak cells, which
+// make the sector across the index a data error though its cells are whole.
+TEST(TrackCellsTest, ReadsASectorAcrossTheIndexOfAnyLength) {
+  const Disk disk = fixture::fullDisk(23);
+  const int t = 5;
+  Cells cells = fixture::trackCells(disk, t);
+  cells.erase(cells.end() - 100, cells.end() - 97);  // in the gap before the index
+  const std::size_t middle = fixture::dataFieldCell(disk, t, 7) + 1000;
+  Cells rotated(cells.begin() + static_cast<long>(middle), cells.end());
+  rotated.insert(rotated.end(), cells.begin(), cells.begin() + static_cast<long>(middle));
+  ASSERT_NE(rotated.size() % 8, 0U);
+  Disk expected = onlyTrack(disk, t);
+  auto& sectors = expected.tracks[t].sectors;
+  std::rotate(sectors.begin(), sectors.begin() + 7, sectors.end());
+  for (const bool weak : {false, true}) {
+    SCOPED_TRACE(weak ? "weak" : "whole");
+    static std::array<std::uint8_t, std::size_t{1} << 20> room;
+    static std::array<std::uint8_t, std::size_t{64} << 10> cellRoom;
+    static std::array<std::uint8_t, std::size_t{64} << 10> weakRoom;
+    d88::DiskBuilder built(room);
+    d88::BitstreamTrack track(cellRoom, weakRoom);
+    for (std::size_t at = 0, piece = 1; at < rotated.size(); at += piece, piece = piece % 8 + 1) {
+      const std::size_t count = std::min(piece, rotated.size() - at);
+      unsigned byte = 0;
+      for (std::size_t k = 0; k < count; ++k) {
+        byte |= unsigned{rotated[at + k]} << (7 - k);
+      }
+      ASSERT_TRUE(track.addCells(static_cast<std::uint8_t>(byte), static_cast<unsigned>(count)));
+    }
+    // R 7's data field begins 1,000 cells before the end; these cells of
+    // it are the revolution's first.
+    EXPECT_TRUE(!weak || track.markWeak(200, 264));
+    EXPECT_TRUE(track.decode(t, built));
+    Disk read = expected;
+    read.sector(t, 7)->status = weak ? 0xB0 : 0x00;
+    const std::size_t size = built.finish(0x00);
+    EXPECT_TRUE(testing_support::sameBytes(fixture::image({read}),
+                                           Bytes(room.begin(), room.begin() + static_cast<long>(size))));
+  }
 }
 
 // FM, stored at the MFM cell rate; sectors of 128 bytes, as an FM track 0
