@@ -60,17 +60,20 @@ std::span<const std::uint8_t> CellClock::bits() {
   return {state.room, (count + 7) / 8};
 }
 
+inline void CellClock::Loop::store(std::uint32_t word) {
+  for (int shift = 24; shift >= 0; shift -= 8, ++bytes) {
+    if (bytes < roomSize) {
+      room[bytes] = static_cast<std::uint8_t>(word >> shift);
+    }
+  }
+}
+
 inline void CellClock::Loop::push(unsigned count, std::uint32_t value) {
   pending = (pending << count) | value;
   held += count;
   if (held >= 32) {
     held -= 32;
-    const auto word = static_cast<std::uint32_t>(pending >> held);
-    for (int shift = 24; shift >= 0; shift -= 8, ++bytes) {
-      if (bytes < roomSize) {
-        room[bytes] = static_cast<std::uint8_t>(word >> shift);
-      }
-    }
+    store(static_cast<std::uint32_t>(pending >> held));
   }
 }
 
@@ -81,28 +84,37 @@ inline void CellClock::Loop::emit(std::uint64_t zeros) {
   push(static_cast<unsigned>(zeros) + 1, 1);
 }
 
-inline void CellClock::Loop::interval(std::uint64_t ticks) {
+inline std::int64_t CellClock::Loop::guess(std::uint64_t ticks) const {
+  return static_cast<std::int64_t>((ticks * guessScale + kGuessHalf) >> kGuessFraction);
+}
+
+inline void CellClock::Loop::correct() {
+  // flux is now the phase error: late when above 0.
+  clock += (flux * kPeriodShare) >> 8;
+  if (static_cast<std::uint64_t>(clock - lowest) > static_cast<std::uint64_t>(highest - lowest)) [[unlikely]] {
+    clock = std::clamp(clock, lowest, highest);  // rare: a branch, not a wait
+  }
+  flux -= (flux * kPhaseShare) >> 8;
+}
+
+void CellClock::Loop::interval(std::uint64_t ticks) {
   const std::uint64_t taken = std::min(ticks, kLongestTicks);
   flux += static_cast<std::int64_t>(taken) << kFraction;
   const std::int64_t half = clock >> 1;  // the clock is above 0
   // The cells up to this transition: the boundaries it passes, where there
   // are a few (2 to 4 in MFM; one unsigned comparison tells), from a guess
   // by the interval alone and the nominal cell, put right where it is
-  // wrong. The guess waits on nothing the transition before leaves, and is
-  // rarely wrong: the branches that check it are foreseen.
+  // wrong: the boundaries around the transition are half - clock and half.
   std::int64_t passed = 0;
   if (static_cast<std::uint64_t>(flux - half) < static_cast<std::uint64_t>(kCountedOff * clock - half)) {
-    passed = static_cast<std::int64_t>((taken * guessScale + kGuessHalf) >> kGuessFraction);
-    std::int64_t below = half + (passed - 1) * clock;  // where the cell counted last begins
-    while (flux < below) {
+    passed = guess(taken);
+    flux -= passed * clock;
+    for (; flux < half - clock; flux += clock) {
       --passed;
-      below -= clock;
     }
-    while (flux >= below + clock) {
+    for (; flux >= half; flux -= clock) {
       ++passed;
-      below += clock;
     }
-    flux -= below + clock - half;
   } else if (flux < half) {
     return;  // too early for a cell of its own: noise, taken with the next
   } else {
@@ -115,40 +127,82 @@ inline void CellClock::Loop::interval(std::uint64_t ticks) {
     }
     flux -= passed * clock;
   }
-  if (passed <= kStep) {
-    push(static_cast<unsigned>(passed), 1);
-  } else {
-    emit(static_cast<std::uint64_t>(passed - 1));
+  emit(static_cast<std::uint64_t>(passed - 1));
+  correct();
+}
+
+// The interval of most transitions, of a few cells, where the guess of
+// its count holds and the period stays within its bounds: taken as
+// interval() takes it. False, with nothing done, where not: the rare
+// cases are interval()'s. The chain from one transition to the next is a
+// multiply by the clock, the phase error, the new clock; every branch is
+// one that holds.
+inline bool CellClock::Loop::shortInterval(std::uint16_t ticks) {
+  const std::int64_t passed = guess(ticks);
+  if (static_cast<std::uint64_t>(passed - 1) >= static_cast<std::uint64_t>(kCountedOff - 1)) {
+    return false;
   }
-  // flux is now the phase error: late when above 0.
-  clock += (flux * kPeriodShare) >> 8;
-  if (clock < lowest || clock > highest) {
-    clock = std::clamp(clock, lowest, highest);  // rare: a branch, not a wait
+  // Past the first boundary and before the 8th cell: counted off.
+  const std::int64_t error = flux + (std::int64_t{ticks} << kFraction) - passed * clock;
+  const std::int64_t half = clock >> 1;
+  if (static_cast<std::uint64_t>(error - (half - clock)) >= static_cast<std::uint64_t>(clock)) {
+    return false;  // not between the boundaries around the transition: a wrong guess
   }
-  flux -= (flux * kPhaseShare) >> 8;
+  const std::int64_t next = clock + ((error * kPeriodShare) >> 8);
+  if (static_cast<std::uint64_t>(next - lowest) > static_cast<std::uint64_t>(highest - lowest)) {
+    return false;
+  }
+  clock = next;
+  flux = error - ((error * kPhaseShare) >> 8);
+  // No more cells than a word holds: stored without a look at the room,
+  // which intervals16 does not run past.
+  pending = (pending << passed) | 1U;
+  held += static_cast<unsigned>(passed);
+  if (held >= 32) {
+    held -= 32;
+    const auto word = static_cast<std::uint32_t>(pending >> held);
+    room[bytes] = static_cast<std::uint8_t>(word >> 24);
+    room[bytes + 1] = static_cast<std::uint8_t>(word >> 16);
+    room[bytes + 2] = static_cast<std::uint8_t>(word >> 8);
+    room[bytes + 3] = static_cast<std::uint8_t>(word);
+    bytes += 4;
+  }
+  return true;
+}
+
+std::size_t CellClock::Loop::carriedInterval(std::span<const std::uint8_t> flux, std::size_t k) {
+  std::uint64_t carried = 0;
+  for (; 2 * k + 1 < flux.size(); ++k) {
+    const std::uint16_t ticks = readBe16(flux.data() + 2 * k);
+    if (ticks != 0) {
+      interval(carried + ticks);
+      break;
+    }
+    carried += kIntervalCarry;
+  }
+  return k;
 }
 
 void CellClock::interval(std::uint64_t ticks) { state.interval(ticks); }
 
 void CellClock::intervals16(std::span<const std::uint8_t> flux, std::size_t until) {
   Loop loop = state;
-  std::uint64_t carried = 0;
+  // Past the room no cell is kept, and the clock's state shows in nothing.
+  const std::size_t limit = std::min(until, loop.roomSize * 8);
   const std::size_t count = flux.size() / 2;
-  for (std::size_t k = 0; k < count;) {
-    const std::size_t have = loop.cells();
-    if (have >= until) {
-      break;
-    }
+  for (std::size_t k = 0; k < count && loop.cells() < limit;) {
     // No interval gives more than kLongestRun cells: so many intervals
-    // cannot reach `until`, and are taken without a look at it.
+    // cannot reach the limit, nor the room's end, and are taken without a
+    // look at either.
     const std::size_t unchecked =
-        std::min(count, k + std::max<std::size_t>((until - have) / std::size_t{kLongestRun}, 1));
+        std::min(count, k + std::max<std::size_t>((limit - loop.cells()) / std::size_t{kLongestRun}, 1));
     for (; k < unchecked; ++k) {
       const std::uint16_t ticks = readBe16(flux.data() + 2 * k);
-      carried += ticks == 0 ? kIntervalCarry : ticks;
-      if (ticks != 0) {
-        loop.interval(carried);
-        carried = 0;
+      if (ticks == 0 || !loop.shortInterval(ticks)) {
+        // On a copy, so that the loop's state stays in registers.
+        Loop rare = loop;
+        k = rare.carriedInterval(flux, k);
+        loop = rare;
       }
     }
   }

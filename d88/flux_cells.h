@@ -46,11 +46,23 @@ class CellClock {
 
     [[nodiscard]] std::size_t cells() const { return std::min(bytes * 8 + held, roomSize * 8); }
     void interval(std::uint64_t ticks);
+    bool shortInterval(std::uint16_t ticks);
+    // The interval that ends at the first word from `k` that is not 0 (those
+    // before it carried onto it), where it is not a short one; where that
+    // word lies, or the end.
+    std::size_t carriedInterval(std::span<const std::uint8_t> flux, std::size_t k);
+    // The cells up to a transition `ticks` after the one before, from the
+    // interval alone and the nominal cell.
+    [[nodiscard]] std::int64_t guess(std::uint64_t ticks) const;
+    // The period and the phase, corrected by the phase error in `flux`.
+    void correct();
     // `zeros` cells without a transition, then one with.
     void emit(std::uint64_t zeros);
     // The `count` (at most 25) lowest bits of `value` as the next cells,
     // stored 32 at a time.
     void push(unsigned count, std::uint32_t value);
+    // 32 cells, past those stored; those past the room are left out.
+    void store(std::uint32_t word);
   };
 
   Loop state;
