@@ -45,9 +45,13 @@ CellClock::CellClock(std::span<std::uint8_t> room, std::uint32_t cellTicks) {
            0,
            nominal,
            nominal - nominal / kPeriodReach,
-           nominal + nominal / kPeriodReach,
+           nominal / kPeriodReach * 2,
            0,
            ((std::uint64_t{1} << kGuessFraction) + cell / 2) / cell};
+  for (std::size_t ticks = 0; ticks < counts.size(); ++ticks) {
+    const std::int64_t passed = state.guess(ticks);
+    counts[ticks] = static_cast<std::uint8_t>(passed > 0 && passed < kCountedOff ? passed : 0);
+  }
 }
 
 std::span<const std::uint8_t> CellClock::bits() {
@@ -91,8 +95,8 @@ inline std::int64_t CellClock::Loop::guess(std::uint64_t ticks) const {
 inline void CellClock::Loop::correct() {
   // flux is now the phase error: late when above 0.
   clock += (flux * kPeriodShare) >> 8;
-  if (static_cast<std::uint64_t>(clock - lowest) > static_cast<std::uint64_t>(highest - lowest)) [[unlikely]] {
-    clock = std::clamp(clock, lowest, highest);  // rare: a branch, not a wait
+  if (static_cast<std::uint64_t>(clock - lowest) > static_cast<std::uint64_t>(reach)) [[unlikely]] {
+    clock = std::clamp(clock, lowest, lowest + reach);  // rare: a branch, not a wait
   }
   flux -= (flux * kPhaseShare) >> 8;
 }
@@ -137,19 +141,25 @@ void CellClock::Loop::interval(std::uint64_t ticks) {
 // cases are interval()'s. The chain from one transition to the next is a
 // multiply by the clock, the phase error, the new clock; every branch is
 // one that holds.
-inline bool CellClock::Loop::shortInterval(std::uint16_t ticks) {
-  const std::int64_t passed = guess(ticks);
-  if (static_cast<std::uint64_t>(passed - 1) >= static_cast<std::uint64_t>(kCountedOff - 1)) {
+inline bool CellClock::Loop::shortInterval(std::uint16_t ticks, std::span<const std::uint8_t, kCounted> counts) {
+  if (ticks >= kCounted) {
+    return false;
+  }
+  const unsigned passed = counts[ticks];
+  if (passed == 0) {
     return false;
   }
   // Past the first boundary and before the 8th cell: counted off.
-  const std::int64_t error = flux + (std::int64_t{ticks} << kFraction) - passed * clock;
+  const std::int64_t arrived = flux + (std::int64_t{ticks} << kFraction);
+  const std::int64_t error = arrived - std::int64_t{passed} * clock;
   const std::int64_t half = clock >> 1;
-  if (static_cast<std::uint64_t>(error - (half - clock)) >= static_cast<std::uint64_t>(clock)) {
+  if (static_cast<std::uint64_t>(error + clock - half) >= static_cast<std::uint64_t>(clock)) {
     return false;  // not between the boundaries around the transition: a wrong guess
   }
+  // error * kPeriodShare, with the clock's part apart: the chain from one
+  // clock to the next is one multiply by it.
   const std::int64_t next = clock + ((error * kPeriodShare) >> 8);
-  if (static_cast<std::uint64_t>(next - lowest) > static_cast<std::uint64_t>(highest - lowest)) {
+  if (static_cast<std::uint64_t>(next - lowest) > static_cast<std::uint64_t>(reach)) {
     return false;
   }
   clock = next;
@@ -157,7 +167,7 @@ inline bool CellClock::Loop::shortInterval(std::uint16_t ticks) {
   // No more cells than a word holds: stored without a look at the room,
   // which intervals16 does not run past.
   pending = (pending << passed) | 1U;
-  held += static_cast<unsigned>(passed);
+  held += passed;
   if (held >= 32) {
     held -= 32;
     const auto word = static_cast<std::uint32_t>(pending >> held);
@@ -170,17 +180,17 @@ inline bool CellClock::Loop::shortInterval(std::uint16_t ticks) {
   return true;
 }
 
-std::size_t CellClock::Loop::carriedInterval(std::span<const std::uint8_t> flux, std::size_t k) {
+const std::uint8_t* CellClock::Loop::carriedInterval(const std::uint8_t* at, const std::uint8_t* end) {
   std::uint64_t carried = 0;
-  for (; 2 * k + 1 < flux.size(); ++k) {
-    const std::uint16_t ticks = readBe16(flux.data() + 2 * k);
+  for (; at < end; at += 2) {
+    const std::uint16_t ticks = readBe16(at);
     if (ticks != 0) {
       interval(carried + ticks);
       break;
     }
     carried += kIntervalCarry;
   }
-  return k;
+  return at;
 }
 
 void CellClock::interval(std::uint64_t ticks) { state.interval(ticks); }
@@ -189,19 +199,19 @@ void CellClock::intervals16(std::span<const std::uint8_t> flux, std::size_t unti
   Loop loop = state;
   // Past the room no cell is kept, and the clock's state shows in nothing.
   const std::size_t limit = std::min(until, loop.roomSize * 8);
-  const std::size_t count = flux.size() / 2;
-  for (std::size_t k = 0; k < count && loop.cells() < limit;) {
+  const std::uint8_t* at = flux.data();
+  const std::uint8_t* const end = at + flux.size() / 2 * 2;
+  while (at < end && loop.cells() < limit) {
     // No interval gives more than kLongestRun cells: so many intervals
     // cannot reach the limit, nor the room's end, and are taken without a
     // look at either.
-    const std::size_t unchecked =
-        std::min(count, k + std::max<std::size_t>((limit - loop.cells()) / std::size_t{kLongestRun}, 1));
-    for (; k < unchecked; ++k) {
-      const std::uint16_t ticks = readBe16(flux.data() + 2 * k);
-      if (ticks == 0 || !loop.shortInterval(ticks)) {
+    const std::size_t unchecked = std::max<std::size_t>((limit - loop.cells()) / std::size_t{kLongestRun}, 1);
+    const std::uint8_t* const stretch = static_cast<std::size_t>(end - at) / 2 > unchecked ? at + 2 * unchecked : end;
+    for (; at < stretch; at += 2) {
+      if (!loop.shortInterval(readBe16(at), counts)) {
         // On a copy, so that the loop's state stays in registers.
         Loop rare = loop;
-        k = rare.carriedInterval(flux, k);
+        at = rare.carriedInterval(at, end);
         loop = rare;
       }
     }

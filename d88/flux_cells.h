@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,6 +31,10 @@ class CellClock {
   std::span<const std::uint8_t> bits();
 
  private:
+  // The intervals whose counts of cells are guessed from a table, shorter
+  // than 8 cells of up to 128 ticks.
+  static constexpr std::size_t kCounted = 1024;
+
   // All the clock works on, copied into a local one by a run of intervals
   // so that it stays in registers.
   struct Loop {
@@ -39,18 +44,18 @@ class CellClock {
     std::uint64_t pending;  // the cells after them, `held` (below 57) of them, lowest last
     unsigned held;
     std::int64_t clock;
-    std::int64_t lowest;  // the bounds of the clock: a spindle 6 % off either way
-    std::int64_t highest;
+    std::int64_t lowest;  // the bounds of the clock, a spindle 6 % off either way: lowest and lowest + reach
+    std::int64_t reach;
     std::int64_t flux;         // the time since the last cell boundary the clock placed
     std::uint64_t guessScale;  // 2^32 / the nominal cell in ticks
 
     [[nodiscard]] std::size_t cells() const { return std::min(bytes * 8 + held, roomSize * 8); }
     void interval(std::uint64_t ticks);
-    bool shortInterval(std::uint16_t ticks);
-    // The interval that ends at the first word from `k` that is not 0 (those
-    // before it carried onto it), where it is not a short one; where that
-    // word lies, or the end.
-    std::size_t carriedInterval(std::span<const std::uint8_t> flux, std::size_t k);
+    bool shortInterval(std::uint16_t ticks, std::span<const std::uint8_t, kCounted> counts);
+    // The interval that ends at the first 16-bit word from `at` that is not
+    // 0 (those before it carried onto it), where it is not a short one;
+    // where that word lies, or `end`.
+    const std::uint8_t* carriedInterval(const std::uint8_t* at, const std::uint8_t* end);
     // The cells up to a transition `ticks` after the one before, from the
     // interval alone and the nominal cell.
     [[nodiscard]] std::int64_t guess(std::uint64_t ticks) const;
@@ -66,6 +71,9 @@ class CellClock {
   };
 
   Loop state;
+  // Of each interval shorter than kCounted ticks, the count of cells it
+  // stands for by the nominal cell alone; 0 where none (0) or more than 7.
+  std::array<std::uint8_t, kCounted> counts;
 };
 
 // Measures the cell of the intervals added: the mean of the shortest intervals that occur often (those of
