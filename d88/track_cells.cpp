@@ -14,6 +14,7 @@
 //   that is common for two cells); an FM disk's bitstream at its own rate.
 #include "track_cells.h"
 
+#include <algorithm>
 #include <array>
 
 namespace d88 {
@@ -22,6 +23,20 @@ namespace {
 
 constexpr std::uint64_t kMfmSync = 0x448944894489;  // A1 A1 A1, each without one clock
 constexpr std::uint64_t kMfmSyncMask = 0xFFFFFFFFFFFF;
+constexpr std::size_t kSyncCells = 48;
+// The 16 ways two bytes can lie in a sync's 16 cells (0x4489 rotated),
+// each in a slot of its own of 32: a multiply by kSyncSpread spreads them.
+constexpr std::uint32_t kSyncSpread = 0xD0E68;
+constexpr int kSyncSlotShift = 27;
+constexpr std::array<std::uint16_t, 32> kSyncPairs = [] {
+  std::array<std::uint16_t, 32> slots{};
+  for (unsigned turn = 0; turn < 16; ++turn) {
+    const auto pair = static_cast<std::uint16_t>((0x4489U << turn | 0x4489U >> (16 - turn)) & 0xFFFF);
+    slots[(pair * kSyncSpread) >> kSyncSlotShift] = pair;
+  }
+  return slots;
+}();
+static_assert(std::count(kSyncPairs.begin(), kSyncPairs.end(), 0) == 16, "a slot for each of the 16");
 constexpr std::uint16_t kFmIdMark = 0xF57E;
 constexpr std::uint16_t kFmDataMark = 0xF56F;
 constexpr std::uint16_t kFmDeletedMark = 0xF56A;
@@ -104,6 +119,14 @@ class Cells {
 
   [[nodiscard]] unsigned at(std::size_t cell) const { return (bits[cell >> 3] >> (7 - (cell & 7))) & 1U; }
   [[nodiscard]] std::uint8_t byte(std::size_t index) const { return bits[index]; }
+  // The 48 cells before `end` (at least 48), the last in the lowest bit.
+  [[nodiscard]] std::uint64_t before(std::size_t end) const {
+    std::uint64_t window = 0;
+    for (std::size_t at = (end - kSyncCells) / 8; at <= (end - 1) / 8; ++at) {
+      window = window << 8 | bits[at];
+    }
+    return window >> ((8 - end % 8) % 8);
+  }
 
   // The data bits of the 16 cells from `cell` (which end before size()):
   // the second cell of each pair.
@@ -158,10 +181,41 @@ Mark markEndingAt(const Cells& cells, std::uint64_t window, std::size_t next, bo
   return {};
 }
 
+// The first MFM mark whose sync starts at or after `from` and ends before
+// `limit`. A sync is 16 cells three times over, so the first four whole
+// bytes it covers read the same two bytes twice, two that 16 cells of a
+// sync can be: only where they do are the eight places a sync can end
+// there looked at, in order.
+Mark nextMfmMark(const Cells& cells, std::size_t from, std::size_t limit) {
+  const std::size_t end = std::min(limit, cells.size());
+  const std::size_t first = from + kSyncCells;
+  for (std::size_t byte = (from + 7) / 8; 8 * byte + kSyncCells - 7 <= end; ++byte) {
+    const std::uint8_t high = cells.byte(byte);
+    const std::uint8_t low = cells.byte(byte + 1);
+    if (high != cells.byte(byte + 2) || low != cells.byte(byte + 3)) {
+      continue;
+    }
+    if (const std::uint32_t pair = unsigned{high} << 8 | low;
+        kSyncPairs[(pair * kSyncSpread) >> kSyncSlotShift] != pair) {
+      continue;
+    }
+    for (std::size_t next = std::max(8 * byte + kSyncCells - 7, first); next <= std::min(8 * byte + kSyncCells, end);
+         ++next) {
+      if (const Mark mark = markEndingAt(cells, cells.before(next), next, false); mark.end != 0) {
+        return mark;
+      }
+    }
+  }
+  return {};
+}
+
 // The first mark whose sync starts at or after `from` and ends before
 // `limit`, of either encoding: the cells taken a byte at a time where they
 // can be, each of the byte's eight places looked at.
 Mark nextMark(const Cells& cells, std::size_t from, std::size_t limit, bool fm) {
+  if (!fm) {
+    return nextMfmMark(cells, from, limit);
+  }
   const std::size_t end = std::min(limit, cells.size());
   const std::size_t first = from + (fm ? kByteCells : 3 * kByteCells);  // the first place a sync can end
   std::uint64_t window = 0;
