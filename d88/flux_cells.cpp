@@ -46,6 +46,7 @@ CellClock::CellClock(std::span<std::uint8_t> room, std::uint32_t cellTicks) {
            nominal,
            nominal - nominal / kPeriodReach,
            nominal / kPeriodReach * 2,
+           (nominal - nominal / kPeriodReach) / 2,
            0,
            ((std::uint64_t{1} << kGuessFraction) + cell / 2) / cell};
   for (std::size_t ticks = 0; ticks < counts.size(); ++ticks) {
@@ -152,9 +153,11 @@ inline bool CellClock::Loop::shortInterval(std::uint16_t ticks, std::span<const 
   // Past the first boundary and before the 8th cell: counted off.
   const std::int64_t arrived = flux + (std::int64_t{ticks} << kFraction);
   const std::int64_t error = arrived - std::int64_t{passed} * clock;
-  const std::int64_t half = clock >> 1;
-  if (static_cast<std::uint64_t>(error + clock - half) >= static_cast<std::uint64_t>(clock)) {
-    return false;  // not between the boundaries around the transition: a wrong guess
+  // Between the boundaries around the transition, half - clock and half,
+  // where it is within half the lowest clock either way; a wrong guess
+  // where it is not (or a phase error that close to a boundary).
+  if (static_cast<std::uint64_t>(error + band) >= static_cast<std::uint64_t>(2 * band)) {
+    return false;
   }
   // error * kPeriodShare, with the clock's part apart: the chain from one
   // clock to the next is one multiply by it.

@@ -46,6 +46,7 @@ class CellClock {
     std::int64_t clock;
     std::int64_t lowest;  // the bounds of the clock, a spindle 6 % off either way: lowest and lowest + reach
     std::int64_t reach;
+    std::int64_t band;         // half the lowest clock
     std::int64_t flux;         // the time since the last cell boundary the clock placed
     std::uint64_t guessScale;  // 2^32 / the nominal cell in ticks
 
