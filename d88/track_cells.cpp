@@ -69,17 +69,25 @@ constexpr std::array<std::uint8_t, 256> kDataBits = [] {
   return table;
 }();
 
-// The CRC-16/CCITT of each byte value, a byte at a time.
-constexpr std::array<std::uint16_t, 256> kCrcTable = [] {
-  std::array<std::uint16_t, 256> table{};
+// The CRC-16/CCITT of each byte value followed by 0, 1, 2 and 3 zero
+// bytes (from 0): four bytes at a time are the XOR of four lookups, which
+// wait on each other only every four bytes.
+constexpr std::array<std::array<std::uint16_t, 256>, 4> kCrcTables = [] {
+  std::array<std::array<std::uint16_t, 256>, 4> tables{};
   for (unsigned byte = 0; byte < 256; ++byte) {
     unsigned crc = byte << 8;
     for (int bit = 0; bit < 8; ++bit) {
       crc = (crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1;
     }
-    table[byte] = static_cast<std::uint16_t>(crc);
+    tables[0][byte] = static_cast<std::uint16_t>(crc);
   }
-  return table;
+  for (std::size_t zeros = 1; zeros < tables.size(); ++zeros) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const unsigned crc = tables[zeros - 1][byte];
+      tables[zeros][byte] = static_cast<std::uint16_t>((crc << 8) ^ tables[0][crc >> 8]);
+    }
+  }
+  return tables;
 }();
 
 // Whether any bit of `mask` (highest of each byte first) in [from, to) is set.
@@ -358,8 +366,15 @@ TrackYield decodeTrackCells(const TrackCells& cells, int index, DiskBuilder& dis
 }
 
 std::uint16_t crc16Ccitt(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
-  for (const std::uint8_t byte : bytes) {
-    crc = static_cast<std::uint16_t>((crc << 8) ^ kCrcTable[((crc >> 8) ^ byte) & 0xFF]);
+  const auto& [last, third, second, first] = kCrcTables;
+  std::size_t at = 0;
+  // The CRC so far is XORed into the next two bytes, highest byte first.
+  for (; at + 4 <= bytes.size(); at += 4) {
+    crc = static_cast<std::uint16_t>(first[(crc >> 8) ^ bytes[at]] ^ second[(crc & 0xFF) ^ bytes[at + 1]] ^
+                                     third[bytes[at + 2]] ^ last[bytes[at + 3]]);
+  }
+  for (; at < bytes.size(); ++at) {
+    crc = static_cast<std::uint16_t>((crc << 8) ^ last[((crc >> 8) ^ bytes[at]) & 0xFF]);
   }
   return crc;
 }

@@ -174,6 +174,20 @@ TEST(TrackCellsTest, CrcIsCcitt) {
   const std::string text = "123456789";
   const Bytes bytes(text.begin(), text.end());
   EXPECT_EQ(d88::crc16Ccitt(bytes), 0x29B1);  // the check value of CRC-16/CCITT-FALSE
+  // Against the polynomial a bit at a time, for every length up to a few
+  // blocks and any CRC before.
+  Bytes message;
+  for (unsigned start = 0x1D0F, length = 0; length < 40; ++length, start = start * 0x9E37 + 1) {
+    unsigned crc = start & 0xFFFF;
+    for (const std::uint8_t byte : message) {
+      crc ^= unsigned{byte} << 8;
+      for (int bit = 0; bit < 8; ++bit) {
+        crc = (crc & 0x8000) != 0 ? ((crc << 1) ^ 0x1021) & 0xFFFF : (crc << 1) & 0xFFFF;
+      }
+    }
+    EXPECT_EQ(d88::crc16Ccitt(message, static_cast<std::uint16_t>(start)), crc) << "length " << message.size();
+    message.push_back(static_cast<std::uint8_t>(start * 7 + length));
+  }
 }
 
 }  // namespace
