@@ -127,6 +127,17 @@ class Cells {
 
   [[nodiscard]] unsigned at(std::size_t cell) const { return (bits[cell >> 3] >> (7 - (cell & 7))) & 1U; }
   [[nodiscard]] std::uint8_t byte(std::size_t index) const { return bits[index]; }
+  // The 64 cells from `cell` (which end before size()), the first in the
+  // highest bit.
+  [[nodiscard]] std::uint64_t cells64(std::size_t cell) const {
+    const std::size_t first = cell >> 3;
+    const unsigned shift = cell & 7;
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      word = word << 8 | bits[first + k];
+    }
+    return shift == 0 ? word : word << shift | bits[first + 8] >> (8 - shift);
+  }
   // The 48 cells before `end` (at least 48), the last in the lowest bit.
   [[nodiscard]] std::uint64_t before(std::size_t end) const {
     std::uint64_t window = 0;
@@ -261,14 +272,32 @@ Mark nextMark(const Cells& cells, std::size_t from, std::size_t limit, bool fm) 
   return {};
 }
 
-// Reads `out.size()` bytes from `cell` into `out`; false when the cells end first.
+// The data bits of 64 cells (clock, data, clock, data, ...), those in
+// bits 62, 60, ..., 0, gathered into 32 bits, the order kept.
+std::uint32_t dataBits(std::uint64_t cells) {
+  std::uint64_t bits = cells & 0x5555555555555555;
+  bits = (bits | bits >> 1) & 0x3333333333333333;
+  bits = (bits | bits >> 2) & 0x0F0F0F0F0F0F0F0F;
+  bits = (bits | bits >> 4) & 0x00FF00FF00FF00FF;
+  bits = (bits | bits >> 8) & 0x0000FFFF0000FFFF;
+  return static_cast<std::uint32_t>(bits | bits >> 16);
+}
+
+// Reads `out.size()` bytes from `cell` into `out`, four from each 64 cells
+// where there are four; false when the cells end first.
 bool readBytes(const Cells& cells, std::size_t cell, std::span<std::uint8_t> out) {
   if (cell > cells.size() || (cells.size() - cell) / kByteCells < out.size()) {
     return false;
   }
-  for (std::uint8_t& byte : out) {
-    byte = cells.byteAt(cell);
-    cell += kByteCells;
+  std::size_t at = 0;
+  for (; at + 4 <= out.size(); at += 4, cell += 4 * kByteCells) {
+    const std::uint32_t bytes = dataBits(cells.cells64(cell));
+    for (std::size_t k = 0; k < 4; ++k) {
+      out[at + k] = static_cast<std::uint8_t>(bytes >> (24 - 8 * k));
+    }
+  }
+  for (; at < out.size(); ++at, cell += kByteCells) {
+    out[at] = cells.byteAt(cell);
   }
   return true;
 }
