@@ -222,11 +222,15 @@ void CellClock::intervals16(std::span<const std::uint8_t> flux, std::size_t unti
   state = loop;
 }
 
-void CellMeasure::add(std::uint32_t ticks) {
-  if (ticks < kBins) {
-    ++histogram[ticks];
-    ++counted;
+void CellMeasure::add16(std::span<const std::uint8_t> flux) {
+  std::uint32_t added = counted;  // counted here, not in memory on every interval
+  for (std::size_t k = 0; k + 1 < flux.size(); k += 2) {
+    if (const std::uint16_t ticks = readBe16(flux.data() + k); ticks != 0 && ticks < kBins) {
+      ++histogram[ticks];
+      ++added;
+    }
   }
+  counted = added;
 }
 
 std::uint32_t CellMeasure::cellTicks() const {

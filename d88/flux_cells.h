@@ -81,7 +81,9 @@ class CellClock {
 // two cells, in MFM and FM alike), halved. 0 when too few are given.
 class CellMeasure {
  public:
-  void add(std::uint32_t ticks);
+  // Adds the intervals of 16 bits, big-endian, as intervals16 takes them,
+  // but the 0s: an interval carried onto is added as it is stored.
+  void add16(std::span<const std::uint8_t> flux);
   [[nodiscard]] std::uint32_t cellTicks() const;
 
  private:

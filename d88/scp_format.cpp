@@ -164,14 +164,7 @@ bool Decoder::readTrack(int index, std::uint32_t offset) {
 void Decoder::decodeTrack(int index) {
   static CellMeasure measure;
   measure = CellMeasure{};
-  {
-    const Revolution& revolution = taken[0];
-    for (std::size_t k = 0; k < revolution.count; ++k) {
-      if (const std::uint16_t ticks = readBe16(rooms.flux.data() + revolution.at + k * kIntervalSize); ticks != 0) {
-        measure.add(ticks);
-      }
-    }
-  }
+  measure.add16(rooms.flux.subspan(taken[0].at, taken[0].count * kIntervalSize));
   const std::uint32_t cell = measure.cellTicks();
   if (cell == 0) {
     return;  // no flux of a format: an unformatted track
