@@ -26,6 +26,7 @@
 // Multi-byte fields other than the intervals are little-endian.
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <string_view>
 
 #include "flux_cells.h"
@@ -57,8 +58,10 @@ constexpr std::uint32_t kTickNanoseconds = 25;
 constexpr std::uint32_t kHighRateCell = 1500;
 constexpr std::uint8_t kMedia2D = 0x00;
 constexpr std::uint8_t kMedia2HD = 0x20;
-// The checksum is summed a stretch at a time: memory as for a track's flux.
+// What of the file no track's reading sums is summed a stretch at a time
+// after the tracks: memory as for a track's flux.
 constexpr std::size_t kChecksumChunk = std::size_t{256} << 10;
+constexpr std::size_t kLargestGap = 256;
 // The cells of the next revolution a revolution is decoded with: enough for
 // a 1024-byte sector begun before the index.
 constexpr std::size_t kRepeatedCells = std::size_t{2304} * 8;
@@ -82,7 +85,9 @@ class Decoder {
  private:
   bool read(std::int64_t offset, std::uint8_t* dest, std::size_t size);
   bool checksumHolds(std::uint32_t expected);
+  void freshDisks();
   bool readTrack(int index, std::uint32_t offset);
+  [[nodiscard]] std::size_t gapBefore(std::int64_t start, std::size_t room) const;
   void decodeTrack(int index);
   void feed(CellClock& clock, const Revolution& revolution, std::size_t until) const;
   ScpDecoded finish(bool damaged);
@@ -97,6 +102,10 @@ class Decoder {
   std::uint8_t media = kMedia2D;
   bool mediaKnown = false;
   std::uint32_t tickNanoseconds = kTickNanoseconds;
+  // The checksum of the bytes from kTableOffset up to `summedTo`, summed
+  // as they are read where the reads follow each other.
+  std::uint32_t sum = 0;
+  std::int64_t summedTo = kTableOffset;
 };
 
 bool Decoder::read(std::int64_t offset, std::uint8_t* dest, std::size_t size) {
@@ -107,24 +116,35 @@ bool Decoder::read(std::int64_t offset, std::uint8_t* dest, std::size_t size) {
   if (got < size && !readError) {
     readError = platform::readFault(platform::ReadFault::changed);
   }
+  if (got == size && offset <= summedTo && summedTo < offset + std::int64_t(size)) {
+    const std::uint32_t added = std::accumulate(dest + (summedTo - offset), dest + size, std::uint32_t{0});
+    sum += added;
+    summedTo = offset + std::int64_t(size);
+  }
   return got == size;
 }
 
+// Sums the rest of the file, the bytes no read of a track summed: false
+// where it cannot be read or the sum is not `expected`.
 bool Decoder::checksumHolds(std::uint32_t expected) {
-  std::uint32_t sum = 0;
   const std::int64_t end = file.size();
-  for (std::int64_t at = kTableOffset; at < end;) {
+  while (summedTo < end) {
     const auto size = static_cast<std::size_t>(
-        std::min<std::int64_t>(end - at, std::int64_t(std::min(rooms.flux.size(), kChecksumChunk))));
-    if (size == 0 || !read(at, rooms.flux.data(), size)) {
+        std::min<std::int64_t>(end - summedTo, std::int64_t(std::min(rooms.flux.size(), kChecksumChunk))));
+    if (size == 0 || !read(summedTo, rooms.flux.data(), size)) {
       return false;
     }
-    for (std::size_t k = 0; k < size; ++k) {
-      sum += rooms.flux[k];
-    }
-    at += std::int64_t(size);
   }
   return sum == expected;
+}
+
+void Decoder::freshDisks() {
+  const std::size_t slice = rooms.disks.size() / std::size_t(std::max(revolutions, 1));
+  for (int r = 0; r < std::max(revolutions, 1); ++r) {
+    disks[std::size_t(r)] = DiskBuilder(rooms.disks.subspan(std::size_t(r) * slice, slice));
+  }
+  media = kMedia2D;
+  mediaKnown = false;
 }
 
 // Feeds `revolution`'s intervals to `clock`, until it has `until` cells.
@@ -135,26 +155,40 @@ void Decoder::feed(CellClock& clock, const Revolution& revolution, std::size_t u
 // Reads the flux of every revolution taken of the track at `offset` into
 // the flux room; false when the image is damaged there.
 bool Decoder::readTrack(int index, std::uint32_t offset) {
-  std::array<std::uint8_t, kTrackHeaderSize + kRevolutionEntrySize * kMaxRevolutions> header{};
+  std::array<std::uint8_t, kLargestGap + kTrackHeaderSize + kRevolutionEntrySize * kMaxRevolutions> bytesRead{};
   const std::size_t headerSize = kTrackHeaderSize + kRevolutionEntrySize * std::size_t(revolutions);
-  if (std::int64_t{offset} + std::int64_t(headerSize) > file.size() || !read(offset, header.data(), headerSize) ||
-      !startsWith(header.data(), kTrackSignature) || header[kTrackIndexOffset] != index) {
+  const std::size_t headerGap = gapBefore(offset, kLargestGap);
+  const std::uint8_t* header = bytesRead.data() + headerGap;
+  if (std::int64_t{offset} + std::int64_t(headerSize) > file.size() ||
+      !read(std::int64_t{offset} - std::int64_t(headerGap), bytesRead.data(), headerGap + headerSize) ||
+      !startsWith(header, kTrackSignature) || header[kTrackIndexOffset] != index) {
     return false;
   }
   std::size_t used = 0;
   for (int r = 0; r < revolutions; ++r) {
-    const std::uint8_t* entry = header.data() + kTrackHeaderSize + std::size_t(r) * kRevolutionEntrySize;
+    const std::uint8_t* entry = header + kTrackHeaderSize + std::size_t(r) * kRevolutionEntrySize;
     const std::uint32_t count = readLe32(entry + kRevolutionCountOffset);
     const std::int64_t start = std::int64_t{offset} + readLe32(entry + kRevolutionStartOffset);
     const std::uint64_t bytes = std::uint64_t{count} * kIntervalSize;
-    if (start > file.size() || std::uint64_t(file.size() - start) < bytes || bytes > rooms.flux.size() - used ||
-        !read(start, rooms.flux.data() + used, static_cast<std::size_t>(bytes))) {
+    if (start > file.size() || std::uint64_t(file.size() - start) < bytes || bytes > rooms.flux.size() - used) {
       return false;
     }
-    taken[std::size_t(r)] = {used, count};
-    used += static_cast<std::size_t>(bytes);
+    const std::size_t gap = gapBefore(start, rooms.flux.size() - used - static_cast<std::size_t>(bytes));
+    if (!read(start - std::int64_t(gap), rooms.flux.data() + used, gap + static_cast<std::size_t>(bytes))) {
+      return false;
+    }
+    taken[std::size_t(r)] = {used + gap, count};
+    used += gap + static_cast<std::size_t>(bytes);
   }
   return true;
+}
+
+// How many bytes before `start` to read with it, so that the reads follow
+// each other and are summed as they come: the few a writer leaves between
+// the parts of a track, where they fit in `room`.
+std::size_t Decoder::gapBefore(std::int64_t start, std::size_t room) const {
+  const std::int64_t gap = start - summedTo;
+  return gap > 0 && gap <= std::int64_t{kLargestGap} && std::size_t(gap) <= room ? std::size_t(gap) : 0;
 }
 
 // Each revolution's cells, with the start of the next one after them (of
@@ -205,27 +239,31 @@ ScpDecoded Decoder::run() {
   std::array<std::uint8_t, kHeaderSize> header{};
   const bool whole = file.size() >= std::int64_t{kHeaderSize} && read(0, header.data(), header.size());
   revolutions = whole ? std::min<int>(header[kRevolutionsOffset], kMaxRevolutions) : 0;
-  const std::size_t slice = rooms.disks.size() / std::size_t(std::max(revolutions, 1));
-  for (int r = 0; r < std::max(revolutions, 1); ++r) {
-    disks[std::size_t(r)] = DiskBuilder(rooms.disks.subspan(std::size_t(r) * slice, slice));
-  }
-  if (!whole || revolutions == 0 || header[kCellWidthOffset] != 0 ||
-      !checksumHolds(readLe32(header.data() + kChecksumOffset))) {
+  freshDisks();
+  if (!whole || revolutions == 0 || header[kCellWidthOffset] != 0) {
     return finish(true);
   }
+  // The tracks are decoded as they are read, and most of the file summed
+  // with them; a checksum that fails (or a read that does) then takes
+  // every track back, so that no sector of such an image is served.
   tickNanoseconds = kTickNanoseconds * (1U + header[kResolutionOffset]);
   const int last = std::min<int>(header[kLastTrackOffset], kTrackCount - 1);
-  for (int index = header[kFirstTrackOffset]; index <= last; ++index) {
+  bool damaged = false;
+  for (int index = header[kFirstTrackOffset]; index <= last && !damaged; ++index) {
     const std::uint32_t offset = readLe32(header.data() + kTableOffset + std::size_t(index) * 4);
     if (offset == 0) {
       continue;
     }
-    if (!readTrack(index, offset)) {
-      return finish(true);
+    damaged = !readTrack(index, offset);
+    if (!damaged) {
+      decodeTrack(index);
     }
-    decodeTrack(index);
   }
-  return finish(false);
+  if (!checksumHolds(readLe32(header.data() + kChecksumOffset))) {
+    freshDisks();
+    return finish(true);
+  }
+  return finish(damaged);
 }
 
 }  // namespace

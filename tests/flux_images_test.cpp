@@ -257,6 +257,18 @@ TEST_F(FluxImagesTest, D88infoShowsTheRevolutions) {
   EXPECT_NE(other.out.find("\"revolution_counts\":null,"), std::string::npos) << other.out;
 }
 
+// `scp` with its checksum (the sum of every byte from 0x10 on) made right.
+Bytes checksummed(Bytes scp) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0x10; i < scp.size(); ++i) {
+    sum += scp[i];
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    scp[0x0C + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+  }
+  return scp;
+}
+
 // Where a bitstream or flux image is cut off or holds what no image of its
 // format holds, the sectors before are served and nothing after; an SCP
 // image whose checksum fails serves nothing. Cut anywhere, an image serves
@@ -279,13 +291,7 @@ TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
       scp[0x10 + 40] + (std::size_t{scp[0x10 + 41]} << 8) + (std::size_t{scp[0x10 + 42]} << 16);
   Bytes scpBadTrack = scp;
   scpBadTrack[scpTrack10] = 'X';  // no "TRK": the checksum made right again
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0x10; i < scpBadTrack.size(); ++i) {
-    sum += scpBadTrack[i];
-  }
-  for (int i = 0; i < 4; ++i) {
-    scpBadTrack[0x0C + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
-  }
+  scpBadTrack = checksummed(scpBadTrack);
   struct Damage {
     const char* name;
     const char* file;
@@ -332,6 +338,55 @@ TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
         EXPECT_EQ(contents, all.at(written)) << written;
       }
     }
+  }
+}
+
+// The checksum covers every byte from 0x10 to the end, wherever the tracks
+// lie and whatever lies between and after them: a byte changed anywhere
+// serves nothing, also where the tracks end early in damage.
+TEST_F(FluxImagesTest, AChecksumThatFailsAnywhereServesNothing) {
+  const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 35);
+  fixture::ScpOptions one;
+  one.revolutions = 1;
+  const Bytes scp = fixture::scpImage(disk, one);
+  auto trackAt = [](const Bytes& image, std::size_t index) {
+    return image[0x10 + 4 * index] + (std::size_t{image[0x11 + 4 * index]} << 8) +
+           (std::size_t{image[0x12 + 4 * index]} << 16) + (std::size_t{image[0x13 + 4 * index]} << 24);
+  };
+  // Bytes between the table and the first track, more than a writer leaves
+  // between the parts of a track, the tracks' offsets moved past them; and
+  // bytes after the last track.
+  Bytes apart = scp;
+  const std::size_t firstTrack = trackAt(scp, 0);
+  apart.insert(apart.begin() + static_cast<long>(firstTrack), 5000, 0x5A);
+  for (std::size_t index = 0; index < 80; ++index) {
+    const std::size_t moved = trackAt(scp, index) + 5000;
+    for (std::size_t i = 0; i < 4; ++i) {
+      apart[0x10 + 4 * index + i] = static_cast<std::uint8_t>(moved >> (8 * i));
+    }
+  }
+  apart.insert(apart.end(), 300, 0xA5);
+  apart = checksummed(apart);
+  Bytes damaged = scp;
+  damaged[trackAt(scp, 10)] = 'X';
+  damaged = checksummed(damaged);
+  struct Change {
+    const char* name;
+    Bytes image;
+    std::size_t at;
+  };
+  const Cut expected = cut("d88", "disk.d88", fixture::image({disk}));
+  EXPECT_EQ(expected.run.exitCode, 0) << expected.run.err;
+  expectSameCut(expected, cut("apart", "disk.scp", apart));
+  for (const Change& change : {Change{"between", apart, firstTrack + 100}, Change{"after", apart, apart.size() - 1},
+                               Change{"in-a-track", apart, trackAt(apart, 40) + 1000},
+                               Change{"after-the-damage", damaged, trackAt(damaged, 70) + 1000}}) {
+    SCOPED_TRACE(change.name);
+    Bytes changed = change.image;
+    changed[change.at] ^= 0x10;
+    const Cut result = cut(change.name, "disk.scp", changed);
+    EXPECT_EQ(result.run.exitCode, 1);
+    EXPECT_TRUE(result.files.empty());
   }
 }
 
