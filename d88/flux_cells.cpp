@@ -226,11 +226,26 @@ void CellMeasure::add16(std::span<const std::uint8_t> flux) {
   std::uint32_t added = counted;  // counted here, not in memory on every interval
   for (std::size_t k = 0; k + 1 < flux.size(); k += 2) {
     if (const std::uint16_t ticks = readBe16(flux.data() + k); ticks != 0 && ticks < kBins) {
-      ++histogram[ticks];
+      ++histograms[(k / 2) % kHistograms][ticks];
       ++added;
     }
   }
   counted = added;
+}
+
+void CellMeasure::clear() {
+  for (auto& histogram : histograms) {
+    std::fill(std::begin(histogram), std::end(histogram), 0);
+  }
+  counted = 0;
+}
+
+std::uint32_t CellMeasure::count(std::size_t ticks) const {
+  std::uint32_t sum = 0;
+  for (const auto& histogram : histograms) {
+    sum += histogram[ticks];
+  }
+  return sum;
 }
 
 std::uint32_t CellMeasure::cellTicks() const {
@@ -241,14 +256,14 @@ std::uint32_t CellMeasure::cellTicks() const {
   // two cells; their mean is taken within a fifth of it either way.
   std::uint32_t seen = 0;
   std::size_t quarter = 0;
-  while (quarter < kBins && (seen += histogram[quarter]) < counted / 4) {
+  while (quarter < kBins && (seen += count(quarter)) < counted / 4) {
     ++quarter;
   }
   std::uint64_t sum = 0;
   std::uint64_t taken = 0;
   for (std::size_t t = quarter * 4 / 5; t <= quarter * 6 / 5 && t < kBins; ++t) {
-    sum += std::uint64_t{histogram[t]} * t;
-    taken += histogram[t];
+    sum += std::uint64_t{count(t)} * t;
+    taken += count(t);
   }
   const std::uint64_t cell = taken > 0 ? sum / taken / 2 : 0;
   return cell >= kShortestCell ? static_cast<std::uint32_t>(cell) : 0;

@@ -85,10 +85,18 @@ class CellMeasure {
   // but the 0s: an interval carried onto is added as it is stored.
   void add16(std::span<const std::uint8_t> flux);
   [[nodiscard]] std::uint32_t cellTicks() const;
+  // As made: nothing added.
+  void clear();
 
  private:
+  // How many of the intervals added are `ticks` long.
+  [[nodiscard]] std::uint32_t count(std::size_t ticks) const;
+
   static constexpr std::size_t kBins = 4096;
-  std::uint32_t histogram[kBins] = {};
+  // Intervals taken into each in turn: one as long as the one before
+  // waits for no count of it.
+  static constexpr std::size_t kHistograms = 2;
+  std::uint32_t histograms[kHistograms][kBins] = {};
   std::uint32_t counted = 0;
 };
 

@@ -197,7 +197,7 @@ std::size_t Decoder::gapBefore(std::int64_t start, std::size_t room) const {
 // revolution's flux.
 void Decoder::decodeTrack(int index) {
   static CellMeasure measure;
-  measure = CellMeasure{};
+  measure.clear();
   measure.add16(rooms.flux.subspan(taken[0].at, taken[0].count * kIntervalSize));
   const std::uint32_t cell = measure.cellTicks();
   if (cell == 0) {
