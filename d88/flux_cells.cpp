@@ -159,8 +159,6 @@ inline bool CellClock::Loop::shortInterval(std::uint16_t ticks, std::span<const 
   if (static_cast<std::uint64_t>(error + band) >= static_cast<std::uint64_t>(2 * band)) {
     return false;
   }
-  // error * kPeriodShare, with the clock's part apart: the chain from one
-  // clock to the next is one multiply by it.
   const std::int64_t next = clock + ((error * kPeriodShare) >> 8);
   if (static_cast<std::uint64_t>(next - lowest) > static_cast<std::uint64_t>(reach)) {
     return false;
