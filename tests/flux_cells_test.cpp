@@ -124,7 +124,7 @@ Intervals written(const Stream& stream, std::mt19937& engine) {
       put(static_cast<std::uint64_t>(stream.cellTicks * (8 + unit(engine) * unit(engine) * 9000)) + 1);
       continue;
     }
-    const int cells = fm ? 2 * (1 + static_cast<int>(engine() % 2)) : 2 + static_cast<int>(engine() % 3);
+    const double cells = fm ? 2.0 * (1 + static_cast<int>(engine() % 2)) : 2.0 + static_cast<int>(engine() % 3);
     const double swing = 1 + stream.wobble * (2 * static_cast<double>(k) / static_cast<double>(stream.length) - 1);
     const double ticks =
         cells * stream.cellTicks / (stream.speed * swing) * (1 + stream.jitter * (2 * unit(engine) - 1));
