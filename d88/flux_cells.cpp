@@ -151,8 +151,7 @@ inline bool CellClock::Loop::shortInterval(std::uint16_t ticks, std::span<const 
     return false;
   }
   // Past the first boundary and before the 8th cell: counted off.
-  const std::int64_t arrived = flux + (std::int64_t{ticks} << kFraction);
-  const std::int64_t error = arrived - std::int64_t{passed} * clock;
+  const std::int64_t error = flux + (std::int64_t{ticks} << kFraction) - std::int64_t{passed} * clock;
   // Between the boundaries around the transition, half - clock and half,
   // where it is within half the lowest clock either way; a wrong guess
   // where it is not (or a phase error that close to a boundary).
@@ -233,7 +232,7 @@ void CellMeasure::add16(std::span<const std::uint8_t> flux) {
 
 void CellMeasure::clear() {
   for (auto& histogram : histograms) {
-    std::fill(std::begin(histogram), std::end(histogram), 0);
+    histogram.fill(0);
   }
   counted = 0;
 }

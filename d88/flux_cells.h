@@ -96,7 +96,7 @@ class CellMeasure {
   // Intervals taken into each in turn: one as long as the one before
   // waits for no count of it.
   static constexpr std::size_t kHistograms = 2;
-  std::uint32_t histograms[kHistograms][kBins] = {};
+  std::array<std::array<std::uint32_t, kBins>, kHistograms> histograms{};
   std::uint32_t counted = 0;
 };
 

@@ -77,8 +77,10 @@ constexpr std::array<std::uint8_t, 256> kDataBits = [] {
 // The CRC-16/CCITT of each byte value followed by 0, 1, 2 and 3 zero
 // bytes (from 0): four bytes at a time are the XOR of four lookups, which
 // wait on each other only every four bytes.
-constexpr std::array<std::array<std::uint16_t, 256>, 4> kCrcTables = [] {
-  std::array<std::array<std::uint16_t, 256>, 4> tables{};
+using CrcTable = std::array<std::uint16_t, 256>;
+constexpr std::size_t kCrcBytesAtATime = 4;
+constexpr std::array<CrcTable, kCrcBytesAtATime> kCrcTables = [] {
+  std::array<CrcTable, kCrcBytesAtATime> tables{};
   for (unsigned byte = 0; byte < 256; ++byte) {
     unsigned crc = byte << 8;
     for (int bit = 0; bit < 8; ++bit) {
@@ -86,7 +88,7 @@ constexpr std::array<std::array<std::uint16_t, 256>, 4> kCrcTables = [] {
     }
     tables[0][byte] = static_cast<std::uint16_t>(crc);
   }
-  for (std::size_t zeros = 1; zeros < tables.size(); ++zeros) {
+  for (std::size_t zeros = 1; zeros < kCrcBytesAtATime; ++zeros) {
     for (unsigned byte = 0; byte < 256; ++byte) {
       const unsigned crc = tables[zeros - 1][byte];
       tables[zeros][byte] = static_cast<std::uint16_t>((crc << 8) ^ tables[0][crc >> 8]);
@@ -136,27 +138,28 @@ class Cells {
   // The eight bytes from `index` (which end within the bits), the first in
   // the lowest byte.
   [[nodiscard]] std::uint64_t eight(std::size_t index) const {
-    const std::uint8_t* at = bits.data() + index;
-    return std::uint64_t{at[7]} << 56 | std::uint64_t{at[6]} << 48 | std::uint64_t{at[5]} << 40 |
-           std::uint64_t{at[4]} << 32 | std::uint64_t{at[3]} << 24 | std::uint64_t{at[2]} << 16 |
-           std::uint64_t{at[1]} << 8 | at[0];
+    const std::uint8_t* from = bits.data() + index;
+    return std::uint64_t{from[7]} << 56 | std::uint64_t{from[6]} << 48 | std::uint64_t{from[5]} << 40 |
+           std::uint64_t{from[4]} << 32 | std::uint64_t{from[3]} << 24 | std::uint64_t{from[2]} << 16 |
+           std::uint64_t{from[1]} << 8 | from[0];
   }
   // The 64 cells from `cell` (which end before size()), the first in the
   // highest bit.
   [[nodiscard]] std::uint64_t cells64(std::size_t cell) const {
     const std::size_t first = cell >> 3;
     const unsigned shift = cell & 7;
-    const std::uint8_t* at = bits.data() + first;
-    const std::uint64_t word = std::uint64_t{at[0]} << 56 | std::uint64_t{at[1]} << 48 | std::uint64_t{at[2]} << 40 |
-                               std::uint64_t{at[3]} << 32 | std::uint64_t{at[4]} << 24 | std::uint64_t{at[5]} << 16 |
-                               std::uint64_t{at[6]} << 8 | at[7];
+    const std::uint8_t* from = bits.data() + first;
+    const std::uint64_t word = std::uint64_t{from[0]} << 56 | std::uint64_t{from[1]} << 48 |
+                               std::uint64_t{from[2]} << 40 | std::uint64_t{from[3]} << 32 |
+                               std::uint64_t{from[4]} << 24 | std::uint64_t{from[5]} << 16 |
+                               std::uint64_t{from[6]} << 8 | from[7];
     return shift == 0 ? word : word << shift | bits[first + 8] >> (8 - shift);
   }
   // The 48 cells before `end` (at least 48), the last in the lowest bit.
   [[nodiscard]] std::uint64_t before(std::size_t end) const {
     std::uint64_t window = 0;
-    for (std::size_t at = (end - kSyncCells) / 8; at <= (end - 1) / 8; ++at) {
-      window = window << 8 | bits[at];
+    for (std::size_t index = (end - kSyncCells) / 8; index <= (end - 1) / 8; ++index) {
+      window = window << 8 | bits[index];
     }
     return window >> ((8 - end % 8) % 8);
   }
@@ -253,21 +256,18 @@ Mark nextMfmMark(const Cells& cells, std::size_t from, std::size_t limit) {
   return {};
 }
 
-// The first mark whose sync starts at or after `from` and ends before
-// `limit`, of either encoding: the cells taken a byte at a time where they
-// can be, each of the byte's eight places looked at.
-Mark nextMark(const Cells& cells, std::size_t from, std::size_t limit, bool fm) {
-  if (!fm) {
-    return nextMfmMark(cells, from, limit);
-  }
+// The first FM mark that starts at or after `from` and ends before
+// `limit`: the cells taken a byte at a time where they can be, each of the
+// byte's eight places looked at.
+Mark nextFmMark(const Cells& cells, std::size_t from, std::size_t limit) {
   const std::size_t end = std::min(limit, cells.size());
-  const std::size_t first = from + (fm ? kByteCells : 3 * kByteCells);  // the first place a sync can end
+  const std::size_t first = from + kByteCells;  // the first place a mark can end
   std::uint64_t window = 0;
   std::size_t cell = from;
   auto one = [&]() {
     window = (window << 1) | cells.at(cell);
     ++cell;
-    return cell >= first ? markEndingAt(cells, window, cell, fm) : Mark{};
+    return cell >= first ? markEndingAt(cells, window, cell, true) : Mark{};
   };
   for (; cell < end && (cell & 7) != 0;) {
     if (const Mark mark = one(); mark.end != 0) {
@@ -283,7 +283,7 @@ Mark nextMark(const Cells& cells, std::size_t from, std::size_t limit, bool fm) 
     for (unsigned k = 1; k <= 8; ++k) {
       const std::uint64_t at = (before << k) | (window & 0xFF) >> (8 - k);
       if (cell + k >= first) {
-        if (const Mark mark = markEndingAt(cells, at, cell + k, fm); mark.end != 0) {
+        if (const Mark mark = markEndingAt(cells, at, cell + k, true); mark.end != 0) {
           return mark;
         }
       }
@@ -295,6 +295,12 @@ Mark nextMark(const Cells& cells, std::size_t from, std::size_t limit, bool fm) 
     }
   }
   return {};
+}
+
+// The first mark whose sync starts at or after `from` and ends before
+// `limit`, of either encoding.
+Mark nextMark(const Cells& cells, std::size_t from, std::size_t limit, bool fm) {
+  return fm ? nextFmMark(cells, from, limit) : nextMfmMark(cells, from, limit);
 }
 
 // The data bits of 64 cells (clock, data, clock, data, ...), those in

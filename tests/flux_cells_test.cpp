@@ -147,7 +147,7 @@ std::vector<std::uint8_t> bitsOf(d88::CellClock& clock) {
 std::array<std::uint8_t, std::size_t{96} << 10> room;
 
 TEST(FluxCellsTest, PlacesTheCellsAPlainClockPlaces) {
-  std::mt19937 engine(7);
+  std::mt19937 engine(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same streams on every run
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const std::array<std::uint32_t, 8> cells{80, 79, 81, 40, 41, 160, 4, 2};  // 2: below the shortest cell
   for (int n = 0; n < 600; ++n) {
@@ -185,7 +185,7 @@ TEST(FluxCellsTest, PlacesTheCellsAPlainClockPlaces) {
 
 // One interval at a time, with long ones a 16-bit word cannot hold.
 TEST(FluxCellsTest, TakesIntervalsOneByOne) {
-  std::mt19937 engine(8);
+  std::mt19937 engine(8);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same streams on every run
   for (int n = 0; n < 50; ++n) {
     PlainClock plain(room.size() * 8, 80);
     d88::CellClock clock(room, 80);
