@@ -61,6 +61,7 @@ constexpr std::uint8_t kMedia2HD = 0x20;
 // What of the file no track's reading sums is summed a stretch at a time
 // after the tracks: memory as for a track's flux.
 constexpr std::size_t kChecksumChunk = std::size_t{256} << 10;
+// The most bytes between the parts of a track read with them, to be summed.
 constexpr std::size_t kLargestGap = 256;
 // The cells of the next revolution a revolution is decoded with: enough for
 // a 1024-byte sector begun before the index.
@@ -138,6 +139,8 @@ bool Decoder::checksumHolds(std::uint32_t expected) {
   return sum == expected;
 }
 
+// Every revolution's disk empty, each in its slice of the room; the media
+// not known yet.
 void Decoder::freshDisks() {
   const std::size_t slice = rooms.disks.size() / std::size_t(std::max(revolutions, 1));
   for (int r = 0; r < std::max(revolutions, 1); ++r) {
