@@ -37,11 +37,6 @@ constexpr std::array<std::uint16_t, 32> kSyncPairs = [] {
   return slots;
 }();
 static_assert(std::count(kSyncPairs.begin(), kSyncPairs.end(), 0) == 16, "a slot for each of the 16");
-// A word has a 0 byte where (word - kEachByteOne) & ~word & kEachByteHigh
-// is not 0.
-constexpr std::uint64_t kEachByteOne = 0x0101010101010101;
-constexpr std::uint64_t kEachByteHigh = 0x8080808080808080;
-constexpr std::uint64_t kEighthByte = 0xFF00000000000000;
 constexpr std::uint16_t kFmIdMark = 0xF57E;
 constexpr std::uint16_t kFmDataMark = 0xF56F;
 constexpr std::uint16_t kFmDeletedMark = 0xF56A;
@@ -134,15 +129,6 @@ class Cells {
 
   [[nodiscard]] unsigned at(std::size_t cell) const { return (bits[cell >> 3] >> (7 - (cell & 7))) & 1U; }
   [[nodiscard]] std::uint8_t byte(std::size_t index) const { return bits[index]; }
-  [[nodiscard]] std::size_t byteCount() const { return bits.size(); }
-  // The eight bytes from `index` (which end within the bits), the first in
-  // the lowest byte.
-  [[nodiscard]] std::uint64_t eight(std::size_t index) const {
-    const std::uint8_t* from = bits.data() + index;
-    return std::uint64_t{from[7]} << 56 | std::uint64_t{from[6]} << 48 | std::uint64_t{from[5]} << 40 |
-           std::uint64_t{from[4]} << 32 | std::uint64_t{from[3]} << 24 | std::uint64_t{from[2]} << 16 |
-           std::uint64_t{from[1]} << 8 | from[0];
-  }
   // The 64 cells from `cell` (which end before size()), the first in the
   // highest bit.
   [[nodiscard]] std::uint64_t cells64(std::size_t cell) const {
@@ -226,17 +212,6 @@ Mark nextMfmMark(const Cells& cells, std::size_t from, std::size_t limit) {
   const std::size_t end = std::min(limit, cells.size());
   const std::size_t first = from + kSyncCells;
   for (std::size_t byte = (from + 7) / 8; 8 * byte + kSyncCells - 7 <= end; ++byte) {
-    // Seven places at once, where the bytes go on far enough: each byte
-    // that is the one two after it, and its next the one after that, is
-    // a 0 byte of `unequal` (its last byte left for the next seven).
-    if (byte + 10 <= cells.byteCount()) {
-      const std::uint64_t apart = cells.eight(byte) ^ cells.eight(byte + 2);
-      const std::uint64_t unequal = apart | apart >> 8 | kEighthByte;
-      if (((unequal - kEachByteOne) & ~unequal & kEachByteHigh) == 0) {
-        byte += 6;
-        continue;
-      }
-    }
     const std::uint8_t high = cells.byte(byte);
     const std::uint8_t low = cells.byte(byte + 1);
     if (high != cells.byte(byte + 2) || low != cells.byte(byte + 3)) {
