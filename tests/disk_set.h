@@ -69,6 +69,17 @@ inline fixture::Bytes contents(const fixture::Disk& disk, const File& file) {
   return out;
 }
 
+// The files of `plan` that `disk` holds whole, by name.
+inline std::map<std::string, fixture::Bytes> wholeFiles(const fixture::Disk& disk, const std::vector<File>& plan) {
+  std::map<std::string, fixture::Bytes> files;
+  for (const File& file : plan) {
+    if (fixture::Bytes bytes = contents(disk, file); !bytes.empty()) {
+      files[file.name] = bytes;
+    }
+  }
+  return files;
+}
+
 // Of a folder's entries (`listed`, by name), those that are not one of
 // PART-1's files with the bytes of `old` or of `cut` (never a mix, never
 // cut short): what a run stopped mid-way must not leave, its temporaries

@@ -78,17 +78,6 @@ void expectSameCut(const Cut& expected, const Cut& actual) {
   EXPECT_TRUE(testing_support::sameFiles(expected.files, actual.files));
 }
 
-// The files of `plan` that `disk` holds whole.
-std::map<std::string, Bytes> filesOf(const Disk& disk, const std::vector<disk_set::File>& plan) {
-  std::map<std::string, Bytes> files;
-  for (const disk_set::File& file : plan) {
-    if (Bytes bytes = disk_set::contents(disk, file); !bytes.empty()) {
-      files[file.name] = bytes;
-    }
-  }
-  return files;
-}
-
 // A stretch of noise over the data field of sector `r` of `track` in
 // revolution `revolution`: its sync, mark and first bytes.
 fixture::Spoilt overData(const Disk& disk, int revolution, int track, int r) {
@@ -140,7 +129,7 @@ TEST_F(FluxImagesTest, EachRevolutionIsADumpOfTheDisk) {
   }
   // What the cuts must be, apart from the reader: all files whole but where
   // no revolution holds a sector.
-  const std::map<std::string, Bytes> all = filesOf(disk, disk_set::part1Files());
+  const std::map<std::string, Bytes> all = disk_set::wholeFiles(disk, disk_set::part1Files());
   const Cut spoilt = cut("spoilt", "disk.scp", fixture::scpImage(disk, cases[4].options));
   EXPECT_EQ(spoilt.run.exitCode, 0) << spoilt.run.err;
   EXPECT_TRUE(testing_support::sameFiles(all, spoilt.files));
@@ -165,7 +154,7 @@ TEST_F(FluxImagesTest, RevolutionsAndImagesArePooled) {
   options.jitter = 0.03;
   options.spoilt = {overData(disk, 0, 65, 3), overData(disk, 1, 65, 9), overData(disk, 2, 66, 1)};
   const Cut pooled = cut("revolutions", "disk.scp", fixture::scpImage(disk, options));
-  EXPECT_TRUE(testing_support::sameFiles(filesOf(disk, disk_set::part1Files()), pooled.files));
+  EXPECT_TRUE(testing_support::sameFiles(disk_set::wholeFiles(disk, disk_set::part1Files()), pooled.files));
   EXPECT_NE(pooled.run.err.find("d88cut: note: MA101 put together from IMAGE1 revolution 1 and IMAGE1 revolution 2\n"),
             std::string::npos)
       << pooled.run.err;
@@ -180,7 +169,7 @@ TEST_F(FluxImagesTest, RevolutionsAndImagesArePooled) {
   EXPECT_EQ(alone.files.count("MA101"), 0U);
   const Cut both =
       cut("scp-and-d88", {{"disk.scp", fixture::scpImage(disk, lacking)}, {"disk.d88", fixture::image({dumped})}});
-  EXPECT_TRUE(testing_support::sameFiles(filesOf(disk, disk_set::part1Files()), both.files));
+  EXPECT_TRUE(testing_support::sameFiles(disk_set::wholeFiles(disk, disk_set::part1Files()), both.files));
   EXPECT_NE(both.run.err.find("d88cut: note: MA101 put together from IMAGE1 revolution 1 and IMAGE2 disk 1\n"),
             std::string::npos)
       << both.run.err;
@@ -275,7 +264,7 @@ Bytes checksummed(Bytes scp) {
 // no byte it does not hold: every file written is whole.
 TEST_F(FluxImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
   const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 33);
-  const std::map<std::string, Bytes> all = filesOf(disk, disk_set::part1Files());
+  const std::map<std::string, Bytes> all = disk_set::wholeFiles(disk, disk_set::part1Files());
   // DRIVER, MA100 and MB100 lie on tracks 1-8; the other files on 63-71.
   const std::map<std::string, Bytes> before = {
       {"DRIVER", all.at("DRIVER")}, {"MA100", all.at("MA100")}, {"MB100", all.at("MB100")}};

@@ -64,17 +64,6 @@ void expectSame(const Outcome& expected, const Outcome& actual) {
   EXPECT_TRUE(testing_support::sameFiles(expected.files, actual.files));
 }
 
-// The files of `plan` that `disk` holds whole.
-std::map<std::string, Bytes> filesOf(const Disk& disk, const std::vector<disk_set::File>& plan) {
-  std::map<std::string, Bytes> files;
-  for (const disk_set::File& file : plan) {
-    if (Bytes bytes = disk_set::contents(disk, file); !bytes.empty()) {
-      files[file.name] = bytes;
-    }
-  }
-  return files;
-}
-
 // A disk of PART-1, its sectors out of order, track 0 of 16 sectors of 128
 // bytes as FM holds them.
 Disk part1Disk(int seed) {
@@ -103,7 +92,7 @@ TEST_F(Hfe3ImagesTest, EachFormReadsAsItsVersion1Twin) {
   const Bytes twin = fixture::hfeImage(disk, fm);
   const Outcome cutOfD88 = cut("d88", "disk.d88", fixture::image({disk}));
   ASSERT_EQ(cutOfD88.run.exitCode, 0) << cutOfD88.run.err;
-  ASSERT_TRUE(testing_support::sameFiles(filesOf(disk, disk_set::part1Files()), cutOfD88.files));
+  ASSERT_TRUE(testing_support::sameFiles(disk_set::wholeFiles(disk, disk_set::part1Files()), cutOfD88.files));
   const Outcome text = run(D88INFO_PATH, "twin-text", "disk.hfe", twin, {"--sectors"});
   const Outcome json = run(D88INFO_PATH, "twin-json", "disk.hfe", twin, {"--json", "--sectors"});
   ASSERT_EQ(text.run.exitCode, 0) << text.run.err;
@@ -222,7 +211,7 @@ TEST_F(Hfe3ImagesTest, RandomCellsNeverReadAsAGoodSector) {
   }
   // What those cuts are, apart from the reader: MA101 not written where
   // its sector is lost, written as read where it is a data error.
-  const std::map<std::string, Bytes> all = filesOf(disk, disk_set::part1Files());
+  const std::map<std::string, Bytes> all = disk_set::wholeFiles(disk, disk_set::part1Files());
   fixture::Hfe3Options overMark;
   overMark.random = {cases[0].random};
   const Outcome lost = cut("lost", "disk.hfe", fixture::hfe3Image(disk, overMark));
@@ -249,7 +238,7 @@ TEST_F(Hfe3ImagesTest, RandomCellsNeverReadAsAGoodSector) {
 // byte it does not hold.
 TEST_F(Hfe3ImagesTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
   const Disk disk = fixture::signedDisk(fixture::kPart1Signature, 45);
-  const std::map<std::string, Bytes> all = filesOf(disk, disk_set::part1Files());
+  const std::map<std::string, Bytes> all = disk_set::wholeFiles(disk, disk_set::part1Files());
   // DRIVER, MA100 and MB100 lie on tracks 1-8; the other files on 63-71.
   const std::map<std::string, Bytes> before = {
       {"DRIVER", all.at("DRIVER")}, {"MA100", all.at("MA100")}, {"MB100", all.at("MB100")}};

@@ -126,17 +126,6 @@ class ImageFormatsTest : public ::testing::Test {
   testing_support::ScratchDir scratch;
 };
 
-// The files of `plan` that `disk` holds whole.
-std::map<std::string, Bytes> filesOf(const Disk& disk, const std::vector<disk_set::File>& plan) {
-  std::map<std::string, Bytes> files;
-  for (const disk_set::File& file : plan) {
-    if (Bytes bytes = disk_set::contents(disk, file); !bytes.empty()) {
-      files[file.name] = bytes;
-    }
-  }
-  return files;
-}
-
 TEST_F(ImageFormatsTest, EveryFormatGivesTheCutOfTheD88Image) {
   struct Part {
     const char* name;
@@ -149,7 +138,7 @@ TEST_F(ImageFormatsTest, EveryFormatGivesTheCutOfTheD88Image) {
     fixture::shuffleSectors(disk, 3);
     const Cut expected = cutOne(std::string(part.name) + "-d88", kD88, disk);
     ASSERT_EQ(expected.run.exitCode, 0) << expected.run.err;
-    ASSERT_TRUE(testing_support::sameFiles(filesOf(disk, part.plan), expected.files));
+    ASSERT_TRUE(testing_support::sameFiles(disk_set::wholeFiles(disk, part.plan), expected.files));
     for (const Format& format : allFormats()) {
       SCOPED_TRACE(std::string(part.name) + " " + format.name);
       expectSameCut(expected, cutOne(std::string(part.name) + "-" + format.name, format, disk));
@@ -188,7 +177,7 @@ TEST_F(ImageFormatsTest, ACutOffOrMalformedImageServesTheSectorsBefore) {
   for (int t = 10; t < 80; ++t) {
     firstTracks.tracks.erase(t);
   }
-  const std::map<std::string, Bytes> all = filesOf(disk, disk_set::part1Files());
+  const std::map<std::string, Bytes> all = disk_set::wholeFiles(disk, disk_set::part1Files());
   // DRIVER, MA100 and MB100 lie on tracks 1-8; the other files on 63-71.
   const std::map<std::string, Bytes> before = {
       {"DRIVER", all.at("DRIVER")}, {"MA100", all.at("MA100")}, {"MB100", all.at("MB100")}};
@@ -277,7 +266,7 @@ TEST_F(ImageFormatsTest, DumpsInDifferentFormatsArePooled) {
   Disk second = disk;
   second.sector(65, 2)->data.clear();
   const Cut pooled = cut("pooled", {{"disk.d88", fixture::image({first})}, {"disk.imd", fixture::imdImage(second)}});
-  EXPECT_TRUE(testing_support::sameFiles(filesOf(disk, disk_set::part1Files()), pooled.files));
+  EXPECT_TRUE(testing_support::sameFiles(disk_set::wholeFiles(disk, disk_set::part1Files()), pooled.files));
   EXPECT_NE(pooled.run.err.find("d88cut: note: MA101 put together from"), std::string::npos) << pooled.run.err;
 }
 
