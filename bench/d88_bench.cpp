@@ -5,7 +5,6 @@
 // themselves at 8 disks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
@@ -31,6 +30,7 @@
 #include "json_writer.h"
 #include "output_file.h"
 #include "recognition.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ fixture::Disk shuffledDisk(std::uint8_t signature, int seed) {
 
 // The images, written once into a scratch directory removed at exit.
 struct Images {
-  fs::path dir;
+  bench::ScratchFolder scratch{"d88cut-bench"};
+  fs::path dir = scratch.path();
   fixture::Disk disk = shuffledDisk(fixture::kPart1Signature, 7);
   std::string full;   // one full 2D disk, sectors in shuffled order (a PART-1 disk)
   std::string part2;  // one PART-2 disk
@@ -63,11 +64,6 @@ struct Images {
   fs::path out;  // where the plans write their files
 
   Images() {
-    std::string pattern = (fs::temp_directory_path() / "d88cut-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot create a scratch directory");
-    }
-    dir = pattern;
     full = (dir / "full.d88").string();
     part2 = (dir / "part2.d88").string();
     many = (dir / "many.d88").string();
@@ -94,12 +90,6 @@ struct Images {
       fixture::writeFile(junk[count], fixture::image({junkDisks.begin(), junkDisks.begin() + count}));
     }
   }
-  ~Images() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  Images(const Images&) = delete;
-  Images& operator=(const Images&) = delete;
 };
 
 const Images& images() {

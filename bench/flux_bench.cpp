@@ -2,11 +2,9 @@
 // decoder against a loop that only reads the same intervals, and a cut of
 // an SCP image against the cut of the same disk as a D88 image.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "flux_writers.h"
 #include "output_file.h"
 #include "recognition.h"
+#include "scratch_folder.h"
 #include "track_cells.h"
 
 namespace {
@@ -28,18 +27,14 @@ namespace fs = std::filesystem;
 // A PART-1 disk as SCP flux (3 revolutions, 3 % jitter, the spindle 1 %
 // fast) and as D88, and the intervals of each track's first revolution.
 struct FluxImages {
-  fs::path dir;
+  bench::ScratchFolder scratch{"d88cut-flux-bench"};
+  fs::path dir = scratch.path();
   std::string scp;
   std::string d88;
   std::vector<std::vector<std::uint8_t>> tracks;  // big-endian intervals, as SCP stores them
   fs::path out;
 
   FluxImages() {
-    std::string pattern = (fs::temp_directory_path() / "d88cut-flux-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot create a scratch directory");
-    }
-    dir = pattern;
     out = dir / "out";
     fs::create_directory(out);
     fixture::Disk disk = fixture::signedDisk(fixture::kPart1Signature, 41);
@@ -59,12 +54,6 @@ struct FluxImages {
       tracks.emplace_back(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at + 2 * count));
     }
   }
-  ~FluxImages() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  FluxImages(const FluxImages&) = delete;
-  FluxImages& operator=(const FluxImages&) = delete;
 };
 
 const FluxImages& fluxImages() {
